@@ -1,0 +1,21 @@
+# Settings of the build: fixed in the built program, never read from "config.ini".
+# The defaults point at the local sandbox service on its fixed demo ports. A release build for a
+# real service passes its own host and keys on the cmake command line; no real key is committed.
+set(PELTO_SERVICE_HOST "localhost:18443" CACHE STRING "host[:port] of the payment service (HTTPS)")
+set(PELTO_SOCKET_PORT "10089" CACHE STRING "port of the service's secure websocket")
+set(PELTO_SIGN_KEY "PeltoSandboxSignKey-0123456789ab" CACHE STRING "32-character request-signing key")
+set(PELTO_AES_KEY "Hq7TmWe2RbNc4KsP" CACHE STRING "16-character AES key of logged and stored secrets")
+set(PELTO_EXTRA_CA "${CMAKE_SOURCE_DIR}/.sandbox-ca/ca.pem" CACHE STRING
+    "CA file trusted besides the system store (sandbox builds only; empty for none)")
+
+string(LENGTH "${PELTO_SIGN_KEY}" _sign_len)
+if(NOT _sign_len EQUAL 32)
+  message(FATAL_ERROR "PELTO_SIGN_KEY must be 32 characters")
+endif()
+string(LENGTH "${PELTO_AES_KEY}" _aes_len)
+if(NOT _aes_len EQUAL 16)
+  message(FATAL_ERROR "PELTO_AES_KEY must be 16 characters")
+endif()
+
+set(PELTO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${PELTO_GENERATED_DIR}/BuildSettings.h @ONLY)
