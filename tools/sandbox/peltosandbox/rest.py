@@ -10,6 +10,7 @@ import asyncio
 import io
 import json
 import logging
+import re
 import zipfile
 
 from aiohttp import web
@@ -352,13 +353,19 @@ async def _read_upload(request, entry, ctx):
                 data.extend(chunk)
                 if len(data) > MAX_UPLOAD:
                     raise Refused(0, "文件过大")
-            found = (part.filename or "", bytes(data))
+            found = (_raw_filename(part), bytes(data))
         else:
             await part.release()
     if found is None:
         raise Refused(0, "缺少文件logFile")
     entry["body"] = {"logFile": found[0], "size": len(found[1])}
     return found
+
+
+def _raw_filename(part):
+    """The file name as the client wrote it (aiohttp's own reading drops path parts)."""
+    m = re.search(r'filename="([^"]*)"', part.headers.get("Content-Disposition", ""))
+    return m.group(1) if m else (part.filename or "")
 
 
 def _op_upload(ctx, session, found):
@@ -450,18 +457,15 @@ async def api(request):
             entry["verdict"] = "dropped after processing"
             _abort(request)
             return web.Response(status=500)
-        return _fault_response(request, rule, text) or json_response(text)
+        faulty = _fault_response(request, rule, text)  # a response is falsy: test for None
+        return faulty if faulty is not None else json_response(text)
     return json_response(text)
 
 
 async def download(request):
     ctx = request.app["ctx"]
     entry = ctx.log.add("https", request.path, raw_headers(request))
-    try:
-        code = int(request.match_info["code"])
-    except ValueError:
-        code = -1
-    data = ctx.updates.zip_for(code)
+    data = ctx.updates.zip_for(int(request.match_info["index"]), int(request.match_info["code"]))
     mode = ctx.scenario["update"]["download"]
     if data is None or mode == "404":
         entry["verdict"] = "not found"
@@ -492,7 +496,7 @@ def make_app(ctx):
     app = web.Application(client_max_size=MAX_UPLOAD + 1024 * 1024)
     app["ctx"] = ctx
     app.router.add_post("/api/{tail:.*}", api)
-    app.router.add_get(r"/download/update-{code:-?\d+}.zip", download)
+    app.router.add_get(r"/download/update-{code:\d+}-{index:\d+}.zip", download)
     app.router.add_route("*", "/{tail:.*}", not_found)
     return app
 

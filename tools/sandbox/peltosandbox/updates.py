@@ -79,20 +79,18 @@ class UpdateChain:
     def set_packages(self, packages):
         packages = _check(packages)
         self.packages = packages
-        self.zips = {}
-        for p in packages:
-            self.zips[p["versionCode"]] = build_zip(p)
+        self.zips = [build_zip(p) for p in packages]
 
     def successor(self, version_code):
-        candidates = [p for p in self.packages
+        candidates = [(p["versionCode"], i, p) for i, p in enumerate(self.packages)
                       if p.get("after", version_code) == version_code
                       and (p["versionCode"] > version_code or "after" in p)]
-        candidates.sort(key=lambda p: p["versionCode"])
-        return candidates[0] if candidates else None
+        candidates.sort(key=lambda c: c[:2])
+        return candidates[0][1:] if candidates else (None, None)
 
     def record(self, version_code, app_type, base_url):
         """The data member of the check-update reply for the successor of version_code."""
-        p = self.successor(version_code)
+        index, p = self.successor(version_code)
         if p is None:
             return {
                 "apkName": "", "appType": app_type, "versionName": "", "downloadUrl": "",
@@ -104,7 +102,7 @@ class UpdateChain:
             "apkName": "PeltoDesk-%s.zip" % p.get("versionName", code),
             "appType": app_type,
             "versionName": p.get("versionName", str(code)),
-            "downloadUrl": "%s/download/update-%d.zip" % (base_url, code),
+            "downloadUrl": "%s/download/update-%d-%d.zip" % (base_url, code, index),
             "description": p.get("description", ""),
             "createTime": p.get("createTime", "2024-01-01 00:00:00"),
             "packageType": 2,
@@ -113,8 +111,10 @@ class UpdateChain:
             "isRelease": 1,
         }
 
-    def zip_for(self, version_code):
-        return self.zips.get(version_code)
+    def zip_for(self, index, version_code):
+        if 0 <= index < len(self.packages) and self.packages[index]["versionCode"] == version_code:
+            return self.zips[index]
+        return None
 
     def to_json(self):
         return self.packages
