@@ -248,8 +248,8 @@ class Store:
     def current_shift(self, staff, code_id):
         shift = self.shifts.get(staff.user_id)
         if shift is None:
-            now = self.now_dt()
-            start = now.replace(hour=0, minute=0, second=0)
+            # a shift that began eight hours ago: the demo trades of the last hours fall into it
+            start = self.now_dt() - timedelta(hours=8)
             shift = Shift(self.next_stat_id(), staff, code_id, start)
             self.shifts[staff.user_id] = shift
         return shift
