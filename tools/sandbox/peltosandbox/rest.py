@@ -449,6 +449,10 @@ async def api(request):
     except Refused as e:
         entry["verdict"] = e.message
         status, message, data = e.status, e.message, {}
+    except Exception as e:  # a fault of the sandbox itself: visible in the log, no crash
+        log.exception("internal error on %s", path)
+        entry["verdict"] = "internal error: %r" % e
+        status, message, data = 0, "服务器内部错误", {}
 
     entry["status"] = status
     text = reply_text(status, message, data)

@@ -160,7 +160,8 @@ def trade_list(store, q):
     start, end = parse_time(q.get("startTime")), parse_time(q.get("endTime"))
     low = amounts.parse(q.get("beginAmount")) if q.get("beginAmount") else None
     high = amounts.parse(q.get("endAmount")) if q.get("endAmount") else None
-    search = (q.get("search") or "").strip()
+    search = q.get("search") if isinstance(q.get("search"), str) else ""
+    search = search.strip()
     try:
         mode = int(q.get("mode") or 0)
     except (TypeError, ValueError):

@@ -96,7 +96,14 @@ class SocketHub:
         try:
             async for msg in ws:
                 if msg.type == WSMsgType.TEXT:
-                    await self.on_text(conn, msg.data)
+                    try:
+                        await self.on_text(conn, msg.data)
+                    except (ConnectionError, asyncio.CancelledError):
+                        raise
+                    except Exception as e:  # a fault of the sandbox: logged, link kept
+                        log.exception("internal error on a websocket message")
+                        ctx.log.add("wss", "error").update(verdict="internal error: %r" % e,
+                                                            connection=conn.id)
                 elif msg.type == WSMsgType.BINARY:
                     ctx.log.add("wss", "binary").update(verdict="ignored", connection=conn.id)
         finally:

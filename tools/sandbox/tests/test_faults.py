@@ -107,3 +107,28 @@ def test_unknown_paths_get_an_html_page(sb):
     text = "{}"
     status, body = sb.raw("POST", "/api/Nothing/here", text.encode(), signed_headers(text))
     assert status == 404 and body.startswith(b"<")
+
+
+@pytest.mark.parametrize("path, body", [
+    ("/api/Pay/v3Micropay", {"payAmount": "1.00", "payType": "wx_pay", "authCode": 5}),
+    ("/api/Pay/v3Micropay", {"payAmount": "1.00", "payType": "wx_pay",
+                             "authCode": "134567890123456789", "cardList": [{"x": 1}]}),
+    ("/api/Pay/couponStatic", {"memberId": [], "payAmount": None}),
+    ("/api/Pay/queryTrade", {"tradeId": {"a": 1}}),
+    ("/api/Pay/refund", {"tradeId": 100001, "refundFee": ["1"]}),
+    ("/api/Trade/v3TradeList", {"mode": "1", "staffList": [None, "x"], "payTypeList": [{}],
+                                "payStatusList": [], "posTypeList": ["a"], "search": 5,
+                                "startTime": 1, "index": "2", "beginAmount": "x"}),
+    ("/api/StaffStat/nearbyStatRecord", {"codeId": "x", "settleType": "hand"}),
+    ("/api/StaffStat/printRecordList", {"settleType": "hand", "startTime": [], "index": -1}),
+    ("/api/StaffStat/stat", {"startTime": None, "endTime": None}),
+    ("/api/Staff/getDeskCode", {"bindCode": 1}),
+    ("/api/Order/getBroadcast", {}),
+    ("/api/Rest/checkUpdate", {"versionCode": "6"}),
+    ("/api/User/queryLoginCode", {"codeNum": None}),
+])
+def test_malformed_bodies_get_an_answer_not_a_crash(sb, token, path, body):
+    r = sb.post(path, body, token)
+    assert r["status"] in (0, 1) and isinstance(r["message"], str)
+    entries = sb.control("GET", "/control/requests?path=" + path)[1]["requests"]
+    assert not entries[-1]["verdict"].startswith("internal error")
