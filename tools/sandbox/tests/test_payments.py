@@ -195,3 +195,24 @@ def test_preauthorisation_completion_and_revocation(sb, token):
 
 def test_query_of_an_unknown_trade(sb, token):
     assert query(sb, token, 1)["message"] == "流水不存在"
+
+
+@pytest.mark.parametrize("outcome, status, state", [
+    ("success", 1, "SUCCESS"),       # even for an amount that would fail by itself
+    ("member", -6, None),            # an anonymous code is taken for 张三
+    ("wallet_short", -4, "PS_MEMBER_CHANGE_WX_PAY"),
+])
+def test_forced_outcomes(sb, token, outcome, status, state):
+    sb.ctl("/control/scenario", {"pay": {"outcome": outcome}})
+    r = pay(sb, token, payAmount="3.44", checkMember=1)
+    assert r["status"] == status
+    if state:
+        assert r["data"]["payStatus"] == state
+    else:
+        assert r["data"]["memberInfo"]["id"] == 5001
+
+
+def test_refused_calculation(sb, token):
+    sb.ctl("/control/scenario", {"coupon": {"outcome": "fail"}})
+    r = sb.post("/api/Pay/couponStatic", {"payAmount": "40.00", "memberId": 5001}, token)
+    assert r == {"status": 0, "message": "优惠计算失败，请重试", "data": {}}

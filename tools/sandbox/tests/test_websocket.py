@@ -278,3 +278,18 @@ def test_refused_connections(sb):
     sb.ctl("/control/scenario", {"ws": {"refuse": True}})
     with pytest.raises((aiohttp.ClientError, asyncio.TimeoutError)):
         sb.ws_run(lambda ws: asyncio.sleep(0), timeout=5)
+
+
+def test_answer_delay(sb, token):
+    sb.ctl("/control/scenario", {"ws": {"answer_delay_ms": 400}})
+
+    async def run(ws):
+        await ws_login(ws, token)
+        await ws.send_str(sign_envelope(1007, ws_pay_data())[0])
+        ack = await recv_env(ws)
+        started = time.monotonic()
+        result = await recv_env(ws)
+        return ack["action"], result["action"], time.monotonic() - started
+
+    ack, result, waited = sb.ws_run(run)
+    assert (ack, result) == (1008, 1007) and waited >= 0.35
