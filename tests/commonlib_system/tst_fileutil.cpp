@@ -174,11 +174,13 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
     QDir().mkpath(m_dir->filePath("download"));
     QVERIFY(makeArchive(package, {{"PeltoDesk", "new program", 0100755},
                                   {"audio/", QByteArray(), 040755},
-                                  {"audio/收款.wav", "RIFF", 0100644}}));
+                                  {"audio/收款.wav", "RIFF", 0100644},
+                                  {"notes..v2.txt", "dots in a name are fine", 0}}));
     QVERIFY(ZipUtil::unZip(package));
     QCOMPARE(readFile(m_dir->filePath("PeltoDesk")), QByteArray("new program"));
     QVERIFY(QFileInfo(m_dir->filePath("PeltoDesk")).isExecutable());
     QCOMPARE(readFile(m_dir->filePath("audio/收款.wav")), QByteArray("RIFF"));
+    QCOMPARE(readFile(m_dir->filePath("notes..v2.txt")), QByteArray("dots in a name are fine"));
     QCOMPARE(readFile(m_dir->filePath("keep.txt")), QByteArray("untouched"));
 }
 

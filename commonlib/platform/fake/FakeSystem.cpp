@@ -88,7 +88,7 @@ CommandResult FakeSystem::runHidden(const std::vector<std::string>& argv, int ti
     return nextCommandResult;
 }
 
-ProcessInfo& FakeSystem::addProcess(std::int64_t pid, const std::string& exePath) {
+void FakeSystem::addProcess(std::int64_t pid, const std::string& exePath) {
     std::lock_guard<std::mutex> lock(mutex_);
     ProcessInfo info;
     info.pid = pid;
@@ -96,7 +96,6 @@ ProcessInfo& FakeSystem::addProcess(std::int64_t pid, const std::string& exePath
     const auto slash = exePath.find_last_of("/\\");
     info.exeName = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
     processList.push_back(info);
-    return processList.back();
 }
 
 } // namespace platform

@@ -44,8 +44,8 @@ public:
     bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) override;
     CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override;
 
-    // Adds a process to the list and returns it.
-    ProcessInfo& addProcess(std::int64_t pid, const std::string& exePath);
+    // Adds a process (its name taken from the path) to the end of the list.
+    void addProcess(std::int64_t pid, const std::string& exePath);
 
 private:
     std::mutex mutex_;
