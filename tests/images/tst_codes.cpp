@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <memory>
+
 #include <qrencode.h>
 
 namespace {
@@ -28,6 +30,9 @@ bool isDark(const QImage& image, int x, int y) {
 class TestCodes : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_dir = std::make_unique<TempProgramDir>(); }
+    void cleanup() { m_dir.reset(); }
+
     void patternTable();
     void moduleStrings_data();
     void moduleStrings();
@@ -39,6 +44,9 @@ private slots:
     void qrMatchesEncoderGrid();
     void qrDecodesBack();
     void qrRefusals();
+
+private:
+    std::unique_ptr<TempProgramDir> m_dir;
 };
 
 // Each symbol is 11 modules of three bars and three spaces, bar first, and no two are alike.
@@ -114,7 +122,7 @@ void TestCodes::refusedCodes_data() {
 void TestCodes::refusedCodes() {
     QFETCH(QString, code);
     QFETCH(bool, encodable);
-    TempProgramDir dir;
+    const TempProgramDir& dir = *m_dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("out")));
     Code128 barcode(code, dir.path() + QStringLiteral("/out/"));
     QCOMPARE(barcode.BuildBarString().isEmpty(), !encodable);
@@ -125,7 +133,7 @@ void TestCodes::refusedCodes() {
 }
 
 void TestCodes::barcodePictureAndFile() {
-    TempProgramDir dir;
+    const TempProgramDir& dir = *m_dir;
     const QString code = QStringLiteral("A");
     const QString path = ZXingUtil::CreateBarCode(code);
     QCOMPARE(path, dir.path() + QStringLiteral("/barcode/A.bmp"));

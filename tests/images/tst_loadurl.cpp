@@ -83,6 +83,7 @@ class TestLoadUrl : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init() { m_dir = std::make_unique<TempProgramDir>(); }
     void cleanup();
 
     void loadsPicture();
@@ -113,6 +114,7 @@ private:
     }
 
     QByteArray m_png;
+    std::unique_ptr<TempProgramDir> m_dir;
 };
 
 void TestLoadUrl::initTestCase() {
@@ -125,6 +127,7 @@ void TestLoadUrl::initTestCase() {
 
 void TestLoadUrl::cleanup() {
     PixmapUtil::setLoadUrlTimeout(0);
+    m_dir.reset();
 }
 
 void TestLoadUrl::loadsPicture() {
@@ -187,7 +190,7 @@ void TestLoadUrl::emptyCallbackStartsNothing() {
 void TestLoadUrl::untrustedCertificateGivesNullPicture() {
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS support");
-    TempProgramDir dir;
+    const TempProgramDir& dir = *m_dir;
     const QString certPath = dir.filePath(QStringLiteral("cert.pem")),
                   keyPath = dir.filePath(QStringLiteral("key.pem"));
     QProcess openssl;

@@ -1,7 +1,10 @@
 #include "PixmapUtil.h"
+#include "TempProgramDir.h"
 
 #include <QPainter>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 QPixmap solid(int width, int height, QColor colour) {
@@ -18,11 +21,17 @@ int alphaAt(const QPixmap& pixmap, int x, int y) {
 class TestPixmapUtil : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_dir = std::make_unique<TempProgramDir>(); }
+    void cleanup() { m_dir.reset(); }
+
     void base64KeyOfImages();
     void circleCrop();
     void roundedCrop_data();
     void roundedCrop();
     void nullInputs();
+
+private:
+    std::unique_ptr<TempProgramDir> m_dir;
 };
 
 void TestPixmapUtil::base64KeyOfImages() {
