@@ -1,0 +1,139 @@
+#include "PixmapUtil.h"
+
+#include "BuildSettings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+// Larger sides than this cannot be painted on.
+constexpr qint64 kMaxSide = 32767;
+
+std::atomic<int> g_loadUrlTimeoutMs{0};
+
+// The build's extra CA (sandbox builds), trusted besides the system store.
+const QList<QSslCertificate>& extraCaCertificates() {
+    static const QList<QSslCertificate> certificates = [] {
+        const QString path = QString::fromUtf8(PELTO_EXTRA_CA);
+        if (path.isEmpty() || !QFile::exists(path))
+            return QList<QSslCertificate>();
+        return QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+    }();
+    return certificates;
+}
+
+QSslConfiguration verifyingSslConfiguration() {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    const QList<QSslCertificate>& extra = extraCaCertificates();
+    if (!extra.isEmpty()) {
+        // Setting a CA list turns off the on-demand use of the system store, so name it too.
+        QList<QSslCertificate> authorities = ssl.caCertificates();
+        if (authorities.isEmpty()) {
+            static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+            authorities = system;
+        }
+        ssl.setCaCertificates(authorities + extra);
+    }
+    return ssl;
+}
+} // namespace
+
+QByteArray PixmapUtil::QImage2Base64(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        return QByteArray();
+    return bytes.toBase64();
+}
+
+QPixmap PixmapUtil::circlePixmap(const QPixmap& pixmap, const int& radius) {
+    if (pixmap.isNull())
+        return pixmap;
+    const qint64 side = 2 * static_cast<qint64>(radius);
+    if (side <= 0 || side > kMaxSide)
+        return QPixmap();
+    const int s = static_cast<int>(side);
+    QPixmap result(s, s);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, s, s));
+    painter.setClipPath(circle);
+    painter.drawPixmap(QRect(0, 0, s, s), pixmap);
+    painter.end();
+    return result;
+}
+
+QPixmap PixmapUtil::radiusPixmap(const QPixmap& pixmap, const int& roundness) {
+    if (pixmap.isNull())
+        return pixmap;
+    QPixmap result(pixmap.size());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(result.rect()), roundness, roundness, Qt::RelativeSize);
+    painter.setClipPath(rounded);
+    painter.drawPixmap(result.rect(), pixmap);
+    painter.end();
+    return result;
+}
+
+void PixmapUtil::setLoadUrlTimeout(int ms) {
+    g_loadUrlTimeoutMs.store(ms > 0 ? ms : 0);
+}
+
+int PixmapUtil::loadUrlTimeout() {
+    const int ms = g_loadUrlTimeoutMs.load();
+    return ms > 0 ? ms : kLoadUrlTimeoutMs;
+}
+
+void PixmapUtil::loadUrl(QString url, std::function<void(QPixmap)> callback) {
+    if (!callback)
+        return;
+    auto* manager = new QNetworkAccessManager;
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        // Only web addresses are fetched; the answer still comes through the event loop.
+        QTimer::singleShot(0, manager, [manager, callback]() {
+            manager->deleteLater();
+            callback(QPixmap());
+        });
+        return;
+    }
+
+    QNetworkRequest request(address);
+    request.setSslConfiguration(verifyingSslConfiguration());
+    QNetworkReply* reply = manager->get(request);
+
+    auto* timer = new QTimer(manager);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply]() { reply->abort(); });
+    timer->start(loadUrlTimeout());
+
+    QObject::connect(reply, &QNetworkReply::finished, manager, [manager, reply, timer, callback]() {
+        timer->stop();
+        QPixmap pixmap;
+        if (reply->error() == QNetworkReply::NoError)
+            pixmap.loadFromData(reply->readAll());
+        reply->deleteLater();
+        manager->deleteLater();
+        callback(pixmap);
+    });
+}

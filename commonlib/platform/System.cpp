@@ -1,0 +1,24 @@
+#include "System.h"
+
+#include "BackendSlot.h"
+
+namespace platform {
+
+System::~System() = default;
+
+namespace {
+BackendSlot<System>& slot() {
+    static BackendSlot<System> instance;
+    return instance;
+}
+} // namespace
+
+System& system() {
+    return slot().get(&createNativeSystem);
+}
+
+void installSystem(std::unique_ptr<System> backend) {
+    slot().install(std::move(backend));
+}
+
+} // namespace platform

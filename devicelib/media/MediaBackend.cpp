@@ -1,0 +1,3 @@
+#include "MediaBackend.h"
+
+MediaBackend::~MediaBackend() = default;

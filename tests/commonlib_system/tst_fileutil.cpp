@@ -1,0 +1,234 @@
+// Deleting files, clearing old log files, and zip round trips, in a temporary program folder.
+#include "FileUtil.h"
+#include "TempProgramDir.h"
+#include "ZipUtil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets the file's last change to the given number of calendar days before today, at noon.
+bool ageFile(const QString& path, int days) {
+    QFile file(path);
+    const QDateTime when(QDate::currentDate().addDays(-days), QTime(12, 0));
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+struct Entry {
+    QString name;
+    QByteArray content;
+    quint32 unixMode; // file type and permissions, 0 for none
+};
+
+// Writes a zip archive with the entries as given, without any checks of their names.
+bool makeArchive(const QString& path, const QList<Entry>& entries) {
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const Entry& entry : entries) {
+        QuaZipNewInfo info(entry.name);
+        info.externalAttr = entry.unixMode << 16;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info))
+            return false;
+        file.write(entry.content);
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+} // namespace
+
+class TestFileUtil : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_dir.reset(new TempProgramDir); }
+    void cleanup() { m_dir.reset(); }
+
+    void deleteFile();
+    void deleteFileOfLinkKeepsTarget();
+    void deleteOldFiles();
+    void deleteOldFilesIgnoresMissingFolder();
+
+    void zipRoundTrip();
+    void unZipIntoProgramFolderOverwrites();
+    void unZipRefusesHostileArchive_data();
+    void unZipRefusesHostileArchive();
+    void unZipOfEmptyArchive();
+    void compressFailures();
+
+private:
+    std::unique_ptr<TempProgramDir> m_dir;
+};
+
+void TestFileUtil::deleteFile() {
+    QVERIFY(!FileUtil::deleteFile(QString()));
+    QVERIFY(!FileUtil::deleteFile(m_dir->filePath("missing.txt")));
+
+    const QString file = m_dir->filePath("a.txt");
+    QVERIFY(writeFile(file, "x"));
+    QVERIFY(FileUtil::deleteFile(file));
+    QVERIFY(!QFile::exists(file));
+
+    const QString folder = m_dir->filePath("Log");
+    QVERIFY(writeFile(folder + "/Dmp/Dump_2026-01-01-00-00-00.dmp", "dump"));
+    QVERIFY(writeFile(folder + "/.hidden", "h"));
+    QVERIFY(FileUtil::deleteFile(folder));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestFileUtil::deleteFileOfLinkKeepsTarget() {
+    const QString outside = m_dir->filePath("outside");
+    QVERIFY(writeFile(outside + "/keep.txt", "keep"));
+    const QString link = m_dir->filePath("link");
+    QVERIFY(QFile::link(outside, link));
+    QVERIFY(FileUtil::deleteFile(link));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(outside + "/keep.txt"), QByteArray("keep"));
+}
+
+void TestFileUtil::deleteOldFiles() {
+    const QString log = m_dir->filePath("Log");
+    const QString today = log + "/2026-06-10.log";
+    const QString seven = log + "/seven.log";
+    const QString eight = log + "/eight.log";
+    const QString oldHidden = log + "/.old";
+    const QString oldDump = log + "/Dmp/Dump_old.dmp";
+    const QString newDump = log + "/Dmp/Dump_new.dmp";
+    for (const QString& path : {today, seven, eight, oldHidden, oldDump, newDump})
+        QVERIFY(writeFile(path, "line\r\n"));
+    QVERIFY(ageFile(seven, 7));
+    QVERIFY(ageFile(eight, 8));
+    QVERIFY(ageFile(oldHidden, 30));
+    QVERIFY(ageFile(oldDump, 9));
+    // An old file outside, reached through a link inside: links are not followed.
+    const QString outside = m_dir->filePath("keep/old.txt");
+    QVERIFY(writeFile(outside, "keep"));
+    QVERIFY(ageFile(outside, 20));
+    QVERIFY(QFile::link(m_dir->filePath("keep"), log + "/linked"));
+
+    FileUtil::deleteFileBefore1Week(log + "/");
+
+    QVERIFY(QFile::exists(today));
+    QVERIFY(QFile::exists(seven));
+    QVERIFY(!QFile::exists(eight));
+    QVERIFY(!QFile::exists(oldHidden));
+    QVERIFY(!QFile::exists(oldDump));
+    QVERIFY(QFile::exists(newDump));
+    QVERIFY(QFileInfo(log + "/Dmp").isDir());
+    QVERIFY(QFile::exists(outside));
+
+    // A folder left empty stays.
+    QVERIFY(FileUtil::deleteFile(newDump));
+    QVERIFY(ageFile(today, 10));
+    QVERIFY(ageFile(seven, 10));
+    FileUtil::deleteFileBefore1Week(log);
+    QVERIFY(QFileInfo(log + "/Dmp").isDir());
+    QVERIFY(QDir(log).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestFileUtil::deleteOldFilesIgnoresMissingFolder() {
+    FileUtil::deleteFileBefore1Week(m_dir->filePath("nothing"));
+    FileUtil::deleteFileBefore1Week(QString());
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestFileUtil::zipRoundTrip() {
+    const QString log = m_dir->filePath("Log");
+    QVERIFY(writeFile(log + "/2026-06-10.log", "2026-06-10 10:00:00,000 [Info] 启动程序\r\n"));
+    QVERIFY(writeFile(log + "/Dmp/Dump_2026-06-10-10-00-00.dmp", QByteArray(100000, '\x5a')));
+    QVERIFY(writeFile(log + "/config.ini", "[SettingSystem]\nisAutoStart=true\n"));
+    const QString zipFile = m_dir->filePath("log.zip");
+    QVERIFY(ZipUtil::compress(log, zipFile));
+
+    const QString target = m_dir->filePath("out");
+    QVERIFY(ZipUtil::unZip(zipFile, target));
+    QCOMPARE(readFile(target + "/2026-06-10.log"), readFile(log + "/2026-06-10.log"));
+    QCOMPARE(readFile(target + "/Dmp/Dump_2026-06-10-10-00-00.dmp"), QByteArray(100000, '\x5a'));
+    QCOMPARE(readFile(target + "/config.ini"), readFile(log + "/config.ini"));
+}
+
+void TestFileUtil::unZipIntoProgramFolderOverwrites() {
+    QVERIFY(writeFile(m_dir->filePath("PeltoDesk"), "old program"));
+    QVERIFY(writeFile(m_dir->filePath("keep.txt"), "untouched"));
+    const QString package = m_dir->filePath("download/update.zip");
+    QDir().mkpath(m_dir->filePath("download"));
+    QVERIFY(makeArchive(package, {{"PeltoDesk", "new program", 0100755},
+                                  {"audio/", QByteArray(), 040755},
+                                  {"audio/收款.wav", "RIFF", 0100644},
+                                  {"notes..v2.txt", "dots in a name are fine", 0}}));
+    QVERIFY(ZipUtil::unZip(package));
+    QCOMPARE(readFile(m_dir->filePath("PeltoDesk")), QByteArray("new program"));
+    QVERIFY(QFileInfo(m_dir->filePath("PeltoDesk")).isExecutable());
+    QCOMPARE(readFile(m_dir->filePath("audio/收款.wav")), QByteArray("RIFF"));
+    QCOMPARE(readFile(m_dir->filePath("notes..v2.txt")), QByteArray("dots in a name are fine"));
+    QCOMPARE(readFile(m_dir->filePath("keep.txt")), QByteArray("untouched"));
+}
+
+void TestFileUtil::unZipRefusesHostileArchive_data() {
+    QTest::addColumn<QString>("hostileName");
+    QTest::addColumn<quint32>("mode");
+    QTest::newRow("parent step") << QStringLiteral("../escaped.txt") << quint32(0100644);
+    QTest::newRow("parent step inside") << QStringLiteral("audio/../../escaped.txt") << quint32(0100644);
+    QTest::newRow("windows parent step") << QStringLiteral("audio\\..\\..\\escaped.txt") << quint32(0100644);
+    QTest::newRow("absolute path") << QStringLiteral("/tmp/escaped.txt") << quint32(0100644);
+    QTest::newRow("drive letter") << QStringLiteral("C:/escaped.txt") << quint32(0100644);
+    QTest::newRow("symbolic link") << QStringLiteral("link") << quint32(0120777);
+}
+
+void TestFileUtil::unZipRefusesHostileArchive() {
+    QFETCH(QString, hostileName);
+    QFETCH(quint32, mode);
+    const QString package = m_dir->filePath("hostile.zip");
+    // A harmless entry first: nothing at all may be written when any entry is refused.
+    QVERIFY(makeArchive(package, {{"first.txt", "first", 0100644}, {hostileName, "/etc", mode}}));
+    const QString target = m_dir->filePath("app/bin");
+    QVERIFY(!ZipUtil::unZip(package, target));
+    QVERIFY(!QFileInfo::exists(target + "/first.txt"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("app/escaped.txt")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("escaped.txt")));
+    QVERIFY(!QFileInfo(target + "/link").isSymLink());
+}
+
+void TestFileUtil::unZipOfEmptyArchive() {
+    const QString empty = m_dir->filePath("empty.zip");
+    QVERIFY(makeArchive(empty, {}));
+    QVERIFY(!ZipUtil::unZip(empty, m_dir->filePath("out")));
+    QVERIFY(writeFile(m_dir->filePath("zero.zip"), QByteArray()));
+    QVERIFY(!ZipUtil::unZip(m_dir->filePath("zero.zip")));
+    QVERIFY(writeFile(m_dir->filePath("text.zip"), "not an archive"));
+    QVERIFY(!ZipUtil::unZip(m_dir->filePath("text.zip")));
+    QVERIFY(!ZipUtil::unZip(m_dir->filePath("missing.zip")));
+}
+
+void TestFileUtil::compressFailures() {
+    QVERIFY(!ZipUtil::compress(m_dir->filePath("missing"), m_dir->filePath("a.zip")));
+    QVERIFY(!QFile::exists(m_dir->filePath("a.zip")));
+    QVERIFY(!ZipUtil::compress(QString(), m_dir->filePath("a.zip")));
+    QVERIFY(writeFile(m_dir->filePath("Log/x.log"), "x"));
+    QVERIFY(!ZipUtil::compress(m_dir->filePath("Log"), QString()));
+    // The archive's own folder is made when missing.
+    QVERIFY(ZipUtil::compress(m_dir->filePath("Log"), m_dir->filePath("upload/log.zip")));
+}
+
+QTEST_GUILESS_MAIN(TestFileUtil)
+#include "tst_fileutil.moc"

@@ -1,0 +1,281 @@
+// The Linux backend of System, for real on this machine: processes, ending one, the autostart
+// file, elevation, hardware facts, hidden commands and the crash file.
+#include "SystemUtil.h"
+#include "TempProgramDir.h"
+#include "platform/System.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSleepChild = "--child-sleep";
+const char* const kCrashChild = "--child-crash";
+
+// Child modes of this executable, run by the tests below.
+int runChild(int argc, char** argv) {
+    if (std::strcmp(argv[1], kSleepChild) == 0) {
+        ::sleep(60);
+        return 0;
+    }
+    if (std::strcmp(argv[1], kCrashChild) == 0 && argc > 2) {
+        const std::string marker = std::string(argv[2]) + "/after-write";
+        platform::system().installCrashDumpWriter(argv[2], [marker](const std::string& file, bool written) {
+            const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                const std::string text = (written ? "1 " : "0 ") + file;
+                if (::write(fd, text.data(), text.size()) < 0) {
+                }
+                ::close(fd);
+            }
+        });
+        ::raise(SIGSEGV);
+        return 3; // not reached
+    }
+    return 2;
+}
+
+QString ownPath() {
+    return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// Starts this executable (or a copy) as a sleeping child.
+bool startSleeper(QProcess& process, const QString& program) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {QString::fromLatin1(kSleepChild)});
+    return process.waitForStarted(5000);
+}
+
+bool listed(qint64 pid, std::string* path = nullptr) {
+    std::vector<platform::ProcessInfo> list;
+    if (!platform::system().processes(list))
+        return false;
+    for (const platform::ProcessInfo& p : list)
+        if (p.pid == pid) {
+            if (path)
+                *path = p.exePath;
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TestLinuxSystem : public QObject {
+    Q_OBJECT
+private slots:
+    void processListHoldsThisProcess();
+    void findAndEndAnotherInstance();
+    void sameNameElsewhereIsNotFound();
+    void endProcessRefusesGroupIds();
+    void autoStartFile();
+    void autoStartRefusesUnsafeNames();
+    void elevationIsEffectiveRoot();
+    void hardwareFacts();
+    void hiddenCommands();
+    void wmicThroughRealCommand();
+    void crashWritesDumpFile();
+};
+
+void TestLinuxSystem::processListHoldsThisProcess() {
+    platform::System& system = platform::system();
+    QCOMPARE(system.currentProcessId(), qint64(::getpid()));
+    QCOMPARE(QString::fromStdString(system.currentExecutablePath()), ownPath());
+    std::string path;
+    QVERIFY(listed(::getpid(), &path));
+    QCOMPARE(QString::fromStdString(path), ownPath());
+    QVERIFY(listed(::getppid()));
+    QCOMPARE(SystemUtil::FindProcess(), qint64(0)); // only this one runs from this file
+}
+
+void TestLinuxSystem::findAndEndAnotherInstance() {
+    QProcess child;
+    QVERIFY(startSleeper(child, ownPath()));
+    const qint64 pid = child.processId();
+    QTRY_COMPARE(SystemUtil::FindProcess(), pid);
+    QVERIFY(SystemUtil::killProcess(pid));
+    QVERIFY(child.waitForFinished(5000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QTRY_COMPARE(SystemUtil::FindProcess(), qint64(0));
+}
+
+void TestLinuxSystem::sameNameElsewhereIsNotFound() {
+    TempProgramDir dir;
+    const QString copy = dir.filePath(QFileInfo(ownPath()).fileName());
+    QVERIFY(QFile::copy(ownPath(), copy));
+    QProcess child;
+    QVERIFY(startSleeper(child, copy));
+    std::string path;
+    QTRY_VERIFY(listed(child.processId(), &path) && QString::fromStdString(path) == copy);
+    QCOMPARE(SystemUtil::FindProcess(), qint64(0));
+    QVERIFY(SystemUtil::killProcess(child.processId()));
+    QVERIFY(child.waitForFinished(5000));
+}
+
+void TestLinuxSystem::endProcessRefusesGroupIds() {
+    // kill(2) reads 0 and negative ids as process groups (-1: every process): never sent.
+    platform::System& system = platform::system();
+    QVERIFY(!system.endProcess(0));
+    QVERIFY(!system.endProcess(-1));
+    QVERIFY(!system.endProcess(-std::int64_t(::getpgrp())));
+    QVERIFY(!system.endProcess(std::int64_t(1) << 40));
+    QVERIFY(!SystemUtil::killProcess(0));
+}
+
+void TestLinuxSystem::autoStartFile() {
+    TempProgramDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    platform::System& system = platform::system();
+    const QString file = home.filePath("autostart/PeltoDesk.desktop");
+
+    QVERIFY(system.setAutoStart("PeltoDesk", "/opt/pelto desk/PeltoDesk", false)); // nothing there
+    QVERIFY(!QFileInfo::exists(home.filePath("autostart/PeltoDesk.desktop")));
+
+    QVERIFY(system.setAutoStart("PeltoDesk", "/opt/pelto desk/50%$x\"q\\PeltoDesk", true));
+    QVERIFY(system.hasAutoStart("PeltoDesk"));
+    QFile entry(file);
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = entry.readAll().split('\n');
+    QVERIFY(lines.contains("[Desktop Entry]"));
+    QVERIFY(lines.contains("Type=Application"));
+    QVERIFY(lines.contains("Name=PeltoDesk"));
+    // Quoted as one argument: ", $ and \ escaped in the quotes, \ doubled again by the string
+    // escape of the value, % doubled.
+    QVERIFY(lines.contains("Exec=\"/opt/pelto desk/50%%\\\\$x\\\\\"q\\\\\\\\PeltoDesk\""));
+    entry.close();
+
+    QVERIFY(system.setAutoStart("PeltoDesk", "/opt/pelto/PeltoDesk", true)); // replaces
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("Exec=\"/opt/pelto/PeltoDesk\"\n"));
+    entry.close();
+
+    QCoreApplication::setApplicationName(QStringLiteral("PeltoDesk"));
+    QVERIFY(SystemUtil::setAutoStart(true));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("Exec=\"" + ownPath().toUtf8() + "\"\n"));
+    entry.close();
+    QVERIFY(SystemUtil::setAutoStart(false));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(!system.hasAutoStart("PeltoDesk"));
+    QCOMPARE(QDir(home.filePath("autostart")).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestLinuxSystem::autoStartRefusesUnsafeNames() {
+    TempProgramDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    platform::System& system = platform::system();
+    for (const char* name : {"", "../escape", "a/b", ".hidden", "line\nbreak"})
+        QVERIFY2(!system.setAutoStart(name, "/opt/pelto/PeltoDesk", true), name);
+    QVERIFY(!system.setAutoStart("PeltoDesk", "/opt/pelto\n[Other]", true));
+    QVERIFY(!system.setAutoStart("PeltoDesk", "", true));
+    QVERIFY(QDir(home.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(!QFileInfo::exists(home.filePath("escape.desktop")));
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TestLinuxSystem::elevationIsEffectiveRoot() {
+    QCOMPARE(SystemUtil::IsRunasAdmin(), ::geteuid() == 0);
+}
+
+void TestLinuxSystem::hardwareFacts() {
+    platform::CpuIdRegisters leaf0;
+#if defined(__x86_64__) || defined(__i386__)
+    QVERIFY(platform::system().cpuid(0, 0, leaf0));
+    QVERIFY(leaf0.eax >= 1); // leaf 1 exists
+    QVERIFY(platform::system().cpuid(1, 0, leaf0));
+    QVERIFY(!platform::system().cpuid(0x7fffffff, 0, leaf0)); // above the highest leaf
+#endif
+    const QString cpu = SystemUtil::get_cpuId();
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(cpu).hasMatch());
+
+    bool sawLoopback = false;
+    for (const platform::NetworkAdapter& adapter : platform::system().networkAdapters())
+        sawLoopback = sawLoopback || (adapter.loopback && adapter.name == "lo");
+    QVERIFY(sawLoopback);
+    const QString mac = SystemUtil::get_mac();
+    QVERIFY(mac.isEmpty() || QRegularExpression(QStringLiteral("^([0-9A-F]{2})+$")).match(mac).hasMatch());
+    const QString code = SystemUtil::getDeviceCode();
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(code).hasMatch());
+    QCOMPARE(SystemUtil::getDeviceCode(), code);
+}
+
+void TestLinuxSystem::hiddenCommands() {
+    platform::System& system = platform::system();
+    platform::CommandResult echo = system.runHidden({"echo", "a;b", "$(id)"}, 5000);
+    QVERIFY(echo.started);
+    QVERIFY(echo.finished);
+    QCOMPARE(echo.exitCode, 0);
+    QCOMPARE(QString::fromStdString(echo.standardOutput), QStringLiteral("a;b $(id)\n")); // no shell
+
+    platform::CommandResult failing = system.runHidden({"false"}, 5000);
+    QVERIFY(failing.finished);
+    QCOMPARE(failing.exitCode, 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    platform::CommandResult slow = system.runHidden({"sleep", "20"}, 200);
+    QVERIFY(slow.started);
+    QVERIFY(!slow.finished);
+    QVERIFY(timer.elapsed() < 10000);
+
+    platform::CommandResult missing = system.runHidden({"no-such-program-pelto"}, 1000);
+    QVERIFY(!missing.started);
+    QVERIFY(!system.runHidden({}, 1000).started);
+}
+
+void TestLinuxSystem::wmicThroughRealCommand() {
+    QCOMPARE(SystemUtil::getWMIC(QStringLiteral("echo SerialNumber\r\n  PF1-23 serialnumber")),
+             QStringLiteral("PF1-23"));
+}
+
+void TestLinuxSystem::crashWritesDumpFile() {
+    TempProgramDir dir;
+    const QString folder = dir.filePath("Log/Dmp");
+    QProcess child;
+    child.start(ownPath(), {QString::fromLatin1(kCrashChild), folder});
+    QVERIFY(child.waitForStarted(5000));
+    const qint64 pid = child.processId();
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const QStringList dumps = QDir(folder).entryList({QStringLiteral("Dump_*.dmp")}, QDir::Files);
+    QCOMPARE(dumps.size(), 1);
+    const QRegularExpression name(QStringLiteral("^Dump_(\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}-\\d{2})\\.dmp$"));
+    const QRegularExpressionMatch match = name.match(dumps.first());
+    QVERIFY2(match.hasMatch(), qPrintable(dumps.first()));
+    const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
+    QVERIFY(stamp.isValid());
+    QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 120); // local time
+    QFile dump(folder + QLatin1Char('/') + dumps.first());
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray report = dump.readAll();
+    QVERIFY(report.contains("signal " + QByteArray::number(SIGSEGV)));
+    QVERIFY(report.contains("pid " + QByteArray::number(pid)));
+
+    QFile marker(folder + QStringLiteral("/after-write"));
+    QVERIFY(marker.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(marker.readAll()), QStringLiteral("1 ") + dump.fileName());
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strncmp(argv[1], "--child-", 8) == 0)
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestLinuxSystem test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_linuxsystem.moc"

@@ -1,0 +1,235 @@
+#include "PixmapUtil.h"
+#include "TempProgramDir.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+// A small web server on the loopback address. Paths: "/logo.png" answers a PNG picture,
+// "/missing" a 404 whose body is still a picture, "/text" a page that is no picture, "/silent"
+// never answers. With a certificate and key it speaks TLS.
+class LocalWebServer : public QTcpServer {
+public:
+    QByteArray png;
+    QSslCertificate certificate;
+    QSslKey key;
+    int requests = 0;
+    int handshakeErrors = 0;
+
+    bool start() { return listen(QHostAddress::LocalHost); }
+    QString url(const QString& path) const {
+        return QStringLiteral("%1://127.0.0.1:%2%3")
+            .arg(certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
+            .arg(serverPort())
+            .arg(path);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        auto* buffer = new QByteArray;
+        connect(socket, &QObject::destroyed, [buffer]() { delete buffer; });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
+                [this](const QList<QSslError>&) { ++handshakeErrors; });
+        connect(socket, &QAbstractSocket::errorOccurred, this,
+                [this, socket](QAbstractSocket::SocketError error) {
+                    if (error == QAbstractSocket::SslHandshakeFailedError ||
+                        error == QAbstractSocket::RemoteHostClosedError)
+                        ++handshakeErrors;
+                    socket->deleteLater();
+                });
+        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer]() {
+            buffer->append(socket->readAll());
+            if (!buffer->contains("\r\n\r\n"))
+                return;
+            ++requests;
+            const QByteArray path = buffer->split(' ').value(1);
+            buffer->clear();
+            if (path == "/silent")
+                return;
+            QByteArray status = "200 OK", type = "image/png", body = png;
+            if (path == "/missing")
+                status = "404 Not Found";
+            else if (path == "/text")
+                type = "text/html", body = "<html>no picture</html>";
+            else if (path != "/logo.png")
+                status = "404 Not Found", type = "text/plain", body = "not found";
+            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                          "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
+                          "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+        if (!certificate.isNull()) {
+            socket->setLocalCertificate(certificate);
+            socket->setPrivateKey(key);
+            socket->startServerEncryption();
+        }
+    }
+};
+
+class TestLoadUrl : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init() { m_dir = std::make_unique<TempProgramDir>(); }
+    void cleanup();
+
+    void loadsPicture();
+    void failuresGiveNullPicture_data();
+    void failuresGiveNullPicture();
+    void silentServerTimesOut();
+    void emptyCallbackStartsNothing();
+    void untrustedCertificateGivesNullPicture();
+
+private:
+    struct Result {
+        int calls = 0;
+        QPixmap pixmap;
+    };
+    // Loads url and waits for the callback; then waits a little more to see it is not called twice.
+    std::shared_ptr<Result> load(const QString& url) {
+        auto result = std::make_shared<Result>();
+        PixmapUtil::loadUrl(url, [result](QPixmap pixmap) {
+            ++result->calls;
+            result->pixmap = pixmap;
+        });
+        if (result->calls != 0)
+            qWarning("callback ran before the event loop");
+        if (!QTest::qWaitFor([&]() { return result->calls > 0; }, 10000))
+            qWarning("no callback within 10 s");
+        QTest::qWait(30);
+        return result;
+    }
+
+    QByteArray m_png;
+    std::unique_ptr<TempProgramDir> m_dir;
+};
+
+void TestLoadUrl::initTestCase() {
+    QImage logo(12, 8, QImage::Format_ARGB32);
+    logo.fill(Qt::darkGreen);
+    QBuffer buffer(&m_png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(logo.save(&buffer, "PNG"));
+}
+
+void TestLoadUrl::cleanup() {
+    PixmapUtil::setLoadUrlTimeout(0);
+    m_dir.reset();
+}
+
+void TestLoadUrl::loadsPicture() {
+    LocalWebServer server;
+    server.png = m_png;
+    QVERIFY(server.start());
+    const auto result = load(server.url(QStringLiteral("/logo.png")));
+    QCOMPARE(result->calls, 1);
+    QCOMPARE(result->pixmap.size(), QSize(12, 8));
+}
+
+void TestLoadUrl::failuresGiveNullPicture_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("HTTP error status with a picture body") << "/missing";
+    QTest::newRow("not a picture") << "/text";
+    QTest::newRow("refused connection") << "refused";
+    QTest::newRow("not a web address") << "file:///etc/hostname";
+    QTest::newRow("no address") << "";
+    QTest::newRow("garbage") << "http://";
+}
+
+void TestLoadUrl::failuresGiveNullPicture() {
+    QFETCH(QString, path);
+    LocalWebServer server;
+    server.png = m_png;
+    QVERIFY(server.start());
+    QString url = path.startsWith(QLatin1Char('/')) ? server.url(path) : path;
+    if (path == QLatin1String("refused")) {
+        url = server.url(QStringLiteral("/logo.png"));
+        server.close();
+    }
+    const auto result = load(url);
+    QCOMPARE(result->calls, 1);
+    QVERIFY(result->pixmap.isNull());
+}
+
+void TestLoadUrl::silentServerTimesOut() {
+    LocalWebServer server;
+    QVERIFY(server.start());
+    PixmapUtil::setLoadUrlTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    const auto result = load(server.url(QStringLiteral("/silent")));
+    QCOMPARE(result->calls, 1);
+    QVERIFY(result->pixmap.isNull());
+    QCOMPARE(server.requests, 1);
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestLoadUrl::emptyCallbackStartsNothing() {
+    LocalWebServer server;
+    QVERIFY(server.start());
+    PixmapUtil::loadUrl(server.url(QStringLiteral("/logo.png")), nullptr);
+    QTest::qWait(100);
+    QCOMPARE(server.requests, 0);
+}
+
+// A server whose certificate no trusted authority signed gets no request: the picture is null. The
+// same server, once its certificate is trusted, serves the picture, so the refusal is the check.
+void TestLoadUrl::untrustedCertificateGivesNullPicture() {
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS support");
+    const TempProgramDir& dir = *m_dir;
+    const QString certPath = dir.filePath(QStringLiteral("cert.pem")),
+                  keyPath = dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.start(
+        QStringLiteral("openssl"),
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+         QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath, QStringLiteral("-days"),
+         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+         QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    QVERIFY(openssl.waitForFinished(30000));
+    QCOMPARE(openssl.exitCode(), 0);
+
+    LocalWebServer server;
+    server.png = m_png;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certPath);
+    QCOMPARE(certificates.size(), 1);
+    server.certificate = certificates.first();
+    QFile keyFile(keyPath);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly));
+    server.key = QSslKey(keyFile.readAll(), QSsl::Ec);
+    QVERIFY(!server.key.isNull());
+    QVERIFY(server.start());
+
+    const auto refused = load(server.url(QStringLiteral("/logo.png")));
+    QCOMPARE(refused->calls, 1);
+    QVERIFY(refused->pixmap.isNull());
+    QCOMPARE(server.requests, 0);
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.setCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const auto served = load(server.url(QStringLiteral("/logo.png")));
+    QSslConfiguration::setDefaultConfiguration(original);
+    QCOMPARE(served->calls, 1);
+    QCOMPARE(served->pixmap.size(), QSize(12, 8));
+    QCOMPARE(server.requests, 1);
+}
+
+QTEST_MAIN(TestLoadUrl)
+#include "tst_loadurl.moc"

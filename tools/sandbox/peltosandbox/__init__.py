@@ -1,0 +1,1 @@
+"""The PeltoDesk sandbox payment service: HTTPS REST, a secure websocket and a control endpoint."""

@@ -1,0 +1,72 @@
+"""What the parts of the running service share, and the log of what clients sent."""
+
+import time
+from collections import deque
+
+from .scenarios import Scenario
+from .signing import ReplayGuard
+from .store import Store
+from .updates import UpdateChain
+
+SECRET_KEYS = ("password", "psw")
+
+
+def redact(value):
+    """A copy of a request body without passwords, for the request log."""
+    if isinstance(value, dict):
+        return {k: ("***" if k in SECRET_KEYS and v else redact(v)) for k, v in value.items()}
+    if isinstance(value, list):
+        return [redact(v) for v in value]
+    return value
+
+
+class RequestLog:
+    def __init__(self, size=5000):
+        self.entries = deque(maxlen=size)
+        self.seq = 0
+
+    def add(self, channel, path, headers=None, body=None):
+        self.seq += 1
+        entry = {
+            "seq": self.seq,
+            "time": round(time.time(), 3),
+            "channel": channel,  # "https" or "wss"
+            "path": path,
+            "headers": headers or [],
+            "body": redact(body),
+            "verdict": "ok",
+            "status": None,
+        }
+        self.entries.append(entry)
+        return entry
+
+    def query(self, since=0, path=None):
+        return [e for e in self.entries
+                if e["seq"] > since and (path is None or e["path"] == path)]
+
+    def clear(self):
+        self.entries.clear()
+
+
+class Context:
+    def __init__(self, settings):
+        self.settings = settings
+        self.store = Store(settings)
+        self.scenario = Scenario(settings.scenario, settings.qr_auto)
+        self.updates = UpdateChain()
+        self.log = RequestLog()
+        self.replay = ReplayGuard(settings.max_clock_skew)
+        self.hub = None  # the websocket hub, set by the server
+        self.https_port = settings.https_port
+        self.wss_port = settings.wss_port
+        self.control_port = settings.control_port
+
+    def base_url(self):
+        return self.settings.base_url(self.https_port)
+
+    def reset(self):
+        self.store.reset()
+        self.scenario.reset()
+        self.updates.reset()
+        self.log.clear()
+        self.replay.clear()

@@ -1,0 +1,239 @@
+"""The control endpoint: plain HTTP on the bind address, JSON in and out.
+
+Tests use it to switch scenarios, trigger pushes, kicks and dropped sockets, confirm QR logins,
+expire tokens and read back what the client sent.
+"""
+
+import json
+
+from aiohttp import web
+
+from .scenarios import ScenarioError
+from .updates import UpdateError
+
+
+def ok(data=None):
+    return web.json_response({"ok": True, **(data or {})},
+                             dumps=lambda v: json.dumps(v, ensure_ascii=False))
+
+
+def bad(message, status=400):
+    return web.json_response({"ok": False, "error": message}, status=status,
+                             dumps=lambda v: json.dumps(v, ensure_ascii=False))
+
+
+async def _body(request):
+    if not request.can_read_body:
+        return {}
+    try:
+        value = await request.json()
+    except ValueError:
+        raise ScenarioError("the body must be JSON")
+    if not isinstance(value, dict):
+        raise ScenarioError("the body must be a JSON object")
+    return value
+
+
+def _ctx(request):
+    return request.app["ctx"]
+
+
+async def state(request):
+    ctx = _ctx(request)
+    store = ctx.store
+    return ok({
+        "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port},
+        "scenario": ctx.scenario.to_json(),
+        "sockets": [c.describe() for c in ctx.hub.conns],
+        "acks": store.acks,
+        "kickEchoes": store.kick_echoes,
+        "queuedNotices": [n.notice_id for n in store.notice_queue],
+        "unackedNotices": [n.notice_id for n in ctx.hub.pushed],
+        "sessions": [{"user": s.staff.username, "revoked": s.revoked,
+                      "refreshValid": s.refresh_valid, "bindCode": s.bind_code}
+                     for s in store.sessions.values()],
+        "lastQr": store.last_qr.code_num if store.last_qr else "",
+        "updates": ctx.updates.to_json(),
+    })
+
+
+async def reset(request):
+    ctx = _ctx(request)
+    ctx.hub.drop_all()
+    ctx.hub.pushed = []
+    ctx.reset()
+    return ok()
+
+
+async def scenario(request):
+    _ctx(request).scenario.update(await _body(request))
+    return ok({"scenario": _ctx(request).scenario.to_json()})
+
+
+async def fault(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    if body.get("clear"):
+        ctx.scenario.faults.clear()
+        return ok()
+    ctx.scenario.add_fault(body)
+    return ok({"scenario": ctx.scenario.to_json()})
+
+
+async def requests(request):
+    ctx = _ctx(request)
+    try:
+        since = int(request.query.get("since", "0"))
+    except ValueError:
+        return bad("since must be a number")
+    return ok({"requests": ctx.log.query(since, request.query.get("path"))})
+
+
+async def clear_requests(request):
+    _ctx(request).log.clear()
+    return ok()
+
+
+async def push(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    via = body.get("via", "auto")
+    if via not in ("auto", "ws", "http"):
+        return bad("via must be auto, ws or http")
+    try:
+        notices = ctx.hub.make_notices(body)
+    except ValueError as e:
+        return bad(str(e))
+    result = await ctx.hub.push(notices, via)
+    result["ids"] = [n.notice_id for n in notices]
+    result["tradeIds"] = [n.trade.trade_id for n in notices]
+    return ok(result)
+
+
+async def kick(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    n = await ctx.hub.kick(body.get("username"), bool(body.get("revoke", True)))
+    return ok({"sockets": n})
+
+
+async def ws_action(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    action = body.get("action")
+    if action == "drop":
+        return ok({"sockets": ctx.hub.drop_all()})
+    if action == "close":
+        return ok({"sockets": await ctx.hub.close_all()})
+    if action == "send":
+        if "envelope" in body and isinstance(body["envelope"], dict):
+            return ok({"sockets": await ctx.hub.send_raw(envelope=body["envelope"])})
+        if isinstance(body.get("text"), str):
+            return ok({"sockets": await ctx.hub.send_raw(text=body["text"])})
+        return bad("send needs text or envelope")
+    return bad("action must be drop, close or send")
+
+
+async def qr(request):
+    ctx = _ctx(request)
+    store = ctx.store
+    body = await _body(request)
+    code = store.qr(body.get("codeNum"))
+    if code is None:
+        return bad("no such QR code", 404)
+    action = body.get("action")
+    if action == "scan":
+        code.state = "scan"
+    elif action == "confirm":
+        staff = store.staff_by_name(body.get("username", "cashier01"))
+        if staff is None:
+            return bad("no such user")
+        code.state, code.staff = "confirmed", staff
+    elif action == "expire":
+        code.state = "expired"
+    else:
+        return bad("action must be scan, confirm or expire")
+    return ok({"codeNum": code.code_num, "state": code.state})
+
+
+async def tokens(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    what = body.get("expire")
+    if what == "access":
+        ctx.store.expire_access_tokens()
+    elif what == "login":
+        ctx.store.expire_logins()
+    else:
+        return bad("expire must be access or login")
+    return ok()
+
+
+async def update(request):
+    ctx = _ctx(request)
+    body = await _body(request)
+    try:
+        ctx.updates.set_packages(body.get("packages"))
+    except UpdateError as e:
+        return bad(str(e))
+    return ok({"updates": ctx.updates.to_json()})
+
+
+async def uploads(request):
+    ctx = _ctx(request)
+    return ok({"uploads": [{"id": u.seq, "filename": u.filename, "size": u.size,
+                            "entries": u.entries, "user": u.user, "received": u.received}
+                           for u in ctx.store.uploads]})
+
+
+async def trade(request):
+    ctx = _ctx(request)
+    try:
+        t = ctx.store.trade(int(request.match_info["trade_id"]))
+    except ValueError:
+        t = None
+    if t is None:
+        return bad("no such trade", 404)
+    return ok({"trade": t.to_json()})
+
+
+async def member(request):
+    ctx = _ctx(request)
+    try:
+        m = ctx.store.member_by_id(int(request.match_info["member_id"]))
+    except ValueError:
+        m = None
+    if m is None:
+        return bad("no such member", 404)
+    return ok({"member": m.to_json(),
+               "coupons": [c.relation_id for c in ctx.store.coupons_of(m)]})
+
+
+@web.middleware
+async def errors(request, handler):
+    try:
+        return await handler(request)
+    except ScenarioError as e:
+        return bad(str(e))
+
+
+def make_app(ctx):
+    app = web.Application(middlewares=[errors])
+    app["ctx"] = ctx
+    r = app.router
+    r.add_get("/control/state", state)
+    r.add_post("/control/reset", reset)
+    r.add_post("/control/scenario", scenario)
+    r.add_post("/control/fault", fault)
+    r.add_get("/control/requests", requests)
+    r.add_delete("/control/requests", clear_requests)
+    r.add_post("/control/push", push)
+    r.add_post("/control/kick", kick)
+    r.add_post("/control/ws", ws_action)
+    r.add_post("/control/qr", qr)
+    r.add_post("/control/tokens", tokens)
+    r.add_post("/control/update", update)
+    r.add_get("/control/uploads", uploads)
+    r.add_get("/control/trades/{trade_id}", trade)
+    r.add_get("/control/members/{member_id}", member)
+    return app
