@@ -41,6 +41,6 @@ KVPLATFORM_EXPORT ParallelPort& parallelPort();
 // Replaces the backend in use (tests install a FakeParallelPort).
 KVPLATFORM_EXPORT void installParallelPort(std::unique_ptr<ParallelPort> backend);
 // The backend of the platform the library is built for.
-std::unique_ptr<ParallelPort> createNativeParallelPort();
+KVPLATFORM_EXPORT std::unique_ptr<ParallelPort> createNativeParallelPort();
 
 } // namespace platform

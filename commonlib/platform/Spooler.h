@@ -44,6 +44,6 @@ KVPLATFORM_EXPORT Spooler& spooler();
 // Replaces the spooler in use (tests install a FakeSpooler before anything prints).
 KVPLATFORM_EXPORT void installSpooler(std::unique_ptr<Spooler> backend);
 // The spooler of the platform the library is built for.
-std::unique_ptr<Spooler> createNativeSpooler();
+KVPLATFORM_EXPORT std::unique_ptr<Spooler> createNativeSpooler();
 
 } // namespace platform
