@@ -334,6 +334,8 @@ void TestPrintTransport::nativeSpoolerRefusesUnknownQueue() {
     const platform::RawJobResult result =
         platform::spooler().printRaw("pelto-no-such-queue", "My Document", "x");
     QVERIFY(!result.completed);
+    // Asking an absent or empty spooler for its queues neither hangs nor leaks.
+    platform::spooler().printerNames();
     QCOMPARE(
         printTo(deviceOf(PrinterDevice::TypeWindowsQueue, "pelto-no-such-queue"), receiptOf(10)).failures, 1);
 }
@@ -463,6 +465,12 @@ void TestPrintTransport::serialMissingOrHeldPortFails() {
 
     PtyPair pty;
     QVERIFY(pty.isValid());
+    for (int rate : {0, -9600})
+        QCOMPARE(
+            printTo(deviceOf(PrinterDevice::TypeSerial, pty.slavePath().toStdString(), rate), receiptOf(100))
+                .failures,
+            1);
+
     QSerialPort holder(pty.slavePath());
     QVERIFY(holder.open(QIODevice::ReadWrite));
     QCOMPARE(
