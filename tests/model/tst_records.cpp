@@ -3,7 +3,10 @@
 #include "TempProgramDir.h"
 #include "model/BroadcastListResult.h"
 #include "model/CardCouponData.h"
+#include "model/CashDeskResult.h"
+#include "model/LoginCodeResult.h"
 #include "model/LoginResult.h"
+#include "model/MemberInfo.h"
 #include "model/MemberLevelData.h"
 #include "model/PayData.h"
 #include "model/PermissionResult.h"
@@ -13,6 +16,8 @@
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
 #include "model/TypeName.h"
+#include "model/UpdateData.h"
+#include "model/UserResult.h"
 #include "service/JsonBinding.h"
 
 #include <QFile>
@@ -61,6 +66,7 @@ private slots:
     void settlementAndHandoverRecords();
     void noticeBatchCarriesATradePerNotice();
     void memberLevelList();
+    void smallReplies();
     void newPayDataAsJson();
     void cardListFromSelection();
     void couponReasonTexts();
@@ -433,6 +439,53 @@ void TestRecords::memberLevelList() {
         QCOMPARE(level->parent(), nullptr);
         delete level.data();
     }
+}
+
+void TestRecords::smallReplies() {
+    // Staff list: a missing realname reads empty; a new list replaces the live objects; deleting
+    // the result deletes every staff object made from it.
+    auto* staff = new UserResult;
+    QVERIFY(jsonToQObject<UserResult>(
+        QByteArray(R"({"userList":[{"username":"a","realname":"甲","userId":1},{"username":"b"}]})"), staff));
+    QCOMPARE(staff->userListObjects().size(), 2);
+    QCOMPARE(staff->userListObjects()[1]->realname(), QString());
+    QPointer<UserInfo> old = staff->userListObjects()[0];
+    staff->setUserList({QVariantMap{{"username", "c"}}});
+    QCOMPARE(staff->userListObjects().size(), 1);
+    QCOMPARE(staff->userListObjects()[0]->username(), QStringLiteral("c"));
+    QPointer<UserInfo> current = staff->userListObjects()[0];
+    delete staff;
+    QVERIFY(!old);
+    QVERIFY(!current);
+
+    UpdateData update;
+    QVERIFY(jsonToQObject<UpdateData>(
+        QByteArray(R"({"versionCode":7,"versionName":"3.1.3","packageType":2})"), &update));
+    QVERIFY(update.downloadUrl().isEmpty());
+    QCOMPARE(update.versionCode(), 7);
+
+    CashDeskResult desks;
+    QVERIFY(jsonToQObject<CashDeskResult>(QByteArray(R"({"codeList":[{"codeId":12,"codeName":"1号台"}]})"),
+                                          &desks));
+    QCOMPARE(desks.codeListObjects()[0]->codeId(), 12L);
+    QCOMPARE(desks.codeListObjects()[0]->isSelected(), false);
+
+    LoginCodeResult code;
+    QVERIFY(jsonToQObject<LoginCodeResult>(QByteArray(R"({"codeNum":"abc","expireIn":120,"url":"qr-url"})"),
+                                           &code));
+    QCOMPARE(code.codeNum(), QStringLiteral("abc"));
+    QCOMPARE(code.expireIn(), 120);
+
+    // The short member record keeps its balance as text, the full one as a number.
+    MemberInfo shortMember;
+    MemberData fullMember;
+    const QByteArray member = R"({"remainAmount":"12.50","remainPoint":30,"id":"5"})";
+    QVERIFY(jsonToQObject<MemberInfo>(member, &shortMember));
+    QVERIFY(jsonToQObject<MemberData>(member, &fullMember));
+    QCOMPARE(shortMember.remainAmount(), QStringLiteral("12.50"));
+    QCOMPARE(shortMember.id(), 5L);
+    QCOMPARE(fullMember.remainAmount(), 12.5);
+    QCOMPARE(fullMember.remainPoint(), 30.0);
 }
 
 void TestRecords::newPayDataAsJson() {
