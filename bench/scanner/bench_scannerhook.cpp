@@ -44,15 +44,26 @@ private:
     platform::KeyboardHookCallback m_callback;
 };
 
-// Takes synthetic keys and drops them: the bench measures the hook, not the system's input.
-class NullInput : public platform::Input {
+// Synthetic keys wait here until the bench hands them to the hook, as the system's input stream
+// brings them back through the hook after the key being decided.
+class QueuedInput : public platform::Input {
 public:
     bool isAvailable() const override { return true; }
-    bool sendKey(int, bool, std::uintptr_t) override { return true; }
+    bool sendKey(int virtualKey, bool down, std::uintptr_t extraInfo) override {
+        platform::KeyboardHookEvent event;
+        event.vkCode = std::uint32_t(virtualKey);
+        event.flags = platform::keyflag::Injected;
+        event.dwExtraInfo = extraInfo;
+        event.message = down ? platform::keymsg::KeyDown : platform::keymsg::KeyUp;
+        pending.push_back(event);
+        return true;
+    }
     bool moveCursor(int, int) override { return true; }
     bool cursorPosition(int*, int*) const override { return false; }
     bool sendMouseButton(platform::MouseButton, bool) override { return true; }
     std::string keyName(std::uint32_t, bool) const override { return std::string(); }
+
+    std::vector<platform::KeyboardHookEvent> pending;
 };
 
 platform::KeyboardHookEvent key(std::uint32_t vk, bool down, std::uint32_t time) {
@@ -107,7 +118,9 @@ int main(int argc, char** argv) {
     auto source = std::make_unique<TimedHookSource>();
     TimedHookSource* hook = source.get();
     platform::installKeyboardHookSource(std::move(source));
-    platform::installInput(std::make_unique<NullInput>());
+    auto input = std::make_unique<QueuedInput>();
+    QueuedInput* synthetic = input.get();
+    platform::installInput(std::move(input));
 
     std::mutex mutex;
     std::condition_variable delivered;
@@ -129,9 +142,12 @@ int main(int argc, char** argv) {
     }
 
     const std::vector<platform::KeyboardHookEvent> stream = makeStream(rounds);
+    std::vector<platform::KeyboardHookEvent> seen; // physical and synthetic, as the hook saw them
     std::vector<double> hookCosts;
     std::vector<double> latencies;
-    hookCosts.reserve(stream.size());
+    seen.reserve(stream.size() * 2);
+    hookCosts.reserve(stream.size() * 2);
+    std::vector<platform::KeyboardHookEvent> comingBack;
     for (const platform::KeyboardHookEvent& event : stream) {
         const bool burstEnd = event.vkCode == 0x0D && event.message == platform::keymsg::KeyUp;
         int before = 0;
@@ -141,6 +157,13 @@ int main(int argc, char** argv) {
         }
         const auto sentAt = Clock::now();
         hookCosts.push_back(hook->deliver(event));
+        seen.push_back(event);
+        comingBack.swap(synthetic->pending);
+        for (const platform::KeyboardHookEvent& back : comingBack) {
+            hookCosts.push_back(hook->deliver(back));
+            seen.push_back(back);
+        }
+        comingBack.clear();
         if (burstEnd) {
             std::unique_lock<std::mutex> lock(mutex);
             delivered.wait(lock, [&] { return deliveries > before; });
@@ -150,15 +173,16 @@ int main(int argc, char** argv) {
     delete scanner;
 
     std::vector<double> emptyCosts;
-    emptyCosts.reserve(stream.size());
+    emptyCosts.reserve(seen.size());
     platform::keyboardHookSource().install([](const platform::KeyboardHookEvent&) { return false; });
-    for (const platform::KeyboardHookEvent& event : stream)
+    for (const platform::KeyboardHookEvent& event : seen)
         emptyCosts.push_back(hook->deliver(event));
 
     const Stats hookStats = stats(hookCosts);
     const Stats emptyStats = stats(emptyCosts);
     const Stats latencyStats = stats(latencies);
-    std::printf("key events: %zu, bursts: %zu\n", stream.size(), latencies.size());
+    std::printf("key events: %zu (%zu physical), bursts: %zu\n", seen.size(), stream.size(),
+                latencies.size());
     std::printf("hook callback per key:   median %8.0f ns   p99 %8.0f ns\n", hookStats.median, hookStats.p99);
     std::printf("empty callback per key:  median %8.0f ns   p99 %8.0f ns\n", emptyStats.median,
                 emptyStats.p99);

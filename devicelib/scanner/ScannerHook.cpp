@@ -22,7 +22,14 @@ ScannerHook* ScannerHook::getInstance() {
     return instance;
 }
 
-ScannerHook::ScannerHook() : m_codes(std::make_unique<ScannerCodes>()) {}
+ScannerHook::ScannerHook() {
+    // The worker only notices the silence; the held keys are given back on this object's thread,
+    // the hook's, so that they are sent in order with everything the hook sends.
+    m_codes = std::make_unique<ScannerCodes>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_codes->replayHeldIfSilent(); }, Qt::QueuedConnection);
+    });
+}
 
 ScannerHook::~ScannerHook() {
     Stop(); // no key reaches this object once the hook is gone
@@ -38,6 +45,7 @@ bool ScannerHook::Start() {
         source.remove();
         m_installed = false;
     }
+    m_codes->forgetInFlight();
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); });
     if (!m_installed)
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
@@ -87,7 +95,7 @@ bool ScannerHook::keyboardProc(const KeyEvent& event) {
         if (!result.text.isEmpty() && matches(result.text))
             runCallback(0, result.text); // the scanned keys never reach the foreground program
         else
-            ScannerCodes::replay(result.keys);
+            m_codes->replay(result.keys);
     }
     return true;
 }

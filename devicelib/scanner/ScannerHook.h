@@ -22,9 +22,11 @@
 // synthetic keys. The shield swallows every physical key (synthetic keys still pass) while the
 // program replays its own input into the foreground program.
 //
-// Arm it in this order: setMatchString, setCallback, setDelayInputTime, Start. Start, Stop and the
-// destructor are called on the thread the hook should run on (the GUI thread); the setters from any
-// thread. Shield, patterns, callback and delays keep their values across Stop and Start.
+// Arm it in this order: setMatchString, setCallback, setDelayInputTime, Start. The instance lives
+// on the thread that first asks for it; Start, Stop and the destructor are called there, and that
+// thread runs the hook and an event loop (the GUI thread): keys held through a silence are given
+// back from its event loop. The setters may be called from any thread. Shield, patterns, callback
+// and delays keep their values across Stop and Start.
 class KVDEVICELIB_EXPORT ScannerHook : public QObject {
     Q_OBJECT
 public:

@@ -74,6 +74,8 @@ private slots:
     void burstsAndTyping();
     void silenceGivesBackHeldDigits();
     void everyHeldDigitComesBack();
+    void keysTypedWhileGivenBackKeysAreOnTheirWay();
+    void keysThatNeverComeBackStopHoldingOthersBack();
     void syntheticKeysPass();
     void shieldSwallowsPhysicalKeys();
     void codeArrivesOnPoolThread();
@@ -97,9 +99,6 @@ void TestScannerHook::initTestCase() {
     auto input = std::make_unique<platform::FakeInput>();
     m_source = source.get();
     m_input = input.get();
-    // Synthetic keys enter the same stream as physical ones, as on the real system.
-    m_input->setKeySink(
-        [source = m_source](const platform::KeyboardHookEvent& event) { source->push(event); });
     platform::installKeyboardHookSource(std::move(source));
     platform::installInput(std::move(input));
 }
@@ -113,6 +112,9 @@ void TestScannerHook::armHook() {
 }
 
 void TestScannerHook::init() {
+    // Synthetic keys enter the same stream as physical ones, as on the real system.
+    m_input->setKeySink(
+        [source = m_source](const platform::KeyboardHookEvent& event) { source->push(event); });
     m_source->setInstallFails(false);
     m_source->setRemoveFails(false);
     armHook();
@@ -214,6 +216,35 @@ void TestScannerHook::everyHeldDigitComesBack() {
         expected += digit;
         QTRY_COMPARE_WITH_TIMEOUT(received(), expected, 2000);
     }
+}
+
+// Given-back keys enter the input stream behind keys already waiting for the hook. Keys that
+// arrive while ours are still on their way must not overtake them.
+void TestScannerHook::keysTypedWhileGivenBackKeysAreOnTheirWay() {
+    std::vector<platform::KeyboardHookEvent> onTheirWay;
+    m_input->setKeySink(
+        [&onTheirWay](const platform::KeyboardHookEvent& event) { onTheirWay.push_back(event); });
+    push("12A");
+    push("B", 2000);
+    QCOMPARE(received(), QString()); // nothing overtook the given-back keys
+
+    for (const platform::KeyboardHookEvent& event : onTheirWay)
+        m_source->push(event);
+    QCOMPARE(received(), QStringLiteral("12AB"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+
+    push("C", 3000); // all ours came back: keys pass unchanged again
+    QCOMPARE(received(), QStringLiteral("12ABC"));
+    QCOMPARE(m_source->passed().back().dwExtraInfo, std::uintptr_t(0));
+}
+
+void TestScannerHook::keysThatNeverComeBackStopHoldingOthersBack() {
+    m_input->setKeySink([](const platform::KeyboardHookEvent&) {}); // another hook takes them
+    push("1A");
+    QTest::qWait(int(ScannerCodes::kInFlightExpiryMs) + 50);
+    push("B", 5000);
+    QCOMPARE(received(), QStringLiteral("B"));
+    QCOMPARE(m_source->passed().back().dwExtraInfo, std::uintptr_t(0));
 }
 
 void TestScannerHook::syntheticKeysPass() {
