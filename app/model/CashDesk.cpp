@@ -1,0 +1,3 @@
+#include "CashDesk.h"
+
+CashDesk::CashDesk(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "CustomFormData.h"
+
+CustomFormData::CustomFormData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "DepositInfo.h"
+
+DepositInfo::DepositInfo(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "FilterInfo.h"
+
+FilterInfo::FilterInfo(QObject* parent) : QObject(parent) {}

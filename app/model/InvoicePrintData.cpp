@@ -1,0 +1,3 @@
+#include "InvoicePrintData.h"
+
+InvoicePrintData::InvoicePrintData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "LimitShop.h"
+
+LimitShop::LimitShop(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "LimitUseTime.h"
+
+LimitUseTime::LimitUseTime(QObject* parent) : QObject(parent) {}

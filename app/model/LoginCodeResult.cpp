@@ -1,0 +1,3 @@
+#include "LoginCodeResult.h"
+
+LoginCodeResult::LoginCodeResult(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "LoginSocketData.h"
+
+LoginSocketData::LoginSocketData(QObject* parent) : QObject(parent) {}

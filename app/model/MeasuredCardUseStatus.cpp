@@ -1,0 +1,3 @@
+#include "MeasuredCardUseStatus.h"
+
+MeasuredCardUseStatus::MeasuredCardUseStatus(QObject* parent) : QObject(parent) {}

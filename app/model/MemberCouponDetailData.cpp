@@ -1,0 +1,3 @@
+#include "MemberCouponDetailData.h"
+
+MemberCouponDetailData::MemberCouponDetailData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "MemberData.h"
+
+MemberData::MemberData(QObject* parent) : QObject(parent) {}

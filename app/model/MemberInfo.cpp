@@ -1,0 +1,3 @@
+#include "MemberInfo.h"
+
+MemberInfo::MemberInfo(QObject* parent) : QObject(parent) {}

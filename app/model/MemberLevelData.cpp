@@ -1,0 +1,3 @@
+#include "MemberLevelData.h"
+
+MemberLevelData::MemberLevelData(QObject* parent) : QObject(parent) {}

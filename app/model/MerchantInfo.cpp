@@ -1,0 +1,3 @@
+#include "MerchantInfo.h"
+
+MerchantInfo::MerchantInfo(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "OemInfo.h"
+
+OemInfo::OemInfo(QObject* parent) : QObject(parent) {}

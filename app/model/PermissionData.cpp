@@ -1,0 +1,3 @@
+#include "PermissionData.h"
+
+PermissionData::PermissionData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "PointData.h"
+
+PointData::PointData(QObject* parent) : QObject(parent) {}

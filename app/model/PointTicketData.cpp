@@ -1,0 +1,3 @@
+#include "PointTicketData.h"
+
+PointTicketData::PointTicketData(QObject* parent) : QObject(parent) {}

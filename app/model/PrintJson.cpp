@@ -1,0 +1,3 @@
+#include "PrintJson.h"
+
+PrintJson::PrintJson(QObject* parent) : QObject(parent) {}

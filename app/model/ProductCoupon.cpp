@@ -1,0 +1,3 @@
+#include "ProductCoupon.h"
+
+ProductCoupon::ProductCoupon(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "UserInfo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+// One refund of a trade.
+// Nested values are kept twice: the raw map or list that the property reads, and the live
+// children rebuilt from it on every write. Live children are children of this record; a
+// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+class RefundData : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int refundStatus READ refundStatus WRITE setRefundStatus)
+    Q_PROPERTY(int printCount READ printCount WRITE setPrintCount)
+    Q_PROPERTY(int posType READ posType WRITE setPosType)
+    Q_PROPERTY(long refundId READ refundId WRITE setRefundId)
+    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(long userId READ userId WRITE setUserId)
+    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(long wordRecordId READ wordRecordId WRITE setWordRecordId)
+    Q_PROPERTY(long tradeId READ tradeId WRITE setTradeId)
+    Q_PROPERTY(double refundAmount READ refundAmount WRITE setRefundAmount)
+    Q_PROPERTY(QString module READ module WRITE setModule)
+    Q_PROPERTY(QString fromType READ fromType WRITE setFromType)
+    Q_PROPERTY(QString refundMessage READ refundMessage WRITE setRefundMessage)
+    Q_PROPERTY(QString refundTime READ refundTime WRITE setRefundTime)
+    Q_PROPERTY(QString remark READ remark WRITE setRemark)
+    Q_PROPERTY(QString createTime READ createTime WRITE setCreateTime)
+    Q_PROPERTY(QString fromTypeText READ fromTypeText WRITE setFromTypeText)
+    Q_PROPERTY(QString moduleText READ moduleText WRITE setModuleText)
+    Q_PROPERTY(QString refundStatusText READ refundStatusText WRITE setRefundStatusText)
+    Q_PROPERTY(QString posTypeText READ posTypeText WRITE setPosTypeText)
+    Q_PROPERTY(QString retryTime READ retryTime WRITE setRetryTime)
+    Q_PROPERTY(QVariantMap userInfo READ userInfo WRITE setUserInfo)
+
+public:
+    explicit RefundData(QObject* parent = nullptr);
+
+    int refundStatus() const { return m_refundStatus; }
+    void setRefundStatus(int value) { m_refundStatus = value; }
+    int printCount() const { return m_printCount; }
+    void setPrintCount(int value) { m_printCount = value; }
+    int posType() const { return m_posType; }
+    void setPosType(int value) { m_posType = value; }
+    long refundId() const { return m_refundId; }
+    void setRefundId(long value) { m_refundId = value; }
+    long merchantId() const { return m_merchantId; }
+    void setMerchantId(long value) { m_merchantId = value; }
+    long shopId() const { return m_shopId; }
+    void setShopId(long value) { m_shopId = value; }
+    long userId() const { return m_userId; }
+    void setUserId(long value) { m_userId = value; }
+    long memberId() const { return m_memberId; }
+    void setMemberId(long value) { m_memberId = value; }
+    long wordRecordId() const { return m_wordRecordId; }
+    void setWordRecordId(long value) { m_wordRecordId = value; }
+    long tradeId() const { return m_tradeId; }
+    void setTradeId(long value) { m_tradeId = value; }
+    double refundAmount() const { return m_refundAmount; }
+    void setRefundAmount(double value) { m_refundAmount = value; }
+    QString module() const { return m_module; }
+    void setModule(const QString& value) { m_module = value; }
+    QString fromType() const { return m_fromType; }
+    void setFromType(const QString& value) { m_fromType = value; }
+    QString refundMessage() const { return m_refundMessage; }
+    void setRefundMessage(const QString& value) { m_refundMessage = value; }
+    QString refundTime() const { return m_refundTime; }
+    void setRefundTime(const QString& value) { m_refundTime = value; }
+    QString remark() const { return m_remark; }
+    void setRemark(const QString& value) { m_remark = value; }
+    QString createTime() const { return m_createTime; }
+    void setCreateTime(const QString& value) { m_createTime = value; }
+    QString fromTypeText() const { return m_fromTypeText; }
+    void setFromTypeText(const QString& value) { m_fromTypeText = value; }
+    QString moduleText() const { return m_moduleText; }
+    void setModuleText(const QString& value) { m_moduleText = value; }
+    QString refundStatusText() const { return m_refundStatusText; }
+    void setRefundStatusText(const QString& value) { m_refundStatusText = value; }
+    QString posTypeText() const { return m_posTypeText; }
+    void setPosTypeText(const QString& value) { m_posTypeText = value; }
+    QString retryTime() const { return m_retryTime; }
+    void setRetryTime(const QString& value) { m_retryTime = value; }
+    QVariantMap userInfo() const { return m_userInfo; }
+    void setUserInfo(const QVariantMap& value);
+    QPointer<UserInfo> userInfoObject() const { return m_userInfoObject; }
+
+private:
+    int m_refundStatus = 0;
+    int m_printCount = 0;
+    int m_posType = 0;
+    long m_refundId = 0;
+    long m_merchantId = 0;
+    long m_shopId = 0;
+    long m_userId = 0;
+    long m_memberId = 0;
+    long m_wordRecordId = 0;
+    long m_tradeId = 0;
+    double m_refundAmount = 0.0;
+    QString m_module;
+    QString m_fromType;
+    QString m_refundMessage;
+    QString m_refundTime;
+    QString m_remark;
+    QString m_createTime;
+    QString m_fromTypeText;
+    QString m_moduleText;
+    QString m_refundStatusText;
+    QString m_posTypeText;
+    QString m_retryTime;
+    QPointer<UserInfo> m_userInfoObject;
+    QVariantMap m_userInfo;
+};

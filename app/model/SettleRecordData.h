@@ -1,0 +1,84 @@
+#pragma once
+
+#include "StatInfo.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+// One handover (statistics) record of the history.
+// Nested values are kept twice: the raw map or list that the property reads, and the live
+// children rebuilt from it on every write. Live children are children of this record; a
+// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+class SettleRecordData : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int printCount READ printCount WRITE setPrintCount)
+    Q_PROPERTY(int type READ type WRITE setType)
+    Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
+    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(long userId READ userId WRITE setUserId)
+    Q_PROPERTY(long codeId READ codeId WRITE setCodeId)
+    Q_PROPERTY(QString startTime READ startTime WRITE setStartTime)
+    Q_PROPERTY(QString endTime READ endTime WRITE setEndTime)
+    Q_PROPERTY(QString createTime READ createTime WRITE setCreateTime)
+    Q_PROPERTY(QString realname READ realname WRITE setRealname)
+    Q_PROPERTY(QString username READ username WRITE setUsername)
+    Q_PROPERTY(QString number READ number WRITE setNumber)
+    Q_PROPERTY(QString cellphone READ cellphone WRITE setCellphone)
+    Q_PROPERTY(QVariantMap statInfo READ statInfo WRITE setStatInfo)
+
+public:
+    explicit SettleRecordData(QObject* parent = nullptr);
+
+    int printCount() const { return m_printCount; }
+    void setPrintCount(int value) { m_printCount = value; }
+    int type() const { return m_type; }
+    void setType(int value) { m_type = value; }
+    long statRecordId() const { return m_statRecordId; }
+    void setStatRecordId(long value) { m_statRecordId = value; }
+    long merchantId() const { return m_merchantId; }
+    void setMerchantId(long value) { m_merchantId = value; }
+    long shopId() const { return m_shopId; }
+    void setShopId(long value) { m_shopId = value; }
+    long userId() const { return m_userId; }
+    void setUserId(long value) { m_userId = value; }
+    long codeId() const { return m_codeId; }
+    void setCodeId(long value) { m_codeId = value; }
+    QString startTime() const { return m_startTime; }
+    void setStartTime(const QString& value) { m_startTime = value; }
+    QString endTime() const { return m_endTime; }
+    void setEndTime(const QString& value) { m_endTime = value; }
+    QString createTime() const { return m_createTime; }
+    void setCreateTime(const QString& value) { m_createTime = value; }
+    QString realname() const { return m_realname; }
+    void setRealname(const QString& value) { m_realname = value; }
+    QString username() const { return m_username; }
+    void setUsername(const QString& value) { m_username = value; }
+    QString number() const { return m_number; }
+    void setNumber(const QString& value) { m_number = value; }
+    QString cellphone() const { return m_cellphone; }
+    void setCellphone(const QString& value) { m_cellphone = value; }
+    QVariantMap statInfo() const { return m_statInfo; }
+    void setStatInfo(const QVariantMap& value);
+    QPointer<StatInfo> statInfoObject() const { return m_statInfoObject; }
+
+private:
+    int m_printCount = 0;
+    int m_type = 0;
+    long m_statRecordId = 0;
+    long m_merchantId = 0;
+    long m_shopId = 0;
+    long m_userId = 0;
+    long m_codeId = 0;
+    QString m_startTime;
+    QString m_endTime;
+    QString m_createTime;
+    QString m_realname;
+    QString m_username;
+    QString m_number;
+    QString m_cellphone;
+    QPointer<StatInfo> m_statInfoObject;
+    QVariantMap m_statInfo;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "SettleDetailData.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+// The statistics of the current shift. The member is spelled userid here.
+// Nested values are kept twice: the raw map or list that the property reads, and the live
+// children rebuilt from it on every write. Live children are children of this record; a
+// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+class SettleResult : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
+    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(long userid READ userid WRITE setUserid)
+    Q_PROPERTY(int isCurrent READ isCurrent WRITE setIsCurrent)
+    Q_PROPERTY(QString startTime READ startTime WRITE setStartTime)
+    Q_PROPERTY(QString endTime READ endTime WRITE setEndTime)
+    Q_PROPERTY(QVariantMap data READ data WRITE setData)
+
+public:
+    explicit SettleResult(QObject* parent = nullptr);
+
+    long statRecordId() const { return m_statRecordId; }
+    void setStatRecordId(long value) { m_statRecordId = value; }
+    long merchantId() const { return m_merchantId; }
+    void setMerchantId(long value) { m_merchantId = value; }
+    long shopId() const { return m_shopId; }
+    void setShopId(long value) { m_shopId = value; }
+    long userid() const { return m_userid; }
+    void setUserid(long value) { m_userid = value; }
+    int isCurrent() const { return m_isCurrent; }
+    void setIsCurrent(int value) { m_isCurrent = value; }
+    QString startTime() const { return m_startTime; }
+    void setStartTime(const QString& value) { m_startTime = value; }
+    QString endTime() const { return m_endTime; }
+    void setEndTime(const QString& value) { m_endTime = value; }
+    QVariantMap data() const { return m_data; }
+    void setData(const QVariantMap& value);
+    QPointer<SettleDetailData> dataObject() const { return m_dataObject; }
+
+private:
+    long m_statRecordId = 0;
+    long m_merchantId = 0;
+    long m_shopId = 0;
+    long m_userid = 0;
+    int m_isCurrent = 0;
+    QString m_startTime;
+    QString m_endTime;
+    QPointer<SettleDetailData> m_dataObject;
+    QVariantMap m_data;
+};

@@ -1,0 +1,3 @@
+#include "SumInfo.h"
+
+SumInfo::SumInfo(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "TicketAdvertisementInfo.h"
+
+TicketAdvertisementInfo::TicketAdvertisementInfo(QObject* parent) : QObject(parent) {}

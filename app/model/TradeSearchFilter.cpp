@@ -1,0 +1,3 @@
+#include "TradeSearchFilter.h"
+
+TradeSearchFilter::TradeSearchFilter(QObject* parent) : QObject(parent) {}

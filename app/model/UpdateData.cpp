@@ -1,0 +1,3 @@
+#include "UpdateData.h"
+
+UpdateData::UpdateData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "UserInfo.h"
+
+UserInfo::UserInfo(QObject* parent) : QObject(parent) {}

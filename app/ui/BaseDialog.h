@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+// Base of the program's dialogs: on top, modal, deleted when closed, listed while open,
+// centred over the current form when shown; it gives the foreground back to the window that had
+// it when the dialog opened. A subclass may refuse to close (ignore the close event): it then
+// stays listed and counted, and keeps the focus.
+class BaseDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit BaseDialog(QWidget* parent = nullptr);
+    ~BaseDialog() override;
+
+    // Every base dialog shown and not yet closed, in the order shown. A caller that closes them
+    // all walks a copy, because each close removes its entry.
+    static QList<QPointer<QWidget>> openDialogs;
+    // The dialogs shown and not yet closed: base dialogs and message dialogs together. While it
+    // is above 0 no form pulls itself to the front.
+    static int openDialogCount;
+
+    // The window that had the foreground when the dialog was shown.
+    quintptr previousForeground = 0;
+
+    // Fixes the dialog at its current size.
+    void fixSize();
+
+public slots:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+    // Esc closes the dialog; subclasses call this for the keys they do not handle.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Fills the dialog; runs at every show, after centring.
+    virtual void initData();
+
+private:
+    void onShown();
+    void onClosed();
+    // Takes the dialog out of the list and the count; false when it was not listed.
+    bool unlist();
+    void centreOverCurrentForm();
+};

@@ -1,0 +1,102 @@
+#include "BaseForm.h"
+
+#include "BaseDialog.h"
+#include "KvUiManage.h"
+#include "UiTimings.h"
+#include "UiWindow.h"
+#include "VirtualKey.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kEsc = 27;
+} // namespace
+
+BaseForm::BaseForm(QWidget* parent) : QMainWindow(parent) {
+    if (objectName().isEmpty()) {
+        setObjectName(QStringLiteral("BaseForm"));
+    }
+    resize(400, 500);
+    setMaximumSize(16777215, 500);
+    QWidget* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    setCentralWidget(central);
+    setWindowTitle(QStringLiteral("BaseForm"));
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    connect(&foregroundTimer, &QTimer::timeout, this, &BaseForm::bringToFront);
+}
+
+void BaseForm::initForm() {
+    setWindowTitle(QString());
+    if (isChildForm) {
+        setStyleSheet(QStringLiteral("#centralWidget{border: none;}"));
+        return;
+    }
+    setWindowIcon(QIcon(QStringLiteral(":/image/Resources/image/pelto_ico_32.ico")));
+    setFixedSize(size());
+    setStyleSheet(QStringLiteral("#centralWidget{border: 1px solid #E4E4E4;}"));
+}
+
+void BaseForm::bringToFront() {
+    if (isVisible() && BaseDialog::openDialogCount <= 0) {
+        UiWindow::bringToFront(this);
+    }
+}
+
+void BaseForm::initView() {}
+
+bool BaseForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !isChildForm &&
+        KvUiManage::getInstance()->keepFormsOnTop()) {
+        foregroundTimer.start(UiTimings::current().foregroundMs);
+    }
+    return QMainWindow::event(event);
+}
+
+void BaseForm::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed = true;
+    }
+    QMainWindow::mousePressEvent(event);
+}
+
+void BaseForm::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed = false;
+    }
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void BaseForm::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed && (event->buttons() & Qt::LeftButton) && !isChildForm) {
+        UiWindow::startDrag(this);
+    }
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void BaseForm::keyPressEvent(QKeyEvent* event) {
+    if (VirtualKey::fromKeyEvent(event) == kEsc) {
+        if (!isChildForm) {
+            hide();
+        } else if (parentForm) {
+            parentForm->hide();
+        }
+    }
+}
+
+void BaseForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    initView();
+    activateWindow();
+}
+
+void BaseForm::hideEvent(QHideEvent* event) {
+    foregroundTimer.stop();
+    if (!isChildForm && !switching) {
+        KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);
+    }
+    QMainWindow::hideEvent(event);
+}

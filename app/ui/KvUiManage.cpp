@@ -1,0 +1,209 @@
+#include "KvUiManage.h"
+
+#include "BaseForm.h"
+#include "UiWindow.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtDebug>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<KvUiManage*> g_instance{nullptr};
+
+QHash<QString, KvUiManage::FormCreator>& creatorTable() {
+    static QHash<QString, KvUiManage::FormCreator> table;
+    return table;
+}
+
+} // namespace
+
+KvUiManage* KvUiManage::getInstance() {
+    KvUiManage* instance = g_instance.load(std::memory_order_acquire);
+    if (instance) {
+        return instance;
+    }
+    static QMutex mutex;
+    QMutexLocker locker(&mutex);
+    instance = g_instance.load(std::memory_order_relaxed);
+    if (!instance) {
+        instance = new KvUiManage();
+        g_instance.store(instance, std::memory_order_release);
+    }
+    return instance;
+}
+
+KvUiManage::KvUiManage() : QObject(nullptr) {
+    qRegisterMetaType<std::function<void()>>("std::function<void()>");
+    connect(this, &KvUiManage::runOnUi, this, &KvUiManage::runOnUiCallback, Qt::QueuedConnection);
+    // Whichever thread asks first, the queued functions must run on the GUI thread.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && thread() != app->thread()) {
+        moveToThread(app->thread());
+    }
+}
+
+void KvUiManage::runOnUiCallback(std::function<void()> fn) {
+    if (fn) {
+        fn();
+    }
+}
+
+void KvUiManage::registerCreator(const QString& className, FormCreator creator) {
+    creatorTable().insert(className, creator);
+}
+
+QWidget* KvUiManage::createForm(const QString& className, QWidget* parent) {
+    FormCreator creator = creatorTable().value(className, nullptr);
+    return creator ? creator(parent) : nullptr;
+}
+
+void KvUiManage::setPermissionCheck(std::function<bool(const QString&)> check) {
+    m_permissionCheck = std::move(check);
+}
+
+void KvUiManage::setMainFormProvider(std::function<BaseForm*()> provider) {
+    m_mainFormProvider = std::move(provider);
+}
+
+void KvUiManage::setForegroundWindowAccess(std::function<ForegroundWindow()> reader,
+                                           std::function<bool(quintptr)> activator) {
+    m_foregroundReader = std::move(reader);
+    m_foregroundActivator = std::move(activator);
+}
+
+void KvUiManage::setTopMostSetting(std::function<bool()> isSetTopMost) {
+    m_isSetTopMost = std::move(isSetTopMost);
+}
+
+KvUiManage::ForegroundWindow KvUiManage::readForegroundWindow() const {
+    return m_foregroundReader ? m_foregroundReader() : ForegroundWindow();
+}
+
+void KvUiManage::giveForegroundTo(quintptr window) const {
+    if (window == 0) {
+        return;
+    }
+    if (QWidget* own = UiWindow::ownWindow(window)) {
+        UiWindow::bringToFront(own);
+        return;
+    }
+    if (m_foregroundActivator) {
+        m_foregroundActivator(window);
+    }
+}
+
+bool KvUiManage::keepFormsOnTop() const {
+    return m_isSetTopMost ? m_isSetTopMost() : true;
+}
+
+void KvUiManage::rememberForeignWindow() {
+    if (currentForm && currentForm->isActiveWindow()) {
+        return;
+    }
+    const ForegroundWindow foreground = readForegroundWindow();
+    if (foreground.window != 0 && foreground.processId != QCoreApplication::applicationPid()) {
+        foreignWindow = foreground.window;
+    }
+}
+
+void KvUiManage::hideForSwitch(QWidget* form) {
+    BaseForm* base = qobject_cast<BaseForm*>(form);
+    if (base) {
+        base->switching = true;
+    }
+    form->hide();
+    if (base) {
+        base->switching = false;
+    }
+}
+
+QWidget* KvUiManage::showFormOf(const QString& className, FormCreator creator, bool onlyIfExists) {
+    rememberForeignWindow();
+    QWidget* target = forms.value(className, nullptr);
+    if (target) {
+        if (currentForm && currentForm != target) {
+            hideForSwitch(currentForm);
+            target->move(currentForm->x(), currentForm->y());
+        }
+        currentForm = target;
+        if (onlyIfExists) {
+            return target;
+        }
+    } else {
+        registerCreator(className, creator);
+        target = createForm(className, nullptr);
+        if (!target) {
+            return nullptr;
+        }
+        forms.insert(className, target);
+        if (currentForm) {
+            hideForSwitch(currentForm);
+            target->move(currentForm->x(), currentForm->y());
+        }
+        currentForm = target;
+    }
+    target->show();
+    target->activateWindow();
+    return target;
+}
+
+void KvUiManage::showChildOf(const QString& className, FormCreator creator, const QString& permissionKey) {
+    if (!permissionKey.isEmpty()) {
+        if (!m_permissionCheck) {
+            qCritical() << "page" << className << "refused: no permission check for" << permissionKey;
+            return;
+        }
+        if (!m_permissionCheck(permissionKey)) {
+            return;
+        }
+    }
+    if (!m_mainFormProvider) {
+        qCritical() << "page" << className << "not shown: no main window";
+        return;
+    }
+    BaseForm* mainForm = m_mainFormProvider();
+    if (!mainForm) {
+        return;
+    }
+    QWidget* page = forms.value(className, nullptr);
+    if (!page) {
+        registerCreator(className, creator);
+        page = createForm(className, mainForm);
+        if (!page) {
+            return;
+        }
+        forms.insert(className, page);
+        if (BaseForm* basePage = qobject_cast<BaseForm*>(page)) {
+            basePage->parentForm = mainForm;
+        }
+    }
+    bool inLayout = false;
+    if (QBoxLayout* layout = mainForm->pageLayout) {
+        for (int i = 0; i < layout->count(); ++i) {
+            QWidget* widget = layout->itemAt(i)->widget();
+            if (!widget) {
+                continue;
+            }
+            if (widget == page) {
+                inLayout = true;
+            } else {
+                widget->setVisible(false);
+            }
+        }
+        if (!inLayout) {
+            layout->addWidget(page, 0, Qt::Alignment());
+        }
+    }
+    if (!page->isVisible()) {
+        page->setVisible(true);
+    }
+    mainForm->show();
+    mainForm->activateWindow();
+}

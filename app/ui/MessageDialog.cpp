@@ -1,0 +1,141 @@
+#include "MessageDialog.h"
+#include "ui_MessageDialog.h"
+
+#include "BaseDialog.h"
+#include "BaseForm.h"
+#include "KvUiManage.h"
+#include "UiWindow.h"
+#include "VirtualKey.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+} // namespace
+
+QList<QPointer<MessageDialog>> MessageDialog::s_shown;
+
+MessageDialog::MessageDialog(QString title, QString message, int type, std::function<void(bool)> callback)
+    : QDialog(nullptr), callback(std::move(callback)), ui(new Ui::MessageDialog) {
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    ui->lbTitle->setTextFormat(Qt::PlainText);
+    ui->lbMsg->setTextFormat(Qt::PlainText);
+    ui->lbTitle->setText(title);
+    ui->lbMsg->setText(message);
+    switch (type) {
+    case 0:
+        ui->btnConfirm->setVisible(false);
+        ui->btnCancel->setVisible(false);
+        break;
+    case 1:
+        ui->btnConfirm->setVisible(true);
+        ui->btnCancel->setVisible(true);
+        break;
+    case 2:
+        ui->btnConfirm->setVisible(true);
+        ui->btnCancel->setVisible(false);
+        break;
+    default:
+        break;
+    }
+}
+
+MessageDialog::~MessageDialog() {
+    if (m_counted) {
+        // Deleted without a close: it must not stay counted.
+        --BaseDialog::openDialogCount;
+    }
+    forget();
+    delete ui;
+}
+
+void MessageDialog::showDialog() {
+    show();
+    if (!m_counted) {
+        m_counted = true;
+        ++BaseDialog::openDialogCount;
+        s_shown.append(QPointer<MessageDialog>(this));
+    }
+    if (BaseForm* form = qobject_cast<BaseForm*>(KvUiManage::getInstance()->currentForm.data())) {
+        form->foregroundTimer.stop();
+    }
+    place();
+}
+
+void MessageDialog::place() {
+    QWidget* form = KvUiManage::getInstance()->currentForm;
+    if (form && form->isVisible()) {
+        const int x = width() > form->width() ? form->x() : form->x() + (form->width() - width()) / 2;
+        move(x, form->y() + (form->height() - height()) / 2);
+        return;
+    }
+    UiWindow::moveToScreenMiddle(this);
+    UiWindow::bringToFront(this);
+}
+
+void MessageDialog::forget() {
+    for (int i = s_shown.size() - 1; i >= 0; --i) {
+        if (s_shown.at(i).isNull() || s_shown.at(i).data() == this) {
+            s_shown.removeAt(i);
+        }
+    }
+}
+
+void MessageDialog::closeAll() {
+    const QList<QPointer<MessageDialog>> shown = s_shown;
+    for (const QPointer<MessageDialog>& dialog : shown) {
+        if (dialog) {
+            dialog->callback = nullptr;
+            dialog->close();
+        }
+    }
+}
+
+void MessageDialog::on_btnConfirm_clicked() {
+    confirmed = true;
+    close();
+}
+
+void MessageDialog::on_btnCancel_clicked() {
+    close();
+}
+
+void MessageDialog::on_btnClose_clicked() {
+    close();
+}
+
+void MessageDialog::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        UiWindow::startDrag(this);
+    }
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = VirtualKey::fromKeyEvent(event);
+    if (key == kEnter) {
+        ui->btnConfirm->limitClick();
+    } else if (key == kEsc) {
+        ui->btnClose->limitClick();
+    }
+}
+
+void MessageDialog::closeEvent(QCloseEvent* event) {
+    if (m_counted) {
+        m_counted = false;
+        --BaseDialog::openDialogCount;
+    }
+    forget();
+    // The answer comes once.
+    std::function<void(bool)> answer = std::move(callback);
+    callback = nullptr;
+    event->accept();
+    if (answer) {
+        answer(confirmed);
+    }
+}

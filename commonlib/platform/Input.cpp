@@ -1,0 +1,24 @@
+#include "Input.h"
+
+#include "BackendSlot.h"
+
+namespace platform {
+
+namespace {
+BackendSlot<Input>& slot() {
+    static BackendSlot<Input> instance;
+    return instance;
+}
+} // namespace
+
+Input::~Input() = default;
+
+Input& input() {
+    return slot().get(&createNativeInput);
+}
+
+void installInput(std::unique_ptr<Input> backend) {
+    slot().install(std::move(backend));
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+// Synthetic keyboard and mouse input, entering the system's input stream as if a user made it.
+//
+// Events reach whatever window has the focus when they are processed, in the order of the calls;
+// the calls return without waiting for any hook or window to see them, and may be made from any
+// thread. Synthetic key events carry an extra-information value that low-level keyboard hooks see
+// (this program marks its own with kSyntheticKeyMarker, KeyboardHookSource.h).
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+enum class MouseButton { Left, Right };
+
+class KVPLATFORM_EXPORT Input {
+public:
+    virtual ~Input();
+
+    // False when this system offers no synthetic input (every send below then returns false).
+    virtual bool isAvailable() const = 0;
+
+    // One key-down (down true) or key-up event of a virtual-key code (low 8 bits used), scan code 0,
+    // no other flags, with the given extra information. False when the event was not sent.
+    virtual bool sendKey(int virtualKey, bool down, std::uintptr_t extraInfo) = 0;
+    // Moves the cursor to a screen point in pixels.
+    virtual bool moveCursor(int x, int y) = 0;
+    // The cursor's screen point; false when it is unknown.
+    virtual bool cursorPosition(int* x, int* y) const = 0;
+    // One button event at the cursor, no extra information.
+    virtual bool sendMouseButton(MouseButton button, bool down) = 0;
+
+    // The system's name of a key given by its scan code and extended-key flag ("Enter",
+    // "Num Enter", "Right Ctrl"); empty for an unknown key.
+    virtual std::string keyName(std::uint32_t scanCode, bool extended) const = 0;
+};
+
+// The backend in use; the first call without an installed one creates the native backend.
+KVPLATFORM_EXPORT Input& input();
+// Installs a backend (tests install the fake before anything asks for input).
+KVPLATFORM_EXPORT void installInput(std::unique_ptr<Input> backend);
+// Defined by the backend of the platform the library is built for.
+std::unique_ptr<Input> createNativeInput();
+
+} // namespace platform

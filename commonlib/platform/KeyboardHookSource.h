@@ -1,0 +1,73 @@
+// The system-wide stream of low-level keyboard events, before any window sees them.
+//
+// One callback receives every key event of the session (physical and synthetic) and answers
+// whether the event is swallowed (true: no window receives it) or passed on (false). The callback
+// runs on the thread that installed the hook; on Windows that thread must pump messages and the
+// callback must return quickly, or the system silently removes the hook.
+#pragma once
+
+#include "PlatformExport.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// Hook messages, as the low-level hook reports them.
+namespace keymsg {
+constexpr std::uint32_t KeyDown = 0x0100;
+constexpr std::uint32_t KeyUp = 0x0101;
+constexpr std::uint32_t SysKeyDown = 0x0104;
+constexpr std::uint32_t SysKeyUp = 0x0105;
+} // namespace keymsg
+
+// Bits of KeyboardHookEvent::flags.
+namespace keyflag {
+constexpr std::uint32_t Extended = 0x01; // an extended key (keypad Enter, right Ctrl, arrows)
+constexpr std::uint32_t Injected = 0x10; // a synthetic event
+constexpr std::uint32_t AltDown = 0x20;
+constexpr std::uint32_t Up = 0x80; // the key is being released
+} // namespace keyflag
+
+// The extra-information value that marks every synthetic key event of this program.
+constexpr std::uintptr_t kSyntheticKeyMarker = 1;
+
+// One low-level key event: the system's hook record and the hook message.
+struct KeyboardHookEvent {
+    std::uint32_t vkCode = 0;       // Windows virtual-key code
+    std::uint32_t scanCode = 0;     // hardware scan code (set 1)
+    std::uint32_t flags = 0;        // keyflag bits
+    std::uint32_t time = 0;         // event time stamp in milliseconds (wraps; compare differences)
+    std::uintptr_t dwExtraInfo = 0; // 0 for physical keys; kSyntheticKeyMarker for this program's own
+    std::uint32_t message = 0;      // keymsg value
+
+    bool isDown() const { return message == keymsg::KeyDown || message == keymsg::SysKeyDown; }
+    bool isUp() const { return message == keymsg::KeyUp || message == keymsg::SysKeyUp; }
+};
+
+// Returns true to swallow the event, false to pass it on.
+using KeyboardHookCallback = std::function<bool(const KeyboardHookEvent&)>;
+
+class KVPLATFORM_EXPORT KeyboardHookSource {
+public:
+    virtual ~KeyboardHookSource();
+
+    // Installs the hook with this callback, replacing a hook that is still installed. False when
+    // the system refuses (or has no such hook); nothing is installed then.
+    virtual bool install(KeyboardHookCallback callback) = 0;
+    // Removes the hook. True when none was installed or it was removed; the hook counts as removed
+    // afterwards in either case. When it returns, the callback is not running on another thread
+    // and is never called again.
+    virtual bool remove() = 0;
+    virtual bool isInstalled() const = 0;
+};
+
+// The backend in use; the first call without an installed one creates the native backend.
+KVPLATFORM_EXPORT KeyboardHookSource& keyboardHookSource();
+// Installs a backend (tests install the fake before anything asks for the hook).
+KVPLATFORM_EXPORT void installKeyboardHookSource(std::unique_ptr<KeyboardHookSource> backend);
+// Defined by the backend of the platform the library is built for.
+std::unique_ptr<KeyboardHookSource> createNativeKeyboardHookSource();
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#include "FakeInput.h"
+
+#include "../ScanCodes.h"
+
+namespace platform {
+
+bool FakeInput::isAvailable() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return available_;
+}
+
+bool FakeInput::record(const Event& event) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!available_)
+        return false;
+    events_.push_back(event);
+    if (event.kind == Kind::MouseMove) {
+        cursorX_ = event.x;
+        cursorY_ = event.y;
+    }
+    return true;
+}
+
+bool FakeInput::sendKey(int virtualKey, bool down, std::uintptr_t extraInfo) {
+    Event event;
+    event.kind = down ? Kind::KeyDown : Kind::KeyUp;
+    event.virtualKey = virtualKey & 0xff;
+    event.extraInfo = extraInfo;
+    if (!record(event))
+        return false;
+    std::function<void(const KeyboardHookEvent&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sink = sink_;
+    }
+    if (sink) {
+        KeyboardHookEvent hooked;
+        hooked.vkCode = static_cast<std::uint32_t>(event.virtualKey);
+        hooked.flags = keyflag::Injected | (down ? 0u : keyflag::Up);
+        hooked.dwExtraInfo = extraInfo;
+        hooked.message = down ? keymsg::KeyDown : keymsg::KeyUp;
+        sink(hooked);
+    }
+    return true;
+}
+
+bool FakeInput::moveCursor(int x, int y) {
+    Event event;
+    event.kind = Kind::MouseMove;
+    event.x = x;
+    event.y = y;
+    return record(event);
+}
+
+bool FakeInput::cursorPosition(int* x, int* y) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!available_)
+        return false;
+    if (x)
+        *x = cursorX_;
+    if (y)
+        *y = cursorY_;
+    return true;
+}
+
+bool FakeInput::sendMouseButton(MouseButton button, bool down) {
+    Event event;
+    event.kind = down ? Kind::ButtonDown : Kind::ButtonUp;
+    event.button = button;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        event.x = cursorX_;
+        event.y = cursorY_;
+    }
+    return record(event);
+}
+
+std::string FakeInput::keyName(std::uint32_t scanCode, bool extended) const {
+    return scanCodeKeyName(scanCode, extended);
+}
+
+void FakeInput::setAvailable(bool available) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    available_ = available;
+}
+
+void FakeInput::setKeySink(std::function<void(const KeyboardHookEvent&)> sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sink_ = std::move(sink);
+}
+
+std::vector<FakeInput::Event> FakeInput::events() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
+
+void FakeInput::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+// In-memory synthetic input for tests: records every event asked of it, in order, and can hand
+// key events on to a fake keyboard hook, the way the system passes synthetic keys through hooks.
+#pragma once
+
+#include "../Input.h"
+#include "../KeyboardHookSource.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+class KVPLATFORM_EXPORT FakeInput : public Input {
+public:
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+    struct Event {
+        Kind kind = Kind::KeyDown;
+        int virtualKey = 0;
+        std::uintptr_t extraInfo = 0;
+        int x = 0;
+        int y = 0;
+        MouseButton button = MouseButton::Left;
+    };
+
+    bool isAvailable() const override;
+    bool sendKey(int virtualKey, bool down, std::uintptr_t extraInfo) override;
+    bool moveCursor(int x, int y) override;
+    bool cursorPosition(int* x, int* y) const override;
+    bool sendMouseButton(MouseButton button, bool down) override;
+    std::string keyName(std::uint32_t scanCode, bool extended) const override;
+
+    // While unavailable, nothing is recorded and every send returns false.
+    void setAvailable(bool available);
+    // Every key event sent is also handed to the sink as a hook record (scan code 0, the injected
+    // flag, time 0), outside the fake's lock. Typically FakeKeyboardHookSource::push.
+    void setKeySink(std::function<void(const KeyboardHookEvent&)> sink);
+
+    std::vector<Event> events() const;
+    void clear();
+
+private:
+    bool record(const Event& event);
+
+    mutable std::mutex mutex_;
+    bool available_ = true;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    std::vector<Event> events_;
+    std::function<void(const KeyboardHookEvent&)> sink_;
+};
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#include "FakeKeyboardHookSource.h"
+
+namespace platform {
+
+bool FakeKeyboardHookSource::install(KeyboardHookCallback callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (installFails_ || !callback)
+        return false;
+    callback_ = std::make_shared<KeyboardHookCallback>(std::move(callback));
+    ++installCount_;
+    return true;
+}
+
+bool FakeKeyboardHookSource::remove() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    callback_.reset();
+    // A callback running on another thread finishes before the hook is gone.
+    if (deliveringThread_ != std::this_thread::get_id())
+        idle_.wait(lock, [this] { return !delivering_; });
+    return !removeFails_;
+}
+
+bool FakeKeyboardHookSource::isInstalled() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return callback_ != nullptr;
+}
+
+void FakeKeyboardHookSource::setInstallFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    installFails_ = fails;
+}
+
+void FakeKeyboardHookSource::setRemoveFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    removeFails_ = fails;
+}
+
+int FakeKeyboardHookSource::installCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return installCount_;
+}
+
+void FakeKeyboardHookSource::push(const KeyboardHookEvent& event) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.push_back(event);
+    if (delivering_)
+        return;
+    delivering_ = true;
+    deliveringThread_ = std::this_thread::get_id();
+    while (!queue_.empty()) {
+        const KeyboardHookEvent next = queue_.front();
+        queue_.pop_front();
+        std::shared_ptr<KeyboardHookCallback> callback = callback_;
+        lock.unlock();
+        const bool swallowed = callback ? (*callback)(next) : false;
+        lock.lock();
+        deliveries_.push_back({next, swallowed});
+    }
+    delivering_ = false;
+    deliveringThread_ = std::thread::id();
+    lock.unlock();
+    idle_.notify_all();
+}
+
+void FakeKeyboardHookSource::pushKey(int virtualKey, bool down, std::uint32_t time) {
+    KeyboardHookEvent event;
+    event.vkCode = static_cast<std::uint32_t>(virtualKey);
+    event.time = time;
+    event.flags = down ? 0u : keyflag::Up;
+    event.message = down ? keymsg::KeyDown : keymsg::KeyUp;
+    push(event);
+}
+
+std::vector<FakeKeyboardHookSource::Delivery> FakeKeyboardHookSource::deliveries() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return deliveries_;
+}
+
+std::vector<KeyboardHookEvent> FakeKeyboardHookSource::passed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<KeyboardHookEvent> result;
+    for (const Delivery& delivery : deliveries_) {
+        if (!delivery.swallowed)
+            result.push_back(delivery.event);
+    }
+    return result;
+}
+
+bool FakeKeyboardHookSource::isIdle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !delivering_ && queue_.empty();
+}
+
+void FakeKeyboardHookSource::clearRecords() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deliveries_.clear();
+}
+
+} // namespace platform

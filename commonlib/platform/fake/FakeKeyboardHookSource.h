@@ -1,0 +1,63 @@
+// In-memory keyboard hook for tests. Tests push key events into the stream; the fake hands each
+// to the installed callback and records whether it was swallowed or passed on to the windows.
+//
+// Like the system's input stream, events are delivered one at a time in the order they entered:
+// an event pushed while another is being delivered (from inside the callback, or from another
+// thread such as a synthetic key) waits in line and is delivered by the thread already delivering,
+// after the current one. push() can therefore return before its own event was delivered.
+#pragma once
+
+#include "../KeyboardHookSource.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+class KVPLATFORM_EXPORT FakeKeyboardHookSource : public KeyboardHookSource {
+public:
+    struct Delivery {
+        KeyboardHookEvent event;
+        bool swallowed = false;
+    };
+
+    bool install(KeyboardHookCallback callback) override;
+    bool remove() override;
+    bool isInstalled() const override;
+
+    // Scripted failures: install refuses (nothing installed); remove reports failure (the hook
+    // is removed all the same).
+    void setInstallFails(bool fails);
+    void setRemoveFails(bool fails);
+    int installCount() const;
+
+    void push(const KeyboardHookEvent& event);
+    // A physical key: scan code 0, no extra information, key-down or key-up message.
+    void pushKey(int virtualKey, bool down, std::uint32_t time);
+
+    // Every delivered event in delivery order, with the callback's answer.
+    std::vector<Delivery> deliveries() const;
+    // The events the windows received (not swallowed), in order.
+    std::vector<KeyboardHookEvent> passed() const;
+    // True when nothing is queued or being delivered.
+    bool isIdle() const;
+    void clearRecords();
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable idle_;
+    std::shared_ptr<KeyboardHookCallback> callback_;
+    bool installFails_ = false;
+    bool removeFails_ = false;
+    int installCount_ = 0;
+    std::deque<KeyboardHookEvent> queue_;
+    bool delivering_ = false;
+    std::thread::id deliveringThread_;
+    std::vector<Delivery> deliveries_;
+};
+
+} // namespace platform

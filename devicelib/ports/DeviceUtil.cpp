@@ -1,0 +1,31 @@
+#include "DeviceUtil.h"
+
+#include "platform/Spooler.h"
+
+#include <QSerialPortInfo>
+
+QStringList DeviceUtil::getLptList() {
+    return {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
+            QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6")};
+}
+
+QStringList DeviceUtil::getSerialList() {
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo& port : ports)
+        names.append(port.portName());
+    return names;
+}
+
+QStringList DeviceUtil::getSerialRateList() {
+    return {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
+            QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"),
+            QStringLiteral("57600"), QStringLiteral("115200")};
+}
+
+QStringList DeviceUtil::getUsbList() {
+    QStringList names;
+    for (const std::string& name : platform::spooler().printerNames())
+        names.append(QString::fromStdString(name));
+    return names;
+}

@@ -1,0 +1,3 @@
+#include "PrinterDevice.h"
+
+PrinterDevice::PrinterDevice() = default;

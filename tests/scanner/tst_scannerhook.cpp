@@ -1,0 +1,340 @@
+#include "KeyScript.h"
+#include "KeyboardUtil.h"
+#include "TempProgramDir.h"
+#include "platform/Input.h"
+#include "platform/fake/FakeInput.h"
+#include "platform/fake/FakeKeyboardHookSource.h"
+#include "scanner/ScannerHook.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+// Two payment channels as the caller would supply their patterns.
+const QList<QString> kPatterns = {QStringLiteral("1[0-5]\\d{16}"), QStringLiteral("(2[5-9]|30)\\d{14,22}")};
+const QString kFirstChannelCode = QStringLiteral("134567890123456789");
+const QString kSecondChannelCode = QStringLiteral("284567890123456789");
+// Long enough that a burst pushed in one go never meets it in real time; the scripts' pauses
+// are event-time pauses well beyond it.
+constexpr long kDelayInput = 400;
+
+// The codes handed to the callback, with the threads they arrived on.
+class CodeRecorder {
+public:
+    std::function<void(int, QString)> callback() {
+        return [this](int kind, QString code) {
+            QMutexLocker locker(&m_mutex);
+            m_codes.append(QString::number(kind) + ':' + code);
+            m_threads.append(QThread::currentThread());
+        };
+    }
+    QStringList codes() const {
+        QMutexLocker locker(&m_mutex);
+        QStringList sorted = m_codes;
+        sorted.sort();
+        return sorted;
+    }
+    QList<QThread*> threads() const {
+        QMutexLocker locker(&m_mutex);
+        return m_threads;
+    }
+    void clear() {
+        QMutexLocker locker(&m_mutex);
+        m_codes.clear();
+        m_threads.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_codes;
+    QList<QThread*> m_threads;
+};
+
+QStringList kindZero(const QStringList& codes) {
+    QStringList result;
+    for (const QString& code : codes)
+        result.append(QStringLiteral("0:") + code);
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+class TestScannerHook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void burstsAndTyping_data();
+    void burstsAndTyping();
+    void silenceGivesBackHeldDigits();
+    void everyHeldDigitComesBack();
+    void keysTypedWhileGivenBackKeysAreOnTheirWay();
+    void keysThatNeverComeBackStopHoldingOthersBack();
+    void syntheticKeysPass();
+    void shieldSwallowsPhysicalKeys();
+    void codeArrivesOnPoolThread();
+    void startStopRestart();
+    void installFailure();
+    void destroyWhileDigitsHeld();
+
+private:
+    void push(const QString& script, std::uint32_t startTime = 1000);
+    QString received() const { return keyscript::render(m_source->passed()); }
+    void armHook();
+
+    TempProgramDir m_programDir;
+    platform::FakeKeyboardHookSource* m_source = nullptr;
+    platform::FakeInput* m_input = nullptr;
+    CodeRecorder m_recorder;
+};
+
+void TestScannerHook::initTestCase() {
+    auto source = std::make_unique<platform::FakeKeyboardHookSource>();
+    auto input = std::make_unique<platform::FakeInput>();
+    m_source = source.get();
+    m_input = input.get();
+    platform::installKeyboardHookSource(std::move(source));
+    platform::installInput(std::move(input));
+}
+
+void TestScannerHook::armHook() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setMatchString(kPatterns);
+    hook->setCallback(m_recorder.callback());
+    hook->setDelayInputTime(kDelayInput);
+    QVERIFY(hook->Start());
+}
+
+void TestScannerHook::init() {
+    // Synthetic keys enter the same stream as physical ones, as on the real system.
+    m_input->setKeySink(
+        [source = m_source](const platform::KeyboardHookEvent& event) { source->push(event); });
+    m_source->setInstallFails(false);
+    m_source->setRemoveFails(false);
+    armHook();
+}
+
+void TestScannerHook::cleanup() {
+    delete ScannerHook::getInstance();
+    QThreadPool::globalInstance()->waitForDone();
+    QTRY_VERIFY(m_source->isIdle());
+    m_source->clearRecords();
+    m_input->clear();
+    m_recorder.clear();
+}
+
+void TestScannerHook::push(const QString& script, std::uint32_t startTime) {
+    for (const platform::KeyboardHookEvent& event : keyscript::parse(script, startTime))
+        m_source->push(event);
+}
+
+void TestScannerHook::burstsAndTyping_data() {
+    QTest::addColumn<QStringList>("patterns");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("delayOutput");
+    QTest::addColumn<QString>("pos");       // what the foreground program receives
+    QTest::addColumn<QStringList>("codes"); // what the callback receives
+
+    const QStringList patterns = kPatterns;
+    const QString first = kFirstChannelCode;
+    const QString second = kSecondChannelCode;
+    const QStringList none;
+    const int output = 5000;
+
+    QTest::newRow("first channel's code") << patterns << first + "#" << output << "" << QStringList{first};
+    QTest::newRow("second channel's code") << patterns << second + "#" << output << "" << QStringList{second};
+    QTest::newRow("no patterns set") << none << first + "#" << output << first + "#" << none;
+    QTest::newRow("no pattern matches") << patterns << "999999#" << output << "999999#" << none;
+    QTest::newRow("invalid patterns never match")
+        << QStringList{"(", "[0-9"} << first + "#" << output << first + "#" << none;
+    QTest::newRow("a pattern must match in full")
+        << QStringList{"1345"} << first + "#" << output << first + "#" << none;
+    QTest::newRow("two bursts") << patterns << first + "#+500 " + second + "#" << output << ""
+                                << QStringList{first, second};
+    QTest::newRow("slow typing") << patterns << "1+1000 2+1000 3" << output << "123" << none;
+    QTest::newRow("digits then a letter") << patterns << "12A" << output << "12A" << none;
+    QTest::newRow("Enter with nothing held") << patterns << "#" << output << "#" << none;
+    QTest::newRow("Enter after a pause") << patterns << "12+1000#" << output << "12#" << none;
+    QTest::newRow("keypad digits are not held") << patterns << "n1n2#" << output << "n1n2#" << none;
+    QTest::newRow("burst longer than the output delay")
+        << patterns << first + "#" << 20 << first + "#" << none;
+    QTest::newRow("typing right after a burst")
+        << patterns << first + "#AB+1000 12" << output << "AB12" << QStringList{first};
+    QTest::newRow("typing right before a burst")
+        << patterns << "5+1000 " + first + "#" << output << "5" << QStringList{first};
+    QTest::newRow("letter inside a burst")
+        << patterns << "1345A67890123456789#" << output << "1345A67890123456789#" << none;
+    QTest::newRow("overlapping keys keep their order")
+        << patterns << "1v2v1^Av2^A^" << output << "1v2v1^Av2^A^" << none;
+    QTest::newRow("only key-downs are digits")
+        << QStringList{"12"} << "1v2v1^2^#" << output << "" << QStringList{"12"};
+    QTest::newRow("burst of key-ups only") << QStringList{".*"} << "1^2^#" << output << "1^2^#" << none;
+}
+
+// Each script ends with a letter, which gives back anything still held; what the foreground
+// program receives is then complete and can be compared without waiting for a silence.
+void TestScannerHook::burstsAndTyping() {
+    QFETCH(QStringList, patterns);
+    QFETCH(QString, script);
+    QFETCH(int, delayOutput);
+    QFETCH(QString, pos);
+    QFETCH(QStringList, codes);
+
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setMatchString(patterns);
+    hook->setDelayOutputTime(delayOutput);
+    push(script + "Z");
+
+    QTRY_VERIFY(m_source->isIdle());
+    QCOMPARE(received(), pos + "Z");
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(m_recorder.codes(), kindZero(codes));
+}
+
+void TestScannerHook::silenceGivesBackHeldDigits() {
+    ScannerHook::getInstance()->setDelayInputTime(30);
+    push("12");
+    QVERIFY(m_source->passed().empty()); // held while a burst may follow
+    QTRY_COMPARE(received(), QStringLiteral("12"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+    QCOMPARE(m_input->events().size(), std::size_t(4));
+}
+
+// A digit held after a quiet keyboard must always come back; no wake-up of the worker is lost.
+void TestScannerHook::everyHeldDigitComesBack() {
+    ScannerHook::getInstance()->setDelayInputTime(10);
+    QString expected;
+    for (int i = 0; i < 20; ++i) {
+        const QString digit = QString::number(i % 10);
+        push(digit, 1000 + std::uint32_t(i) * 5000);
+        expected += digit;
+        QTRY_COMPARE_WITH_TIMEOUT(received(), expected, 2000);
+    }
+}
+
+// Given-back keys enter the input stream behind keys already waiting for the hook. Keys that
+// arrive while ours are still on their way must not overtake them.
+void TestScannerHook::keysTypedWhileGivenBackKeysAreOnTheirWay() {
+    std::vector<platform::KeyboardHookEvent> onTheirWay;
+    m_input->setKeySink(
+        [&onTheirWay](const platform::KeyboardHookEvent& event) { onTheirWay.push_back(event); });
+    push("12A");
+    push("B", 2000);
+    QCOMPARE(received(), QString()); // nothing overtook the given-back keys
+
+    for (const platform::KeyboardHookEvent& event : onTheirWay)
+        m_source->push(event);
+    QCOMPARE(received(), QStringLiteral("12AB"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+
+    push("C", 3000); // all ours came back: keys pass unchanged again
+    QCOMPARE(received(), QStringLiteral("12ABC"));
+    QCOMPARE(m_source->passed().back().dwExtraInfo, std::uintptr_t(0));
+}
+
+void TestScannerHook::keysThatNeverComeBackStopHoldingOthersBack() {
+    m_input->setKeySink([](const platform::KeyboardHookEvent&) {}); // another hook takes them
+    push("1A");
+    QTest::qWait(int(ScannerCodes::kInFlightExpiryMs) + 50);
+    push("B", 5000);
+    QCOMPARE(received(), QStringLiteral("B"));
+    QCOMPARE(m_source->passed().back().dwExtraInfo, std::uintptr_t(0));
+}
+
+void TestScannerHook::syntheticKeysPass() {
+    QVERIFY(KeyboardUtil::PressKey('1'));
+    QCOMPARE(received(), QStringLiteral("1")); // passed at once, never held
+
+    for (QChar c : kFirstChannelCode)
+        KeyboardUtil::PressKey(c.unicode());
+    KeyboardUtil::PressKey(0x0D);
+    QTRY_VERIFY(m_source->isIdle());
+    QCOMPARE(received(), "1" + kFirstChannelCode + "#");
+    for (const auto& delivery : m_source->deliveries())
+        QVERIFY(!delivery.swallowed);
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(m_recorder.codes().isEmpty());
+}
+
+void TestScannerHook::shieldSwallowsPhysicalKeys() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setShieldEntityInput(true);
+    push(kFirstChannelCode + "#A");
+    QVERIFY(KeyboardUtil::PressKey('B'));
+    QTRY_VERIFY(m_source->isIdle());
+    QCOMPARE(received(), QStringLiteral("B"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(m_recorder.codes().isEmpty());
+
+    hook->setShieldEntityInput(false);
+    push(kFirstChannelCode + "#", 9000);
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
+    QCOMPARE(received(), QStringLiteral("B"));
+}
+
+void TestScannerHook::codeArrivesOnPoolThread() {
+    push(kSecondChannelCode + "#");
+    QTRY_COMPARE(m_recorder.codes().size(), 1);
+    QVERIFY(m_recorder.threads().constFirst() != QThread::currentThread());
+}
+
+void TestScannerHook::startStopRestart() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    const int installs = m_source->installCount();
+
+    QVERIFY(hook->Stop());
+    QVERIFY(!hook->isStarted());
+    QVERIFY(!m_source->isInstalled());
+    QVERIFY(hook->Stop()); // nothing installed
+    push("12");
+    QCOMPARE(received(), QStringLiteral("12"));
+    QVERIFY(!keyscript::allSynthetic(m_source->passed())); // passed unhooked, not given back
+
+    QVERIFY(hook->Start());
+    QVERIFY(hook->Start()); // replaces the installed hook
+    QCOMPARE(m_source->installCount(), installs + 2);
+    QVERIFY(hook->isStarted());
+    push(kFirstChannelCode + "#", 9000); // patterns and callback survive the restart
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
+    QCOMPARE(received(), QStringLiteral("12"));
+
+    m_source->setRemoveFails(true);
+    QVERIFY(!hook->Stop());
+    QVERIFY(!hook->isStarted()); // the handle is dropped whatever the result
+    QVERIFY(hook->Stop());
+}
+
+void TestScannerHook::installFailure() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    QVERIFY(hook->Stop());
+    m_source->setInstallFails(true);
+    QVERIFY(!hook->Start());
+    QVERIFY(!hook->isStarted());
+    push(kFirstChannelCode + "#");
+    QCOMPARE(received(), kFirstChannelCode + "#"); // nothing is held
+    QVERIFY(hook->Stop());
+
+    m_source->setInstallFails(false);
+    QVERIFY(hook->Start());
+}
+
+void TestScannerHook::destroyWhileDigitsHeld() {
+    push("12");
+    delete ScannerHook::getInstance(); // the worker is waiting out the silence
+    push("3", 9000);
+    QCOMPARE(received(), QStringLiteral("3"));
+
+    armHook();
+    push(kSecondChannelCode + "#", 20000);
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kSecondChannelCode}));
+}
+
+QTEST_MAIN(TestScannerHook)
+#include "tst_scannerhook.moc"

@@ -1,0 +1,243 @@
+// The base dialog's list and close accounting, its placement over the current form, the
+// debounced button, and the base form's foreground timer.
+
+#include "AppInfo.h"
+#include "TempProgramDir.h"
+#include "UiTestForms.h"
+#include "ui/BaseDialog.h"
+#include "ui/Button.h"
+#include "ui/KvUiManage.h"
+#include "ui/Toast.h"
+#include "ui/UiTimings.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A dialog that refuses to close until allowed, like the payment result dialog.
+class StubbornDialog : public BaseDialog {
+public:
+    bool closable = false;
+    int fills = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closable) {
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+    void initData() override { ++fills; }
+};
+
+QList<Toast*> toasts() {
+    QList<Toast*> result;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (auto* t = qobject_cast<Toast*>(w)) {
+            result << t;
+        }
+    }
+    return result;
+}
+
+void pressKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestBaseWindows : public QObject {
+    Q_OBJECT
+private:
+    TempProgramDir m_dir;
+    DesktopRecorder m_desktop;
+    BaseForm* m_form = nullptr;
+
+private slots:
+    void initTestCase() {
+        initAppResources();
+        UiTimings timings;
+        timings.buttonDebounceMs = 300;
+        timings.toastFadeMs = 20;
+        timings.toastStayMs = 40;
+        timings.foregroundMs = 20;
+        UiTimings::set(timings);
+        m_desktop.install();
+        m_form = qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<FormA>(false));
+        QVERIFY(m_form);
+        m_form->setFixedSize(400, 500);
+        m_form->move(100, 100);
+    }
+
+    void init() {
+        m_desktop.activated.clear();
+        QTRY_VERIFY(toasts().isEmpty());
+    }
+
+    void dialogIsListedWhileOpenAndHandsTheForegroundBack() {
+        m_desktop.setForeignForeground(0x4242);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->closable = true;
+        dialog->show();
+        QCOMPARE(BaseDialog::openDialogs.size(), 1);
+        QCOMPARE(BaseDialog::openDialogs.first().data(), static_cast<QWidget*>(dialog.data()));
+        QCOMPARE(BaseDialog::openDialogCount, 1);
+        QCOMPARE(dialog->previousForeground, quintptr(0x4242));
+        QCOMPARE(dialog->fills, 1);
+        QVERIFY(!m_form->foregroundTimer.isActive());
+
+        // Shown again after a hide: filled again, listed once.
+        dialog->hide();
+        dialog->show();
+        QCOMPARE(dialog->fills, 2);
+        QCOMPARE(BaseDialog::openDialogs.size(), 1);
+        QCOMPARE(BaseDialog::openDialogCount, 1);
+
+        pressKey(dialog, QEvent::KeyPress, Qt::Key_Escape);
+        QVERIFY(BaseDialog::openDialogs.isEmpty());
+        QCOMPARE(BaseDialog::openDialogCount, 0);
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+        QTRY_VERIFY(dialog.isNull()); // deleted on close
+    }
+
+    void dialogThatRefusesToCloseStaysListed() {
+        m_desktop.setForeignForeground(0x77);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->show();
+        pressKey(dialog, QEvent::KeyPress, Qt::Key_Escape);
+        dialog->close();
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog.isNull());
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(BaseDialog::openDialogs.size(), 1);
+        QCOMPARE(BaseDialog::openDialogCount, 1);
+        QVERIFY(m_desktop.activated.empty());
+
+        // The logout's way: walk a copy of the list and close each.
+        dialog->closable = true;
+        const QList<QPointer<QWidget>> open = BaseDialog::openDialogs;
+        for (const QPointer<QWidget>& d : open) {
+            if (d) {
+                d->close();
+            }
+        }
+        QVERIFY(BaseDialog::openDialogs.isEmpty());
+        QCOMPARE(BaseDialog::openDialogCount, 0);
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    void dialogDeletedWithoutCloseIsNotLeftCounted() {
+        auto* dialog = new StubbornDialog;
+        dialog->show();
+        QCOMPARE(BaseDialog::openDialogCount, 1);
+        delete dialog;
+        QVERIFY(BaseDialog::openDialogs.isEmpty());
+        QCOMPARE(BaseDialog::openDialogCount, 0);
+
+        // accept() hides and deletes the dialog without a close event.
+        QPointer<StubbornDialog> accepted = new StubbornDialog;
+        accepted->show();
+        accepted->accept();
+        QTRY_VERIFY(accepted.isNull());
+        QCOMPARE(BaseDialog::openDialogCount, 0);
+    }
+
+    void dialogIsPlacedOverTheCurrentForm_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("expected");
+        // The form is 400 x 500 at (100, 100).
+        QTest::newRow("40 px shorter: level with the top") << QSize(300, 460) << QPoint(100 + 50 - 7, 100);
+        QTest::newRow("60 px shorter: centred") << QSize(300, 440) << QPoint(100 + 50 - 7, 100 + 30);
+        QTest::newRow("wider than the form") << QSize(500, 200) << QPoint(100 - 7, 100 + 150);
+        QTest::newRow("odd spare space rounds down") << QSize(301, 200) << QPoint(100 + 49 - 7, 100 + 150);
+    }
+
+    void dialogIsPlacedOverTheCurrentForm() {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, expected);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->closable = true;
+        dialog->setFixedSize(size);
+        dialog->show();
+        QCOMPARE(dialog->pos(), expected);
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+    }
+
+    void buttonRefusesASecondClickWithinTheInterval() {
+        Button button(QStringLiteral("确定(Enter)"), nullptr);
+        button.show();
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        QVERIFY(!button.autoDefault());
+
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 1);
+        QTRY_COMPARE(toasts().size(), 1);
+        QCOMPARE(toasts().first()->text(), QStringLiteral("操作太快了，请稍息一会。"));
+
+        // limitClick, as forms use it for keys, obeys the same rule.
+        button.limitClick();
+        QCOMPARE(clicks.count(), 1);
+        QTest::qWait(UiTimings::current().buttonDebounceMs + 50);
+        button.limitClick();
+        QCOMPARE(clicks.count(), 2);
+        button.limitClick();
+        QCOMPARE(clicks.count(), 2);
+        QTest::qWait(UiTimings::current().buttonDebounceMs + 50);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks.count(), 3);
+    }
+
+    void refusedSpaceReleaseDoesNotClick() {
+        Button button(QStringLiteral("收款"), nullptr);
+        button.show();
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        pressKey(&button, QEvent::KeyPress, Qt::Key_Space);
+        pressKey(&button, QEvent::KeyRelease, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 1);
+        pressKey(&button, QEvent::KeyPress, Qt::Key_Space);
+        QVERIFY(button.isDown());
+        pressKey(&button, QEvent::KeyRelease, Qt::Key_Space);
+        QCOMPARE(clicks.count(), 1);
+        QVERIFY(!button.isDown());
+        QTRY_COMPARE(toasts().size(), 1);
+    }
+
+    void formKeepsItselfInFrontOnlyAsTheSettingAllows() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        QEvent activate(QEvent::WindowActivate);
+        m_form->foregroundTimer.stop();
+        ui->setTopMostSetting([]() { return false; });
+        QApplication::sendEvent(m_form, &activate);
+        QVERIFY(!m_form->foregroundTimer.isActive());
+
+        ui->setTopMostSetting(nullptr); // no settings loaded yet: kept in front
+        QApplication::sendEvent(m_form, &activate);
+        QVERIFY(m_form->foregroundTimer.isActive());
+        QCOMPARE(m_form->foregroundTimer.interval(), UiTimings::current().foregroundMs);
+
+        PageOne page(m_form);
+        QApplication::sendEvent(&page, &activate);
+        QVERIFY(!page.foregroundTimer.isActive());
+
+        // Hidden through the switcher: the timer stops and the POS does not get the foreground.
+        m_desktop.foreground = {};
+        ui->foreignWindow = 0x99;
+        ui->showForm<FormB>(false);
+        QVERIFY(!m_form->foregroundTimer.isActive());
+        QVERIFY(m_desktop.activated.empty());
+        ui->showForm<FormA>(false);
+        ui->currentForm->hide();
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x99}));
+    }
+};
+
+QTEST_MAIN(TestBaseWindows)
+#include "tst_basewindows.moc"

@@ -1,0 +1,218 @@
+// The event bus and window switcher: functions carried to the GUI thread, the form registry,
+// pages inside the main window behind the permission check, and the remembered POS window.
+
+#include "AppInfo.h"
+#include "TempProgramDir.h"
+#include "UiTestForms.h"
+#include "ui/KvRunnable.h"
+#include "ui/KvUiManage.h"
+
+#include <QKeyEvent>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+class TestUiBus : public QObject {
+    Q_OBJECT
+private:
+    TempProgramDir m_dir;
+    DesktopRecorder m_desktop;
+
+private slots:
+    void initTestCase() {
+        initAppResources();
+        // The first callers of getInstance are pool threads racing each other: one instance,
+        // and it lives on the GUI thread all the same.
+        std::atomic<KvUiManage*> seen[8];
+        for (auto& s : seen) {
+            s = nullptr;
+        }
+        for (int i = 0; i < 8; ++i) {
+            QThreadPool::globalInstance()->start(
+                new KvRunnable([&seen, i]() { seen[i] = KvUiManage::getInstance(); }), 0);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        KvUiManage* ui = KvUiManage::getInstance();
+        for (auto& s : seen) {
+            QCOMPARE(s.load(), ui);
+        }
+        QCOMPARE(ui->thread(), qApp->thread());
+        m_desktop.install();
+    }
+
+    void runOnUiFromPoolThreadsRunsEachOnceInOrder() {
+        constexpr int kThreads = 6;
+        constexpr int kPerThread = 300;
+        std::vector<std::vector<int>> received(kThreads);
+        int offGuiThread = 0;
+        for (int t = 0; t < kThreads; ++t) {
+            QThreadPool::globalInstance()->start(new KvRunnable([&received, &offGuiThread, t]() {
+                                                     for (int i = 0; i < kPerThread; ++i) {
+                                                         emit KvUiManage::getInstance()->runOnUi([&, t, i]() {
+                                                             if (QThread::currentThread() != qApp->thread()) {
+                                                                 ++offGuiThread;
+                                                             }
+                                                             received[t].push_back(i);
+                                                         });
+                                                     }
+                                                 }),
+                                                 0);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_VERIFY(std::all_of(received.begin(), received.end(),
+                                [](const std::vector<int>& r) { return int(r.size()) == kPerThread; }));
+        QCoreApplication::processEvents();
+        QCOMPARE(offGuiThread, 0);
+        for (const auto& r : received) {
+            QCOMPARE(int(r.size()), kPerThread);
+            QVERIFY(std::is_sorted(r.begin(), r.end()));
+        }
+    }
+
+    void runOnUiFromGuiThreadRunsAfterTheSenderReturns() {
+        std::vector<int> order;
+        emit KvUiManage::getInstance()->runOnUi([&order]() { order.push_back(2); });
+        order.push_back(1);
+        QCOMPARE(order, std::vector<int>({1}));
+        emit KvUiManage::getInstance()->runOnUi(std::function<void()>()); // an empty function is skipped
+        QTRY_COMPARE(order, std::vector<int>({1, 2}));
+    }
+
+    void runnableRunsOnceAndReleasesItsCapture() {
+        auto token = std::make_shared<int>(0);
+        std::weak_ptr<int> watch = token;
+        QThread* ranOn = nullptr;
+        QThreadPool::globalInstance()->start(new KvRunnable([token, &ranOn]() {
+                                                 ++*token;
+                                                 ranOn = QThread::currentThread();
+                                             }),
+                                             0);
+        token.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(ranOn && ranOn != qApp->thread());
+        QVERIFY(watch.expired());
+    }
+
+    void registryMakesOneFormPerClassAndSwitchesInPlace() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        m_desktop.activated.clear();
+        QCOMPARE(KvUiManage::createForm(QStringLiteral("NoSuchForm"), nullptr),
+                 static_cast<QWidget*>(nullptr));
+
+        QWidget* a = ui->showForm<FormA>(false);
+        QVERIFY(a && a->isVisible());
+        QCOMPARE(ui->currentForm.data(), a);
+        a->move(120, 80);
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QCOMPARE(FormA::made, 1);
+        QCOMPARE(a->pos(), QPoint(120, 80)); // showing the current form again moves nothing
+
+        QWidget* b = ui->showForm<FormB>(false);
+        QCOMPARE(FormB::made, 1);
+        QVERIFY(!a->isVisible());
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->pos(), QPoint(120, 80));
+        QCOMPARE(ui->currentForm.data(), b);
+        // A switch between the program's own forms never hands the foreground to the POS.
+        QVERIFY(m_desktop.activated.empty());
+
+        // onlyIfExists: the existing form becomes current but stays hidden.
+        QCOMPARE(ui->showForm<FormA>(true), a);
+        QCOMPARE(ui->currentForm.data(), a);
+        QVERIFY(!a->isVisible());
+        QVERIFY(!b->isVisible());
+        QCOMPARE(FormA::made, 1);
+        QCOMPARE(ui->forms.size(), 2);
+        a->hide();
+    }
+
+    void showChildChecksThePermissionFirst() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        ui->setMainFormProvider([ui]() { return qobject_cast<BaseForm*>(ui->showForm<FakeMainForm>(true)); });
+        QWidget* before = ui->currentForm;
+
+        // No permission check installed: a keyed page is refused.
+        ui->setPermissionCheck(nullptr);
+        ui->showChild<PageOne>(QStringLiteral("pay_record_view"));
+        QCOMPARE(ui->currentForm.data(), before);
+        QVERIFY(!ui->forms.contains(QStringLiteral("FakeMainForm")));
+
+        QStringList asked;
+        bool grant = false;
+        ui->setPermissionCheck([&asked, &grant](const QString& key) {
+            asked << key;
+            return grant;
+        });
+        ui->showChild<PageOne>(QStringLiteral("pay_record_view"));
+        QCOMPARE(asked, QStringList{QStringLiteral("pay_record_view")});
+        QCOMPARE(ui->currentForm.data(), before);
+        QVERIFY(!ui->forms.contains(QStringLiteral("PageOne")));
+
+        grant = true;
+        ui->showChild<PageOne>(QStringLiteral("pay_record_view"));
+        auto* mainForm = qobject_cast<FakeMainForm*>(ui->forms.value(QStringLiteral("FakeMainForm")));
+        auto* one = qobject_cast<PageOne*>(ui->forms.value(QStringLiteral("PageOne")));
+        QVERIFY(mainForm && one);
+        QCOMPARE(ui->currentForm.data(), static_cast<QWidget*>(mainForm));
+        QVERIFY(mainForm->isVisible() && one->isVisible());
+        QCOMPARE(one->parentWidget()->window(), static_cast<QWidget*>(mainForm));
+        QCOMPARE(one->parentForm.data(), static_cast<BaseForm*>(mainForm));
+        QCOMPARE(one->views, 1);
+
+        // An empty key is not checked; the first page is hidden but stays in the layout.
+        asked.clear();
+        ui->showChild<PageTwo>(QString());
+        QVERIFY(asked.isEmpty());
+        auto* two = qobject_cast<PageTwo*>(ui->forms.value(QStringLiteral("PageTwo")));
+        QVERIFY(two && two->isVisible());
+        QVERIFY(!one->isVisible());
+        QCOMPARE(mainForm->pageLayout->count(), 2);
+        QCOMPARE(mainForm->pageLayout->indexOf(one), 0);
+
+        // Esc on a page hides the whole main window.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(two, &esc);
+        QVERIFY(!mainForm->isVisible());
+        ui->showChild<PageOne>(QString());
+        QVERIFY(mainForm->isVisible() && one->isVisible() && !two->isVisible());
+        QCOMPARE(one->views, 2);
+        QCOMPARE(mainForm->pageLayout->count(), 2);
+        mainForm->hide();
+    }
+
+    void posWindowIsRememberedAndGetsTheFocusBack() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        for (QWidget* form : ui->forms) {
+            form->hide();
+        }
+        m_desktop.activated.clear();
+        ui->foreignWindow = 0;
+
+        // The foreground belongs to the program itself: nothing is remembered.
+        m_desktop.foreground = {0x51, QCoreApplication::applicationPid()};
+        QWidget* a = ui->showForm<FormA>(false);
+        QCOMPARE(ui->foreignWindow, quintptr(0));
+        a->hide();
+
+        // The POS has the foreground when the switch starts: it is remembered, and hiding the
+        // form with Esc hands the foreground back to it.
+        m_desktop.setForeignForeground(0x7001);
+        a = ui->showForm<FormA>(false);
+        QCOMPARE(ui->foreignWindow, quintptr(0x7001));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(a, &esc);
+        QVERIFY(!a->isVisible());
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x7001}));
+
+        // The foreground cannot be read: the record keeps its value.
+        m_desktop.foreground = {};
+        ui->showForm<FormA>(false);
+        QCOMPARE(ui->foreignWindow, quintptr(0x7001));
+        ui->currentForm->hide();
+    }
+};
+
+QTEST_MAIN(TestUiBus)
+#include "tst_uibus.moc"
