@@ -1,6 +1,7 @@
 #include "DisplayMonitor.h"
 
 #include "AppPaths.h"
+#include "SystemUtil.h"
 #include "platform/SerialMonitorControl.h"
 
 #include <QMetaObject>
@@ -9,8 +10,12 @@
 namespace {
 const char kControlFile[] = "/CommMonitorX.ocx";
 
+std::function<bool()> systemElevationCheck() {
+    return [] { return SystemUtil::IsRunasAdmin(); };
+}
+
 std::function<bool()>& elevationCheck() {
-    static std::function<bool()> check = [] { return false; };
+    static std::function<bool()> check = systemElevationCheck();
     return check;
 }
 } // namespace
@@ -26,7 +31,7 @@ DisplayMonitor::~DisplayMonitor() {
 }
 
 void DisplayMonitor::setElevationCheck(std::function<bool()> check) {
-    elevationCheck() = check ? std::move(check) : [] { return false; };
+    elevationCheck() = check ? std::move(check) : systemElevationCheck();
 }
 
 void DisplayMonitor::createControl() {

@@ -31,7 +31,7 @@ private slots:
         m_host->loads = true;
         m_host->loadsAfterRegistration = false;
         m_host->registeredFiles.clear();
-        DisplayMonitor::setElevationCheck(nullptr);
+        DisplayMonitor::setElevationCheck([] { return false; });
     }
 
     void watchesOnePortAndParsesWrites();
