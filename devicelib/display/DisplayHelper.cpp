@@ -1,0 +1,195 @@
+#include "DisplayHelper.h"
+
+#include "DisplaySerialPort.h"
+#include "MathUtil.h"
+#include "StringUtil.h"
+
+#include <QSerialPortInfo>
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+const QString kClear = QStringLiteral("0C");
+const QString kLampPrefix = QStringLiteral("1B 73 3");
+const QString kLineA = QStringLiteral("1B 51 41");
+const QString kLineB = QStringLiteral("1B 51 42");
+// The digit-line command with its space: "1B 51 41 ".
+constexpr int kLineCommandLength = 9;
+
+qint64 steadyMilliseconds() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool readsAsNumber(const QString& text) {
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// The amount of a digit text: the whole text when it is a number, else its longest leading
+// part before the first leading part that is not one.
+QString amountOf(const QString& text) {
+    if (text.isEmpty())
+        return QString();
+    if (readsAsNumber(text))
+        return MathUtil::toDecimalString(text, 2);
+    for (int length = 1; length < text.size(); ++length) {
+        if (!readsAsNumber(text.left(length)))
+            return text.left(length - 1);
+    }
+    return text.left(text.size() - 1);
+}
+
+} // namespace
+
+DisplayHelper::DisplayHelper() : m_clock(&steadyMilliseconds) {
+    m_monitor.setEventFunction([this](uint dwIndex, QDateTime dTime, QString sPortName, uint dwCtrlCode,
+                                      uint dwProcessID, QString sProcessName, QString sData, int dwSize) {
+        onMonitorData(dwIndex, dTime, sPortName, dwCtrlCode, dwProcessID, sProcessName, sData, dwSize);
+    });
+}
+
+DisplayHelper::~DisplayHelper() {
+    endRelay();
+    m_monitor.setEventFunction(nullptr);
+}
+
+void DisplayHelper::endRelay() {
+    if (!m_relay)
+        return;
+    // The ports close now; the object goes once control is back in the event loop, since this
+    // may run inside one of its own callbacks.
+    m_relay->close();
+    m_relay->deleteLater();
+    m_relay = nullptr;
+}
+
+void DisplayHelper::setDisturbData(QString hexText) {
+    m_disturbData = hexText;
+}
+
+void DisplayHelper::setClock(std::function<qint64()> clock) {
+    m_clock = clock ? std::move(clock) : std::function<qint64()>(&steadyMilliseconds);
+}
+
+bool DisplayHelper::startMonitor(QString port) {
+    m_processFilter.clear();
+    if (port.isEmpty())
+        return false;
+    return m_monitor.start(port);
+}
+
+bool DisplayHelper::startMonitorAll(QString processName) {
+    m_processFilter = processName;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    if (ports.isEmpty())
+        return false;
+    for (const QSerialPortInfo& info : ports) {
+        if (!m_monitor.start(info.portName())) {
+            m_monitor.stop();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DisplayHelper::startVirtualMonitor(QString inPort, QString outPort) {
+    endRelay();
+    auto* relay = new DisplaySerialPort(inPort, outPort, nullptr);
+    m_relay = relay;
+    relay->setDataFunction([this](QString hexText, QString port) { onRelayData(hexText, port); });
+    return relay->open();
+}
+
+bool DisplayHelper::stopMonitor() {
+    endRelay();
+    return m_monitor.stop();
+}
+
+void DisplayHelper::onMonitorData(uint, QDateTime, QString sPortName, uint dwCtrlCode, uint,
+                                  QString sProcessName, QString sData, int) {
+    if (dwCtrlCode != 4)
+        return;
+    if (rawCallback)
+        rawCallback(sData, sPortName);
+    if (m_processFilter.isEmpty()) {
+        RequestAmount(sData, sPortName);
+        return;
+    }
+    const int bracket = sProcessName.indexOf(QLatin1Char('('));
+    const QString name = bracket >= 1 ? sProcessName.left(bracket) : sProcessName;
+    if (name == m_processFilter)
+        RequestAmount(sData, sPortName);
+}
+
+void DisplayHelper::onRelayData(QString hexText, QString port) {
+    if (rawCallback)
+        rawCallback(hexText, port);
+    RequestAmount(hexText, port);
+}
+
+void DisplayHelper::notifyAmount(DisplayType type, const QString& amount, const QString& port) {
+    if (amountCallback)
+        amountCallback(type, amount, port);
+}
+
+QString DisplayHelper::RequestAmount(QString hexText, QString port) {
+    if (!m_disturbData.isEmpty())
+        hexText.remove(m_disturbData);
+
+    const qint64 now = m_clock();
+    if (now - m_lastChunkTime > kChunkGapMs) {
+        m_lamp = TypeNone;
+        m_pending = false;
+    }
+    m_lastChunkTime = now;
+
+    if (hexText.contains(kClear)) {
+        m_lamp = TypeClear;
+        notifyAmount(TypeClear, QStringLiteral("0.00"), port);
+        m_lamp = TypeNone;
+    }
+
+    if (hexText.contains(kLampPrefix)) {
+        if (hexText.contains(QLatin1String("1B 73 34")))
+            m_lamp = TypeLamp4;
+        if (hexText.contains(QLatin1String("1B 73 31")))
+            m_lamp = TypePrice;
+        if (hexText.contains(QLatin1String("1B 73 33")))
+            m_lamp = TypeCollect;
+        if (hexText.contains(QLatin1String("1B 73 32")))
+            m_lamp = TypeTotal;
+    }
+
+    const bool hasLine = hexText.contains(kLineA) || hexText.contains(kLineB);
+    QString amount;
+    if (hasLine || m_lamp != TypeNone || m_pending) {
+        QString digits = hexText;
+        if (hasLine) {
+            if (hexText.size() <= kLineCommandLength) {
+                m_pending = true;
+                return QString();
+            }
+            const QString& marker = hexText.contains(kLineA) ? kLineA : kLineB;
+            digits = hexText.mid(hexText.lastIndexOf(marker) + kLineCommandLength);
+        }
+        m_pending = false;
+        QString text = QString::fromLatin1(
+            QByteArray::fromStdString(StringUtil::hexStringToString(digits.toStdString())));
+        text.remove(QLatin1Char('\r'));
+        amount = amountOf(text);
+    }
+
+    if (!amount.isEmpty()) {
+        // A digit line longer than any display shows (line noise, a stuck port) is no amount:
+        // read as a number it would be a sum no till takes.
+        const double value = amount.toDouble();
+        if (!std::isfinite(value) || std::fabs(value) >= kMaxAmount)
+            return QString();
+        notifyAmount(m_lamp, MathUtil::toDecimalString(amount, 2), port);
+    }
+    return amount;
+}
