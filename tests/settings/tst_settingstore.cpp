@@ -443,6 +443,10 @@ void TestSettingStore::damagedFiles_data() {
     QTest::newRow("number as a stored variant")
         << QByteArray("[SettingScan]\ndelayTime=@Variant(\\0\\0\\0\\x7f\\xff\\xff)\n") << "SettingScan"
         << QVariantMap();
+    QTest::newRow("stored variant claiming a huge text")
+        << QByteArray(
+               "[SettingLogin]\naccount=@Variant(\\0\\0\\0\\n\\0\\x7f\\xff\\xff\\xf0abc)\nautoLogin=true\n")
+        << "SettingLogin" << QVariantMap{{"autoLogin", true}};
     QTest::newRow("numbers that read") << QByteArray("[SettingScan]\ndelayTime= 300 \n[SettingSystem]\n")
                                        << "SettingScan" << QVariantMap{{"delayTime", 300}};
     QTest::newRow("long that is text")
