@@ -74,7 +74,7 @@ public:
     // The class name (GetClassNameW), empty when unknown.
     virtual std::string className(WindowHandle window) = 0;
     // The window's title as the system keeps it (GetWindowTextW): does not ask the window, so it
-    // never waits, and gives nothing for controls of other processes.
+    // never waits, and may give nothing for the controls of other processes.
     virtual std::string windowText(WindowHandle window) = 0;
     // Asks the window itself for its text (WM_GETTEXT with a buffer of maxChars characters),
     // waiting at most timeoutMs for its thread to answer; works for the controls of other
@@ -82,14 +82,14 @@ public:
     virtual WindowTextReply windowTextByMessage(WindowHandle window, int maxChars, int timeoutMs) = 0;
     // The window rectangle in screen pixels (GetWindowRect); nothing when there is no window.
     virtual std::optional<WindowRect> windowRect(WindowHandle window) = 0;
-    // GetParent: the parent of a child window, the owner of an owned top-level window, else 0.
+    // GetParent: the parent of a child window, the owner of an owned pop-up window, else 0.
     virtual WindowHandle parentWindow(WindowHandle window) = 0;
     // The deepest visible window at a screen point (WindowFromPoint), 0 when none.
     virtual WindowHandle windowAtPoint(ScreenPoint point) = 0;
     // The mouse cursor's position on the screen (GetCursorPos), nothing when it cannot be read.
     virtual std::optional<ScreenPoint> cursorPosition() = 0;
-    // The first top-level window of this class and title (FindWindowW with both given: the class
-    // compared without regard to case, the title exactly); 0 when there is none.
+    // The first top-level window of this class and title, both given (FindWindowW; class names
+    // are compared without regard to case); 0 when there is none.
     virtual WindowHandle findWindow(const std::string& className, const std::string& title) = 0;
 };
 

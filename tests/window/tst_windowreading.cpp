@@ -238,14 +238,14 @@ void TestWindowReading::hungControlTimesOut() {
     const CashDesk desk = CashDesk::make(m_pos);
     const HwndData data = HwndHelper::describeControl(desk.due);
     m_desktop->calls.clear();
-    const_cast<platform::FakeWindow*>(m_desktop->window(desk.due))->hung = true;
+    m_desktop->setHung(desk.due, true);
     QCOMPARE(read(data), QString());
     const std::string asked = "windowTextByMessage " + std::to_string(desk.due) + " 256 20";
     QCOMPARE(m_desktop->calls, std::vector<std::string>{asked});
     QCOMPARE(HwndHelper::getWindowTextByMessage(desk.due), QString());
 
     // It answers again: the control found stays in use.
-    const_cast<platform::FakeWindow*>(m_desktop->window(desk.due))->hung = false;
+    m_desktop->setHung(desk.due, false);
     QCOMPARE(identify()->getResult(), QStringLiteral("12.50"));
 
     HwndHelper::setTextTimeout(0);

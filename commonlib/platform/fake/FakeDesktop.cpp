@@ -74,6 +74,12 @@ void FakeDesktop::setText(WindowHandle handle, const std::string& text) {
         w->text = text;
 }
 
+void FakeDesktop::setHung(WindowHandle handle, bool hung) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (FakeWindow* w = find(handle))
+        w->hung = hung;
+}
+
 FakeWindow* FakeDesktop::find(WindowHandle handle) {
     auto it = std::find_if(windows_.begin(), windows_.end(),
                            [handle](const FakeWindow& w) { return w.handle == handle; });

@@ -14,7 +14,7 @@ namespace platform {
 struct FakeWindow {
     WindowHandle handle = 0;
     WindowHandle parent = 0; // 0 for a top-level window
-    WindowHandle owner = 0;  // a top-level window's owner (what GetParent gives for it)
+    WindowHandle owner = 0;  // an owned pop-up's owner (what GetParent gives for it)
     std::string className;
     std::string text;
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -46,6 +46,8 @@ public:
     void removeWindow(WindowHandle handle); // with its children
     // Changes a window's text (what asking the window for it answers).
     void setText(WindowHandle handle, const std::string& text);
+    // Makes the window's thread stop (or start again) answering messages.
+    void setHung(WindowHandle handle, bool hung);
 
     bool isAvailable() override;
     WindowHandle foregroundWindow() override;
@@ -55,7 +57,9 @@ public:
 
     // Top-level windows in the order added (the last added is not put on top); descendants
     // depth first in the order added; the window at a point is the last added visible
-    // top-level window containing it, then its deepest visible child containing it.
+    // top-level window containing it, then its deepest visible child containing it. Asking a
+    // hung window for its text (or with a time-out of 0) times out at once, without waiting.
+    // findWindow compares the class without regard to case and the title exactly.
     std::vector<WindowHandle> topLevelWindows() override;
     std::vector<WindowHandle> descendantWindows(WindowHandle parent) override;
     std::string className(WindowHandle window) override;
