@@ -22,7 +22,7 @@ void MouseHook::setCallback(std::function<void()> callback) {
 
 bool MouseHook::Start() {
     return platform::mouseHookSource().install(
-        [this](const platform::MouseEvent& event) { return mouseProc(event); });
+        [this](const platform::MouseHookEvent& event) { return mouseProc(event); });
 }
 
 bool MouseHook::Stop() {
@@ -32,8 +32,9 @@ bool MouseHook::Stop() {
     return source.remove();
 }
 
-bool MouseHook::mouseProc(const platform::MouseEvent& event) {
-    if (event.message != platform::LeftButtonDown && event.message != platform::RightButtonDown)
+bool MouseHook::mouseProc(const platform::MouseHookEvent& event) {
+    if (event.message != platform::mousemsg::LeftButtonDown &&
+        event.message != platform::mousemsg::RightButtonDown)
         return false;
     if (!m_callback)
         return false;

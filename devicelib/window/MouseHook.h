@@ -7,7 +7,7 @@
 #include <functional>
 
 namespace platform {
-struct MouseEvent;
+struct MouseHookEvent;
 }
 
 // The desktop-wide mouse hook of the window picker: while it is installed, every left or right
@@ -31,7 +31,7 @@ public:
 
 private:
     MouseHook() = default;
-    bool mouseProc(const platform::MouseEvent& event);
+    bool mouseProc(const platform::MouseHookEvent& event);
 
     static MouseHook* m_pInstance;
     static QMutex m_Mutex;

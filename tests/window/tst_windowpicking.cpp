@@ -53,23 +53,23 @@ void TestWindowPicking::swallowsOnlyButtonPresses() {
     QVERIFY(hook->Start());
     QVERIFY(m_source->isInstalled());
 
-    QVERIFY(!m_source->send(platform::MouseMove, 5, 5));
-    QVERIFY(!m_source->send(platform::MiddleButtonDown));
-    QVERIFY(!m_source->send(platform::MiddleButtonUp));
-    QVERIFY(!m_source->send(platform::MouseWheel));
+    QVERIFY(!m_source->send(platform::mousemsg::Move, 5, 5));
+    QVERIFY(!m_source->send(platform::mousemsg::MiddleButtonDown));
+    QVERIFY(!m_source->send(platform::mousemsg::MiddleButtonUp));
+    QVERIFY(!m_source->send(platform::mousemsg::Wheel));
     QCOMPARE(presses, 0);
-    QVERIFY(m_source->send(platform::LeftButtonDown));
+    QVERIFY(m_source->send(platform::mousemsg::LeftButtonDown));
     QCOMPARE(presses, 1);
-    QVERIFY(!m_source->send(platform::LeftButtonUp));
-    QVERIFY(m_source->send(platform::RightButtonDown));
-    QVERIFY(!m_source->send(platform::RightButtonUp));
+    QVERIFY(!m_source->send(platform::mousemsg::LeftButtonUp));
+    QVERIFY(m_source->send(platform::mousemsg::RightButtonDown));
+    QVERIFY(!m_source->send(platform::mousemsg::RightButtonUp));
     QCOMPARE(presses, 2);
 
     // Starting again replaces the hook; stopping removes it and presses pass on.
     QVERIFY(hook->Start());
     QVERIFY(hook->Stop());
     QVERIFY(!m_source->isInstalled());
-    QVERIFY(!m_source->send(platform::LeftButtonDown));
+    QVERIFY(!m_source->send(platform::mousemsg::LeftButtonDown));
     QCOMPARE(presses, 2);
 }
 
@@ -77,7 +77,7 @@ void TestWindowPicking::pressWithoutCallbackPassesOn() {
     MouseHook* hook = MouseHook::getInstance();
     hook->setCallback(nullptr);
     QVERIFY(hook->Start());
-    QVERIFY(!m_source->send(platform::LeftButtonDown));
+    QVERIFY(!m_source->send(platform::mousemsg::LeftButtonDown));
     QVERIFY(hook->Stop());
 }
 
@@ -118,8 +118,8 @@ void TestWindowPicking::pickReadsTheClickedControl() {
     });
     QVERIFY(hook->Start());
     m_desktop->cursor = platform::ScreenPoint{30, 50};
-    QVERIFY(m_source->send(platform::LeftButtonDown, 30, 50));
-    QVERIFY(!m_source->send(platform::LeftButtonDown, 30, 50)); // the hook is gone
+    QVERIFY(m_source->send(platform::mousemsg::LeftButtonDown, 30, 50));
+    QVERIFY(!m_source->send(platform::mousemsg::LeftButtonDown, 30, 50)); // the hook is gone
     QCOMPARE(calls, 1);
     QCOMPARE(picked, WId(due));
 

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-bool FakeMouseHookSource::install(Callback callback) {
+bool FakeMouseHookSource::install(MouseHookCallback callback) {
     std::lock_guard<std::mutex> lock(mutex_);
     calls.push_back("install");
     installed_ = false;
@@ -26,13 +26,13 @@ bool FakeMouseHookSource::remove() {
     return true;
 }
 
-bool FakeMouseHookSource::isInstalled() {
+bool FakeMouseHookSource::isInstalled() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return installed_;
 }
 
-bool FakeMouseHookSource::send(const MouseEvent& event) {
-    Callback callback;
+bool FakeMouseHookSource::send(const MouseHookEvent& event) {
+    MouseHookCallback callback;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!installed_ || !callback_)
@@ -43,7 +43,7 @@ bool FakeMouseHookSource::send(const MouseEvent& event) {
 }
 
 bool FakeMouseHookSource::send(std::uint32_t message, int x, int y) {
-    MouseEvent event;
+    MouseHookEvent event;
     event.message = message;
     event.x = x;
     event.y = y;

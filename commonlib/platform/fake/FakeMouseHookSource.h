@@ -16,18 +16,18 @@ public:
     bool refuseRemove = false;      // remove fails and the hook stays
     std::vector<std::string> calls; // "install", "remove"
 
-    bool install(Callback callback) override;
+    bool install(MouseHookCallback callback) override;
     bool remove() override;
-    bool isInstalled() override;
+    bool isInstalled() const override;
 
     // Delivers one event to the installed hook: whether it was swallowed (false when no hook is
     // installed). The callback may remove or replace the hook while it runs.
-    bool send(const MouseEvent& event);
+    bool send(const MouseHookEvent& event);
     bool send(std::uint32_t message, int x = 0, int y = 0);
 
 private:
-    std::mutex mutex_;
-    Callback callback_;
+    mutable std::mutex mutex_;
+    MouseHookCallback callback_;
     bool installed_ = false;
 };
 

@@ -8,9 +8,9 @@ namespace {
 
 class LinuxMouseHookSource : public MouseHookSource {
 public:
-    bool install(Callback) override { return false; }
+    bool install(MouseHookCallback) override { return false; }
     bool remove() override { return true; }
-    bool isInstalled() override { return false; }
+    bool isInstalled() const override { return false; }
 };
 
 } // namespace
