@@ -241,6 +241,12 @@ void TestSettingRecords::windowPatternRoundTrip() {
     QVERIFY(setting.hwndFormDataObject());
     QCOMPARE(setting.hwndFormDataObject()->windowList(), (QStringList{"", "EditX24", "StaticX20"}));
     QCOMPARE(setting.hwndFormDataObject()->index(), 4);
+    setting.hwndFormDataObject()->setSzClassName("Edit");
+    setting.hwndFormDataObject()->setHeight(24);
+    const HwndData hwnd = setting.hwndFormDataObject()->toHwndData();
+    QCOMPARE(hwnd.windows, (QList<QString>{"", "EditX24", "StaticX20"}));
+    QCOMPARE(hwnd.index, 4);
+    QCOMPARE(hwnd.signature(), QString("EditX24"));
     QVERIFY(SettingHelper::save(&setting));
     QCOMPARE(setting.hwndFormData().value("windows").toList(), (QVariantList{"", "EditX24", "StaticX20"}));
     SettingIdentify again;

@@ -14,3 +14,18 @@ void HwndFormData::syncWindows() {
     for (const QString& text : qAsConst(m_windowList))
         m_windows.append(text);
 }
+
+HwndData HwndFormData::toHwndData() const {
+    HwndData data;
+    data.szPWindowName = m_szPWindowName;
+    data.szPClasName = m_szPClasName;
+    data.szWindowName = m_szWindowName;
+    data.szClassName = m_szClassName;
+    data.windows = m_windowList;
+    data.index = m_index;
+    data.childParentStr = m_childParentStr;
+    data.processName = m_processName;
+    data.width = m_width;
+    data.height = m_height;
+    return data;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/HwndData.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -50,6 +52,9 @@ public:
     void setWindowList(const QStringList& value) { m_windowList = value; }
     // windows = the texts of windowList(), in order.
     void syncWindows();
+
+    // The device library's description of the picked control, with these members.
+    HwndData toHwndData() const;
 
 private:
     QString m_szPWindowName;
