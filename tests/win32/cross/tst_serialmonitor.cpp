@@ -1,0 +1,54 @@
+// The serial-port monitor control under Windows, where it is not registered: creation fails
+// cleanly, and registration refuses files that are not there.
+#include "TestHarness.h"
+#include "TestSupport.h"
+
+#include "platform/SerialMonitorControl.h"
+
+#include <memory>
+
+using namespace support;
+
+namespace {
+
+const wchar_t kProgIdKey[] = L"Software\\Classes\\CommMonitorX.CCommMonitorX";
+
+void checkUnloaded(platform::SerialMonitorHost& host) {
+    std::unique_ptr<platform::SerialMonitorControl> control = host.createControl();
+    REQUIRE(control != nullptr);
+    CHECK(!control->isLoaded());
+    bool called = false;
+    control->setEventHandler([&](const platform::SerialWriteEvent&) { called = true; });
+    CHECK(!control->startMonitor("COM1"));
+    CHECK(!control->stopMonitor());
+    CHECK(!called);
+}
+
+} // namespace
+
+TEST_CASE(serialMonitorFailsCleanlyWhenNotRegistered) {
+    std::unique_ptr<platform::SerialMonitorHost> host = platform::createNativeSerialMonitorHost();
+    checkUnloaded(*host);
+
+    // A ProgID that names a class no server provides: creation fails the same way.
+    HKEY key = nullptr;
+    REQUIRE(::RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), 0, nullptr,
+                              0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS);
+    const wchar_t classId[] = L"{6A1B2C3D-0000-4000-8000-00000000CAFE}";
+    ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(classId), sizeof(classId));
+    ::RegCloseKey(key);
+    checkUnloaded(*host);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kProgIdKey);
+}
+
+TEST_CASE(serialMonitorRegistrationRefusesWhatCannotBeAControlFile) {
+    std::unique_ptr<platform::SerialMonitorHost> host = platform::createNativeSerialMonitorHost();
+    TempFolder folder;
+    const ULONGLONG start = ::GetTickCount64();
+    CHECK(!host->registerControl(toUtf8(folder.path() + L"\\CommMonitorX.ocx"))); // not there
+    CHECK(!host->registerControl(toUtf8(folder.path())));                         // a folder
+    CHECK(!host->registerControl(""));
+    // A quote would end the quoted path and add arguments of its own.
+    CHECK(!host->registerControl(toUtf8(folder.path()) + "\\x.ocx\" /u \"y.ocx"));
+    CHECK(::GetTickCount64() - start < 5000); // refused at once, regsvr32 never ran
+}
