@@ -6,6 +6,7 @@
 
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
+#include "platform/MouseHookSource.h"
 
 #include <memory>
 #include <vector>
@@ -158,6 +159,53 @@ TEST_CASE(cursorMovesAndClicksLandOnTheWindowThere) {
     CHECK(input->sendMouseButton(platform::MouseButton::Left, false));
     pumpUntil([] { return TypingWindow::clicks > 0; }, 2000);
     CHECK_EQ(TypingWindow::clicks, 1);
+}
+
+TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::MouseHookSource> hook = platform::createNativeMouseHookSource();
+    const POINT centre = window.buttonCentre();
+    REQUIRE(input->moveCursor(centre.x, centre.y));
+
+    std::vector<platform::MouseHookEvent> seen;
+    REQUIRE(hook->install([&](const platform::MouseHookEvent& event) {
+        seen.push_back(event);
+        return event.message == platform::mousemsg::LeftButtonDown; // the press is swallowed
+    }));
+    CHECK(hook->isInstalled());
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    const auto buttons = [&] {
+        std::vector<platform::MouseHookEvent> out;
+        for (const platform::MouseHookEvent& event : seen) {
+            if (event.message != platform::mousemsg::Move)
+                out.push_back(event);
+        }
+        return out;
+    };
+    pumpUntil([&] { return buttons().size() >= 2; }, 3000);
+    pumpFor(100);
+    const std::vector<platform::MouseHookEvent> pressed = buttons();
+    REQUIRE(pressed.size() == 2);
+    CHECK_EQ(pressed[0].message, platform::mousemsg::LeftButtonDown);
+    CHECK_EQ(pressed[1].message, platform::mousemsg::LeftButtonUp);
+    for (const platform::MouseHookEvent& event : pressed) {
+        CHECK_EQ(event.x, static_cast<int>(centre.x));
+        CHECK_EQ(event.y, static_cast<int>(centre.y));
+        CHECK((event.flags & platform::mouseflag::Injected) != 0);
+    }
+    CHECK_EQ(TypingWindow::clicks, 0); // the button never saw its press
+
+    CHECK(hook->remove());
+    CHECK(!hook->isInstalled());
+    CHECK(hook->remove());
+    const std::size_t before = seen.size();
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    pumpUntil([] { return TypingWindow::clicks > 0; }, 2000);
+    CHECK_EQ(TypingWindow::clicks, 1);
+    CHECK_EQ(seen.size(), before);
 }
 
 TEST_CASE(keyNamesComeFromTheSystem) {
