@@ -11,7 +11,8 @@ using namespace support;
 
 namespace {
 
-const wchar_t kProgIdKey[] = L"Software\\Classes\\CommMonitorX.CCommMonitorX";
+// Under the classes root itself: Wine's does not show the per-user classes.
+const wchar_t kProgIdKey[] = L"CommMonitorX.CCommMonitorX";
 
 void checkUnloaded(platform::SerialMonitorHost& host) {
     std::unique_ptr<platform::SerialMonitorControl> control = host.createControl();
@@ -32,13 +33,13 @@ TEST_CASE(serialMonitorFailsCleanlyWhenNotRegistered) {
 
     // A ProgID that names a class no server provides: creation fails the same way.
     HKEY key = nullptr;
-    REQUIRE(::RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), 0, nullptr,
+    REQUIRE(::RegCreateKeyExW(HKEY_CLASSES_ROOT, (std::wstring(kProgIdKey) + L"\\CLSID").c_str(), 0, nullptr,
                               0, KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS);
     const wchar_t classId[] = L"{6A1B2C3D-0000-4000-8000-00000000CAFE}";
     ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(classId), sizeof(classId));
     ::RegCloseKey(key);
     checkUnloaded(*host);
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kProgIdKey);
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, kProgIdKey);
 }
 
 TEST_CASE(serialMonitorRegistrationRefusesWhatCannotBeAControlFile) {
