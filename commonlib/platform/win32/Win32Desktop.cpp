@@ -66,8 +66,13 @@ public:
         ::ShowWindow(target, SW_SHOWNORMAL);
         ::SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ::SetForegroundWindow(target);
-        if (attached)
+        if (attached) {
             ::AttachThreadInput(ownThread, foregroundThread, FALSE);
+            // Separating the input states again can drop the foreground that was just handed
+            // over (Wine does); this thread may now ask plainly, once.
+            if (::GetForegroundWindow() != target)
+                ::SetForegroundWindow(target);
+        }
         return ::GetForegroundWindow() == target;
     }
 

@@ -49,8 +49,8 @@ TEST_CASE(foregroundGoesToAnotherProgramsWindow) {
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"PeltoTestOwn";
     ::RegisterClassW(&windowClass);
-    HWND own = ::CreateWindowExW(0, L"PeltoTestOwn", L"own", WS_POPUP | WS_VISIBLE, 600, 500, 200, 100,
-                                 nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND own = ::CreateWindowExW(0, L"PeltoTestOwn", L"own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 200,
+                                 100, nullptr, nullptr, windowClass.hInstance, nullptr);
     // Without a window manager the X server gives its focus to the window under the pointer, and
     // Wine follows it.
     ::SetCursorPos(700, 550);
@@ -67,6 +67,13 @@ TEST_CASE(foregroundGoesToAnotherProgramsWindow) {
     CHECK_EQ(desktop->foregroundWindow(), handleOf(posWindow));
     CHECK_EQ(desktop->windowProcessId(desktop->foregroundWindow()), static_cast<std::int64_t>(pos.pid()));
     CHECK((::GetWindowLongW(posWindow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+
+    // And back, while the other program's thread has the foreground: this thread shares its
+    // input state for the moment.
+    CHECK(desktop->forceForegroundWindow(handleOf(own)));
+    pumpUntil([&] { return desktop->foregroundWindow() == handleOf(own); }, 2000);
+    CHECK_EQ(desktop->foregroundWindow(), handleOf(own));
+    CHECK((::GetWindowLongW(own, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
     // The own window stays until the program ends: without a window manager Wine waits two
     // seconds for every window that goes away.
 }
