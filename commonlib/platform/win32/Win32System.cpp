@@ -58,11 +58,11 @@ std::string processImagePath(DWORD pid) {
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process)
         return std::string();
-    wchar_t buffer[32768];
-    DWORD size = static_cast<DWORD>(sizeof(buffer) / sizeof(buffer[0]));
+    std::wstring buffer(32768, L'\0'); // the longest path the system has
+    DWORD size = static_cast<DWORD>(buffer.size());
     std::string path;
-    if (::QueryFullProcessImageNameW(process, 0, buffer, &size))
-        path = win32::toUtf8(buffer, static_cast<int>(size));
+    if (::QueryFullProcessImageNameW(process, 0, &buffer[0], &size))
+        path = win32::toUtf8(buffer.c_str(), static_cast<int>(size));
     ::CloseHandle(process);
     return path;
 }
