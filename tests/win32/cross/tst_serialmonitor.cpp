@@ -53,3 +53,24 @@ TEST_CASE(serialMonitorRegistrationRefusesWhatCannotBeAControlFile) {
     CHECK(!host->registerControl(toUtf8(folder.path()) + "\\x.ocx\" /u \"y.ocx"));
     CHECK(::GetTickCount64() - start < 5000); // refused at once, regsvr32 never ran
 }
+
+TEST_CASE(serialMonitorRegistrationRunsRegsvr32OnTheFile) {
+    // The stand-in control file beside this program, copied into a folder with a blank and
+    // Chinese characters in its name: the quoted path reaches regsvr32 as one argument.
+    std::wstring standIn = selfPath();
+    standIn = standIn.substr(0, standIn.find_last_of(L'\\') + 1) + L"StandInControl.ocx";
+    TempFolder folder;
+    const std::wstring programFolder = folder.path() + L"\\收银 台";
+    REQUIRE(::CreateDirectoryW(programFolder.c_str(), nullptr));
+    const std::wstring control = programFolder + L"\\CommMonitorX.ocx";
+    REQUIRE(::CopyFileW(standIn.c_str(), control.c_str(), FALSE));
+
+    std::unique_ptr<platform::SerialMonitorHost> host = platform::createNativeSerialMonitorHost();
+    CHECK(host->registerControl(toUtf8(control)));
+    CHECK(::GetFileAttributesW((control + L".registered").c_str()) != INVALID_FILE_ATTRIBUTES);
+
+    // A file that is no control: regsvr32 runs and fails.
+    const std::wstring notAControl = programFolder + L"\\notes.ocx";
+    REQUIRE(writeFile(notAControl, "not a library"));
+    CHECK(!host->registerControl(toUtf8(notAControl)));
+}
