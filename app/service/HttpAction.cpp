@@ -80,7 +80,7 @@ void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallb
     task.log = log;
     task.loading = loading;
     task.callback = std::move(callback);
-    task.context = SessionCache::requestContext();
+    task.context = SessionCache::taskContext();
     QThreadPool::globalInstance()->start(new KvRunnable([this, task]() { executePost(task); }), 0);
 }
 

@@ -103,7 +103,7 @@ private:
         bool log = false;
         bool loading = false;
         HttpCallback callback;
-        RequestContext context;
+        TaskContext context;
     };
     struct PendingRetry {
         std::function<void()> retry;

@@ -19,19 +19,19 @@ class UserResult;
 
 // What a request task needs of the logged-in state, copied when the task is made: the task on
 // the pool thread never reads objects that the GUI thread may replace or delete meanwhile.
-struct RequestContext {
+struct TaskContext {
     QByteArray accessToken; // Latin-1; empty when nobody is logged in
     CurlProxy proxy;        // the saved proxy as the POST uses it
 };
 
-// The request layer's one way into the cache of the logged-in state. requestContext() may be
-// called from any thread; everything else runs on the GUI thread. Records stored here are owned
+// The request layer's way into the cache of the logged-in state (CacheManage). taskContext() may
+// be called from any thread; everything else runs on the GUI thread. Records stored here are owned
 // by the cache; a stored record replaces (and deletes) its predecessor.
 class SessionCache {
 public:
     SessionCache() = delete;
 
-    static RequestContext requestContext();
+    static TaskContext taskContext();
 
     static bool isLoggedIn();
     static QPointer<LoginResult> loginResult();
@@ -74,6 +74,6 @@ public:
     static bool isHandoverPrint();
 
     // The logout's clean-up of the login objects (the request layer's own tests; the program
-    // logs out through the application core).
+    // logs out through the application core, which clears the cache itself).
     static void closeAll();
 };

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(headerOf(codes[0].toObject(), QStringLiteral("accessToken")), QString());
 
         login();
-        const QByteArray token = SessionCache::requestContext().accessToken;
+        const QByteArray token = SessionCache::taskContext().accessToken;
         QVERIFY(!token.isEmpty());
         auto record = std::make_shared<CallbackRecord>();
         m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
@@ -285,7 +285,7 @@ private slots:
     // once, under the new token, in the order in which they met it.
     void concurrentExpiredTokensShareOneRefresh() {
         login();
-        const QByteArray oldToken = SessionCache::requestContext().accessToken;
+        const QByteArray oldToken = SessionCache::taskContext().accessToken;
         expireAccessAndSlowRefresh(400);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < 3; ++i) {
@@ -301,7 +301,7 @@ private slots:
             QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
         }
         QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
-        const QByteArray newToken = SessionCache::requestContext().accessToken;
+        const QByteArray newToken = SessionCache::taskContext().accessToken;
         QVERIFY(!newToken.isEmpty() && newToken != oldToken);
         const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
         QCOMPARE(lists.size(), 6);
@@ -440,7 +440,7 @@ private slots:
         m_action->post(kListPath, QJsonObject{{"getTime", 7}}, CallbackRecord::into(record), false, false);
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
         qInstallMessageHandler(g_previousHandler);
-        const QString newToken = QString::fromLatin1(SessionCache::requestContext().accessToken);
+        const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
 
         QStringList plain;
         QStringList uuids;
