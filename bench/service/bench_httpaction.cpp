@@ -1,5 +1,7 @@
 // The request layer's own cost around a service request, against the sandbox over loopback TLS:
-//   bare      a libcurl easy POST of the same signed body, on the calling thread;
+//   bare      a libcurl easy POST of the same signed body, on the calling thread, trusting the
+//             sandbox's CA alone;
+//   curlhelp  the same through CurlHelper::post (the transport the layer uses);
 //   layer     HttpAction::post to the callback on the GUI thread (the whole road);
 //   to wire   HttpAction::post to the moment the task hands the request to libcurl (pool
 //             dispatch, JSON text, signature, header list);
@@ -9,6 +11,7 @@
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
 #include "service/CurlHeaderList.h"
+#include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/ReplyClassifier.h"
@@ -70,6 +73,22 @@ qint64 barePost(const QJsonObject& body) {
     curl_easy_cleanup(curl);
     if (code != CURLE_OK || response.empty())
         qFatal("bare POST failed: %d", int(code));
+    return timer.nsecsElapsed() / 1000;
+}
+
+// The same through the program's transport (its trust bundle: the system store plus the extra CA).
+qint64 transportPost(const QJsonObject& body) {
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray text = Json::toJsonString(body);
+    const SignedRequest request = SignedRequest::make(text, QByteArray());
+    CurlHeaderList headers;
+    request.appendHeaders(&headers);
+    std::string response;
+    const int code = CurlHelper::post((GlobalConst::BASE_URL + kPath).toStdString(), text.toStdString(),
+                                      &response, headers.list());
+    if (code != 0 || response.empty())
+        qFatal("transport POST failed: %d", code);
     return timer.nsecsElapsed() / 1000;
 }
 
@@ -143,17 +162,20 @@ int main(int argc, char** argv) {
     const QJsonObject body{{"userType", "shop"}};
     const QString reply =
         QStringLiteral(R"({"status":1,"message":"","data":{"codeNum":"abc","expireIn":120}})");
-    std::vector<qint64> bare, layer, wire, gui;
+    std::vector<qint64> bare, transport, layer, wire, gui;
     for (int i = 0; i < kRounds; ++i) {
         bare.push_back(barePost(body));
+        transport.push_back(transportPost(body));
         layer.push_back(layerPost(body));
         wire.push_back(toWire(body));
         gui.push_back(toGui(reply));
     }
     std::printf("%d rounds against the sandbox over loopback TLS\n", kRounds);
     report("bare", bare);
+    report("curlhelp", transport);
     report("layer", layer);
     report("to wire", wire);
     report("to GUI", gui);
+    std::fflush(stdout);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "HttpTestSupport.h"
 #include "SandboxProcess.h"
+#include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 #include "model/CashDeskResult.h"
 #include "model/MemberLevelData.h"
@@ -7,6 +8,7 @@
 #include "model/PermissionResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
+#include "service/CacheManage.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
@@ -153,6 +155,35 @@ private slots:
         QCOMPARE(headerOf(entry, QStringLiteral("user-agent")), QStringLiteral("pc_v3+3.1.2"));
         const QStringList names = headerNames(entry);
         QVERIFY(names.indexOf(QStringLiteral("sign")) > names.indexOf(QStringLiteral("uuid")));
+    }
+
+    // A task signs with the token and goes through the proxy that were current when it was made,
+    // whatever the GUI thread changes afterwards.
+    void tokenAndProxyAreCopiedWhenTheTaskIsMade() {
+        login();
+        const QByteArray token = SessionCache::taskContext().accessToken;
+        Socks5Recorder proxy(quint16(m_sandbox.httpsPort()));
+        QVERIFY(proxy.startListening());
+        CacheManage* cache = CacheManage::getInstance();
+        cache->settingProxy.setIsOpen(true);
+        cache->settingProxy.setUserName(QString());
+        cache->curlProxy = "127.0.0.1:" + std::to_string(proxy.port());
+        cache->publishRequestContext();
+
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        // At once, before the task has had its turn: another token, and the proxy switched off.
+        SessionCache::applyRefreshedToken(QStringLiteral("changed"), 1);
+        cache->settingProxy.setIsOpen(false);
+        cache->publishRequestContext();
+
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QVERIFY(proxy.wait(10000));
+        QVERIFY(proxy.record().relayed);
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(headerOf(lists[0].toObject(), QStringLiteral("accessToken")), QString::fromLatin1(token));
     }
 
     // Reply texts the sandbox cannot send, classified directly.

@@ -131,6 +131,10 @@ private slots:
                                      !SessionCache::memberLevelList().isEmpty(),
                                  10000);
         QCOMPARE(SessionCache::userResult()->userList().size(), 3);
+        // Records made from replies belong to the GUI thread.
+        QCOMPARE(SessionCache::userResult()->thread(), qApp->thread());
+        QCOMPARE(SessionCache::loginResult()->thread(), qApp->thread());
+        QCOMPARE(SessionCache::memberLevelList().first()->thread(), qApp->thread());
         QVERIFY(!SessionCache::cashDeskResult()->codeList().isEmpty());
         QCOMPARE(lastBody(m_sandbox, "/api/Staff/getDeskCode").value("bindCode").toString(),
                  QStringLiteral("DEVTEST0001"));
