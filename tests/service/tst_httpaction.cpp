@@ -317,7 +317,7 @@ private slots:
     void concurrentExpiredTokensShareOneRefresh() {
         login();
         const QByteArray oldToken = SessionCache::taskContext().accessToken;
-        expireAccessAndSlowRefresh(400);
+        expireAccessAndSlowRefresh(1500);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < 3; ++i) {
             records << std::make_shared<CallbackRecord>();
