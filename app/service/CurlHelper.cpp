@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -48,6 +51,36 @@ const std::string& trustBundle() {
     return bundle;
 }
 
+// The same certificates parsed once into one store that every transfer shares: handing libcurl a
+// bundle makes each transfer parse the whole system store again (about 170 ms a request).
+// Null when the store cannot be built; transfers then fall back to the bundle.
+X509_STORE* makeTrustStore() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (!info || !info->cainfo)
+        return nullptr;
+    X509_STORE* store = X509_STORE_new();
+    if (!store)
+        return nullptr;
+    bool loaded = X509_STORE_load_file(store, info->cainfo) == 1;
+    if (loaded && !trustBundle().empty())
+        loaded = X509_STORE_load_file(store, GlobalConst::EXTRA_CA.toLocal8Bit().constData()) == 1;
+    if (!loaded) {
+        X509_STORE_free(store);
+        return nullptr;
+    }
+    return store;
+}
+
+X509_STORE* sharedTrustStore() {
+    static X509_STORE* const store = makeTrustStore(); // kept for the whole process
+    return store;
+}
+
+CURLcode useSharedTrustStore(CURL*, void* sslCtx, void* store) {
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslCtx), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+}
+
 size_t writeToString(char* data, size_t size, size_t count, void* out) {
     return CurlHelper::writeCallback(data, size, count, static_cast<std::string*>(out));
 }
@@ -61,7 +94,17 @@ CURLcode setCommonOptions(CURL* curl, const std::string& url, std::string* respo
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string& bundle = trustBundle();
-    if (rc == CURLE_OK && !bundle.empty()) {
+    if (X509_STORE* store = sharedTrustStore()) {
+        // libcurl loads no file of its own; the shared store replaces the context's.
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &useSharedTrustStore);
+        if (rc == CURLE_OK)
+            rc = curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
+    } else if (rc == CURLE_OK && !bundle.empty()) {
         curl_blob blob;
         blob.data = const_cast<char*>(bundle.data());
         blob.len = bundle.size();
