@@ -1,0 +1,411 @@
+#include "DateTimeUtil.h"
+#include "EncryptUtil.h"
+#include "RandomUtil.h"
+#include "SandboxProcess.h"
+#include "TempProgramDir.h"
+#include "model/BroadcastListResult.h"
+#include "model/PayData.h"
+#include "model/SocketBaseData.h"
+#include "service/CurlHeaderList.h"
+#include "service/CurlHelper.h"
+#include "service/GlobalConst.h"
+#include "service/SocketAction.h"
+#include "service/SocketTimings.h"
+#include "ui/KvUiManage.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Shortened intervals: every wait below is a few of these.
+constexpr int kHeartbeatMs = 400;
+constexpr int kReconnectMs = 100;
+constexpr int kTimedReconnectMs = 200;
+constexpr int kPollMs = 250;
+constexpr int kSweepMs = 200;
+constexpr int kRememberMs = 1000;
+constexpr int kWaitMs = 10000;
+
+// A password login over REST, signed as the request layer signs it; the access token, or empty.
+QString loginToken(const QByteArray& baseUrl, const QByteArray& username) {
+    const QByteArray body =
+        R"({"appAppid":"","password":"123456","shopId":"200","username":")" + username + "\"}";
+    const QByteArray nonceStr = RandomUtil::getRandomString(16);
+    const QByteArray timestamp = QByteArray::number(DateTimeUtil::getunixtime());
+    const QByteArray uuid = RandomUtil::getUUid();
+    const QByteArray signedText = "accessToken=&appType=" + GlobalConst::APP_TYPE +
+                                  "&appVersion=" + GlobalConst::VERSION_NAME +
+                                  "&lang=zh-cn&nonceStr=" + nonceStr + "&timestamp=" + timestamp +
+                                  "&uuid=" + uuid + "&body=" + body + "&key=" + GlobalConst::SIGN_KEY;
+    CurlHeaderList headers;
+    headers.append("Connection", "Close");
+    headers.append("Content-Type", "application/x-www-form-urlencoded");
+    headers.append("accessToken", "");
+    headers.append("appType", GlobalConst::APP_TYPE);
+    headers.append("appVersion", GlobalConst::VERSION_NAME);
+    headers.append("lang", "zh-cn");
+    headers.append("nonceStr", nonceStr);
+    headers.append("timestamp", timestamp);
+    headers.append("uuid", uuid);
+    headers.append("sign", EncryptUtil::getMd5Code(signedText).toUpper());
+    headers.append("isCamel", "1");
+    headers.append("user-agent", GlobalConst::APP_TYPE + '+' + GlobalConst::VERSION_NAME);
+    std::string response;
+    CurlHelper::post((baseUrl + "/api/User/login").toStdString(), body.toStdString(), &response,
+                     headers.list());
+    const QJsonObject reply = QJsonDocument::fromJson(QByteArray::fromStdString(response)).object();
+    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("accessToken")).toString();
+}
+
+// What the socket client handed to the rest of the program.
+struct Received {
+    struct Payment {
+        int status = 0;
+        QString message;
+        QString data;
+        QPointer<PayData> payData;
+    };
+    QList<Payment> payments;
+    QList<QList<long>> batches; // ids of every batch handed over
+    QList<long> handled;        // ids the fake trade logic handled (not seen within the time)
+    QList<bool> logouts;
+    int refreshes = 0;
+    int polls = 0;
+};
+
+} // namespace
+
+// The websocket client against the sandbox's secure websocket.
+class TestSocketAction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_programDir.isValid());
+        QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+        QVERIFY(GlobalConst::setServiceAddressesForTesting(m_sandbox.baseUrl(), m_sandbox.socketUrl()));
+        SocketTimings timings;
+        timings.heartbeatMs = kHeartbeatMs;
+        timings.reconnectMs = kReconnectMs;
+        timings.timedReconnectMs = kTimedReconnectMs;
+        timings.pollMs = kPollMs;
+        timings.sweepMs = kSweepMs;
+        timings.rememberMs = kRememberMs;
+        SocketTimings::set(timings);
+
+        SocketLinks links;
+        links.micropayResult = [this](int status, const QString& message, const QString& data,
+                                      QPointer<PayData> payData) {
+            m_received.payments.append({status, message, data, payData});
+        };
+        links.handleBroadcastList = [this](QPointer<BroadcastListResult> batch) {
+            QList<long> ids;
+            for (const QPointer<BroadcastInfo>& notice : batch->broadcastListObjects()) {
+                ids.append(notice->id());
+                // As the trade logic does: an id is handled once while it is remembered.
+                if (!m_broadcastTimes.contains(notice->id())) {
+                    m_broadcastTimes.insert(notice->id(), DateTimeUtil::getunixtime());
+                    m_received.handled.append(notice->id());
+                }
+            }
+            m_received.batches.append(ids);
+        };
+        links.logout = [this](bool confirmed) {
+            m_received.logouts.append(confirmed);
+            m_token.clear();
+            SocketAction::getInstance()->closeAndReconnect(false, false);
+            SocketAction::getInstance()->stopPollTimer();
+        };
+        links.refreshToken = [this](std::function<void()> retry) {
+            ++m_received.refreshes;
+            m_token = loginToken(m_sandbox.baseUrl(), "admin");
+            retry();
+        };
+        links.getBroadcast = [this] { ++m_received.polls; };
+        links.accessToken = [this] { return m_token; };
+        links.broadcastTimes = [this] { return &m_broadcastTimes; };
+        socket()->setLinks(links);
+    }
+
+    void init() {
+        socket()->closeAndReconnect(false, false);
+        socket()->stopPollTimer();
+        QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+        m_received = Received();
+        m_broadcastTimes.clear();
+        m_token = loginToken(m_sandbox.baseUrl(), "admin");
+        QVERIFY(!m_token.isEmpty());
+    }
+
+    void cleanupTestCase() {
+        socket()->closeAndReconnect(false, false);
+        socket()->stopPollTimer();
+    }
+
+    // The envelope is signed over its own JSON without the sign member, and the sandbox, which
+    // checks every signature, accepts the login and keeps the link alive with heartbeats.
+    void loginAndHeartbeat() {
+        SocketBaseData envelope(ACTION_LOGIN,
+                                QVariantMap{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}});
+        QCOMPARE(envelope.uuid().size(), 32);
+        QCOMPARE(envelope.sign(), envelope.computeSign());
+        const QByteArray json = envelope.toJson();
+        QVERIFY(json.startsWith("{\"action\":1000,\"data\":{\"a\":1,\"b\":2},\"errCode\":0,\"sign\":\""));
+        envelope.setTimestamp(envelope.timestamp() + 1);
+        QVERIFY(envelope.sign() != envelope.computeSign());
+
+        QSignalSpy network(KvUiManage::getInstance(), &KvUiManage::refresh_network);
+        connectAndLogin();
+        QCOMPARE(network.count(), 1);
+        QCOMPARE(network.at(0).at(0).toBool(), true);
+
+        // Five heartbeat periods: answered heartbeats keep the link.
+        QTest::qWait(5 * kHeartbeatMs);
+        QVERIFY(socket()->isLogin);
+        QCOMPARE(network.count(), 1);
+        QVERIFY(heartbeatsSent() >= 3);
+
+        // Heartbeats no longer answered: the fourth tick without a sign of life ends the link,
+        // and a retry connects and logs in again.
+        setScenario(QJsonObject{{"heartbeat", "none"}});
+        QTRY_VERIFY_WITH_TIMEOUT(!socket()->isLogin, 8 * kHeartbeatMs);
+        setScenario(QJsonObject{{"heartbeat", "text"}});
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+    }
+
+    // Heartbeats left unanswered on a link that then drops do not count against the next link.
+    void heartbeatCountStartsAfreshOnReconnect() {
+        connectAndLogin();
+        setScenario(QJsonObject{{"heartbeat", "none"}});
+        const int before = heartbeatsSent();
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeatsSent() >= before + 3, 6 * kHeartbeatMs);
+        setScenario(QJsonObject{{"heartbeat", "text"}});
+        QSignalSpy network(KvUiManage::getInstance(), &KvUiManage::refresh_network);
+        QVERIFY(m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(network.count() >= 2 && socket()->isLogin, kWaitMs);
+        const int changes = network.count();
+        QTest::qWait(3 * kHeartbeatMs);
+        QVERIFY(socket()->isLogin);
+        QCOMPARE(network.count(), changes);
+    }
+
+    void payment_data() {
+        QTest::addColumn<QJsonObject>("scenario");
+        QTest::addColumn<QString>("interruption");
+        QTest::addColumn<int>("status"); // -99: the fallback runs, no answer
+        QTest::addColumn<QString>("message");
+        QTest::newRow("answered") << QJsonObject() << QString() << 1 << QString();
+        QTest::newRow("socket dropped before the answer")
+            << QJsonObject{{"drop_on_request", true}} << QString() << -99 << QString();
+        QTest::newRow("closed cleanly before the answer")
+            << QJsonObject{{"ack", false}, {"answer", false}} << QStringLiteral("close") << -99 << QString();
+        QTest::newRow("refused with an error code")
+            << QJsonObject{{"request_errcode", 3}} << QString() << 0 << QStringLiteral("请求失败(3)");
+    }
+
+    // A payment over the socket: its answer reaches the payment handling; a link that fails
+    // first hands the payment back to its fallback, once; a refusal reaches the payment handling.
+    void payment() {
+        QFETCH(QJsonObject, scenario);
+        QFETCH(QString, interruption);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        connectAndLogin();
+        if (!scenario.isEmpty())
+            setScenario(scenario);
+        QPointer<PayData> payData(new PayData());
+        payData->setAuthCode(QStringLiteral("130000000000000099"));
+        payData->setPayType(QStringLiteral("wx_pay"));
+        payData->setAmount(QStringLiteral("12.00"));
+        payData->setPayAmount(QStringLiteral("12.00"));
+        int fallbacks = 0;
+        QVERIFY(socket()->sendRequest(payData, ACTION_MICROPAY, [&fallbacks] { ++fallbacks; }));
+        if (interruption == QLatin1String("close")) {
+            QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
+            m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "close"}});
+        }
+        if (status == -99) {
+            QTRY_COMPARE_WITH_TIMEOUT(fallbacks, 1, kWaitMs);
+            QVERIFY(m_received.payments.isEmpty());
+            // The link comes back by itself.
+            QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+            const Received::Payment& payment = m_received.payments.first();
+            QCOMPARE(payment.status, status);
+            QCOMPARE(payment.payData.data(), payData.data());
+            if (!message.isEmpty())
+                QCOMPARE(payment.message, message);
+            if (status == 1)
+                QVERIFY(payment.data.contains(QStringLiteral("tradeId")));
+            // An answered request has no fallback left: a later failure runs nothing.
+            m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
+            QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+            QCOMPARE(fallbacks, 0);
+        }
+        delete payData.data();
+    }
+
+    // A payment sent before the service accepted the socket login is refused by it; the refusal
+    // reaches the payment handling and a new login follows.
+    void paymentBeforeLogin() {
+        setScenario(QJsonObject{{"login_errcode", 1}});
+        socket()->connectSocket();
+        QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1000")), kWaitMs);
+        QTest::qWait(200);
+        QVERIFY(!socket()->isLogin);
+        QPointer<PayData> payData(new PayData());
+        payData->setAuthCode(QStringLiteral("130000000000000099"));
+        payData->setPayType(QStringLiteral("wx_pay"));
+        payData->setAmount(QStringLiteral("3.00"));
+        int fallbacks = 0;
+        QVERIFY(socket()->sendRequest(payData, ACTION_MICROPAY, [&fallbacks] { ++fallbacks; }));
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+        QCOMPARE(m_received.payments.first().status, 0);
+        QCOMPARE(m_received.payments.first().message, QStringLiteral("请先登录"));
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+        QCOMPARE(fallbacks, 0);
+        delete payData.data();
+    }
+
+    // Three failed reconnect cycles switch to the timed retry with the notice poll; a later
+    // connect ends both. The logout then stops every retry.
+    void reconnectAndPoll() {
+        connectAndLogin();
+        setScenario(QJsonObject{{"refuse", true}});
+        m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isTimedReconnect(), kWaitMs);
+        QCOMPARE(socket()->reconnectCount(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(m_received.polls >= 2, kWaitMs);
+
+        setScenario(QJsonObject{{"refuse", false}});
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+        QVERIFY(!socket()->isTimedReconnect());
+        QCOMPARE(socket()->reconnectCount(), 0);
+        const int polls = m_received.polls;
+        QTest::qWait(3 * kPollMs);
+        QCOMPARE(m_received.polls, polls);
+
+        // Down again, in the timed retry; the logout stops retrying and polling.
+        setScenario(QJsonObject{{"refuse", true}});
+        m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isTimedReconnect(), kWaitMs);
+        setScenario(QJsonObject{{"refuse", false}});
+        socket()->closeAndReconnect(false, false);
+        socket()->stopPollTimer();
+        const int pollsAtLogout = m_received.polls;
+        QTest::qWait(4 * kTimedReconnectMs + kPollMs);
+        QCOMPARE(socket()->socketState(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!socket()->isLogin);
+        QCOMPARE(m_received.polls, pollsAtLogout);
+    }
+
+    // A pushed notice goes to the trade logic and is acknowledged; pushed again while it is
+    // remembered it is acknowledged but not handled again; after the sweep it is handled anew.
+    void pushedNotice() {
+        connectAndLogin();
+        push(QJsonArray{9001, 9002});
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 1, kWaitMs);
+        QCOMPARE(m_received.batches.first(), (QList<long>{9001, 9002}));
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 1, kWaitMs);
+        QCOMPARE(acks().at(0).toObject().value(QStringLiteral("broadcastList")).toArray(),
+                 (QJsonArray{9001, 9002}));
+
+        push(QJsonArray{9001});
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 2, kWaitMs);
+        QCOMPARE(m_received.handled, (QList<long>{9001, 9002}));
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
+        push(QJsonArray{9001});
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.handled.size(), 3, kWaitMs);
+
+        // An empty batch is neither handed over nor acknowledged.
+        m_sandbox.control(
+            QStringLiteral("ws"),
+            QJsonObject{{"action", "send"},
+                        {"envelope", QJsonObject{{"action", 2000},
+                                                 {"data", QJsonObject{{"taskId", 5},
+                                                                      {"broadcastList", QJsonArray()}}}}}});
+        QTest::qWait(300);
+        QCOMPARE(m_received.batches.size(), 3);
+        QCOMPARE(acks().size(), 3);
+    }
+
+    // The service's forced logout: the data is echoed back, the program logs out and says why,
+    // and the socket stays closed.
+    void forcedLogout() {
+        connectAndLogin();
+        QVERIFY(m_sandbox.control(QStringLiteral("kick"), QJsonObject{{"username", "admin"}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.logouts, QList<bool>{true}, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownText(QStringLiteral("您的账号已经在其他设备登录，当前设备自动退出登录")), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.controlGet(QStringLiteral("state"))
+                                      .value(QStringLiteral("kickEchoes"))
+                                      .toArray()
+                                      .size(),
+                                  1, kWaitMs);
+        QTest::qWait(5 * kReconnectMs);
+        QCOMPARE(socket()->socketState(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!socket()->isLogin);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            widget->close();
+    }
+
+private:
+    static SocketAction* socket() { return SocketAction::getInstance(); }
+
+    void connectAndLogin() {
+        socket()->connectSocket();
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+    }
+
+    void setScenario(const QJsonObject& ws) {
+        QVERIFY(m_sandbox.control(QStringLiteral("scenario"), QJsonObject{{"ws", ws}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    }
+
+    void push(const QJsonArray& ids) {
+        const QJsonObject answer = m_sandbox.control(
+            QStringLiteral("push"), QJsonObject{{"count", ids.size()}, {"ids", ids}, {"via", "ws"}});
+        QVERIFY(answer.value(QStringLiteral("ok")).toBool());
+        QCOMPARE(answer.value(QStringLiteral("sockets")).toInt(), 1);
+    }
+
+    QJsonArray acks() {
+        return m_sandbox.controlGet(QStringLiteral("state")).value(QStringLiteral("acks")).toArray();
+    }
+
+    int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
+
+    bool sandboxSaw(const QString& path) { return !m_sandbox.requests(path).isEmpty(); }
+
+    static bool shownText(const QString& text) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            for (QLabel* label : widget->findChildren<QLabel*>())
+                if (label->text() == text)
+                    return true;
+        }
+        return false;
+    }
+
+    TempProgramDir m_programDir;
+    SandboxProcess m_sandbox;
+    Received m_received;
+    QHash<long, qint64> m_broadcastTimes;
+    QString m_token;
+};
+
+QTEST_MAIN(TestSocketAction)
+#include "tst_socketaction.moc"
