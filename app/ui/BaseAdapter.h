@@ -28,6 +28,8 @@ public:
     virtual void setFocusState(int state);
 
 protected:
+    // The list hands the keys of its current row here.
+    friend class KvListView;
     // Keys the row does not handle go on to the list's parent.
     void keyPressEvent(QKeyEvent* event) override;
 };

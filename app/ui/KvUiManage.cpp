@@ -1,5 +1,7 @@
 #include "KvUiManage.h"
 
+#include "WindowsApiUtil.h"
+
 #include "BaseForm.h"
 #include "UiWindow.h"
 
@@ -47,6 +49,18 @@ KvUiManage::KvUiManage() : QObject(nullptr) {
     if (app && thread() != app->thread()) {
         moveToThread(app->thread());
     }
+    // The desktop's own foreground window, through the platform layer.
+    m_foregroundReader = [] {
+        ForegroundWindow foreground;
+        foreground.window = static_cast<quintptr>(WindowsApiUtil::foregroundWindow());
+        if (foreground.window != 0)
+            foreground.processId = WindowsApiUtil::windowProcessId(static_cast<WId>(foreground.window));
+        return foreground;
+    };
+    m_foregroundActivator = [](quintptr window) {
+        WindowsApiUtil::setForegroundWindow(static_cast<WId>(window));
+        return true;
+    };
 }
 
 void KvUiManage::runOnUiCallback(std::function<void()> fn) {

@@ -69,7 +69,7 @@ public:
     // returns it; showChild fills its page layout. Without one, showChild shows nothing.
     void setMainFormProvider(std::function<BaseForm*()> provider);
     // Reads the desktop's foreground window, and hands the foreground to a window of another
-    // program. Without them no foreign window is remembered or given the focus.
+    // program. By default both go through the platform layer's desktop; tests replace them.
     void setForegroundWindowAccess(std::function<ForegroundWindow()> reader,
                                    std::function<bool(quintptr window)> activator);
     // The system setting that keeps forms in front of the POS; without one (before login) they

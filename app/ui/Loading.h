@@ -19,6 +19,7 @@ public:
     bool isRunning() const { return m_timer.isActive(); }
 
     void setColor(QColor color);
+    QColor color() const { return m_color; }
     // At least 2 dots; a smaller count is taken as 2.
     void setDotCount(int count);
     void setMaxDiameter(float diameter);

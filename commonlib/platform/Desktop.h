@@ -1,22 +1,47 @@
 // Windows of the desktop, by native handle, for what the GUI toolkit does not offer: which
-// window has the foreground and whose it is, and giving the foreground to a window (also another
-// program's). The program's own window styles (top-most, no task-bar button, dragging) are the
-// toolkit's job, not this interface's.
-//
-// Reading other programs' windows (top-levels, children, class names, texts, rectangles, the
-// window at a point) belongs here too; it is added beside these functions with the same handle
-// type, and the fake already keeps the tree of windows it needs.
+// window has the foreground and whose it is, giving the foreground to a window (also another
+// program's), and reading other programs' windows (top-levels, descendants, class names, texts,
+// rectangles, parents, the window at a point). The program's own window styles (top-most, no
+// task-bar button, dragging) are the toolkit's job, not this interface's.
 #pragma once
 
 #include "PlatformExport.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
 // A native window handle (HWND on Windows); 0 is no window.
 using WindowHandle = std::uintptr_t;
+
+// A window rectangle in screen pixels, right and bottom exclusive (a RECT).
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// A point on the screen in pixels.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// The answer of a window to the request for its text (WM_GETTEXT).
+struct WindowTextReply {
+    enum Status {
+        Answered, // text holds the window's text (possibly empty)
+        TimedOut, // the window's thread did not answer in time, or is hung
+        NoWindow, // there is no such window, or the backend cannot reach it
+    };
+    Status status = NoWindow;
+    std::string text; // UTF-8
+};
 
 class KVPLATFORM_EXPORT Desktop {
 public:
@@ -37,6 +62,35 @@ public:
     // shows the window normally, makes it top-most (it stays so) and gives it the foreground;
     // false when the window does not exist or still did not get the foreground.
     virtual bool forceForegroundWindow(WindowHandle window) = 0;
+
+    // Other programs' windows. Texts are UTF-8; lists leave out null handles.
+
+    // The top-level windows in the system's enumeration order (EnumWindows: top of the z-order
+    // first).
+    virtual std::vector<WindowHandle> topLevelWindows() = 0;
+    // Every descendant of parent in the system's enumeration order (EnumChildWindows: depth
+    // first, each window before its own children).
+    virtual std::vector<WindowHandle> descendantWindows(WindowHandle parent) = 0;
+    // The class name (GetClassNameW), empty when unknown.
+    virtual std::string className(WindowHandle window) = 0;
+    // The window's title as the system keeps it (GetWindowTextW): does not ask the window, so it
+    // never waits, and may give nothing for the controls of other processes.
+    virtual std::string windowText(WindowHandle window) = 0;
+    // Asks the window itself for its text (WM_GETTEXT with a buffer of maxChars characters),
+    // waiting at most timeoutMs for its thread to answer; works for the controls of other
+    // processes. Never waits longer than the time-out, also when the window's program is hung.
+    virtual WindowTextReply windowTextByMessage(WindowHandle window, int maxChars, int timeoutMs) = 0;
+    // The window rectangle in screen pixels (GetWindowRect); nothing when there is no window.
+    virtual std::optional<WindowRect> windowRect(WindowHandle window) = 0;
+    // GetParent: the parent of a child window, the owner of an owned pop-up window, else 0.
+    virtual WindowHandle parentWindow(WindowHandle window) = 0;
+    // The deepest visible window at a screen point (WindowFromPoint), 0 when none.
+    virtual WindowHandle windowAtPoint(ScreenPoint point) = 0;
+    // The mouse cursor's position on the screen (GetCursorPos), nothing when it cannot be read.
+    virtual std::optional<ScreenPoint> cursorPosition() = 0;
+    // The first top-level window of this class and title, both given (FindWindowW; class names
+    // are compared without regard to case); 0 when there is none.
+    virtual WindowHandle findWindow(const std::string& className, const std::string& title) = 0;
 };
 
 // The backend in use; the native one unless a test installed another first.

@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "TempProgramDir.h"
 #include "UiTestForms.h"
+#include "service/GlobalConst.h"
 #include "ui/DialogManage.h"
 #include "ui/KvRunnable.h"
 #include "ui/Loading.h"
@@ -41,6 +42,11 @@ private slots:
         timings.loadingTickMs = 10;
         timings.loadingTicks = 30;
         UiTimings::set(timings);
+    }
+
+    void spinnerIsThemeBlue() {
+        // The UI framework keeps its own copy of the build's theme colour.
+        QCOMPARE(Loading().color(), GlobalConst::THEME_COLOR);
     }
 
     // Runs first: the dialog does not exist yet.

@@ -1,10 +1,10 @@
 // In-memory Desktop for tests: a scriptable tree of windows with their facts, the foreground
-// window, and a record of every request.
+// window, the mouse cursor, and a record of every request.
 #pragma once
 
 #include "../Desktop.h"
 
-#include <map>
+#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@ namespace platform {
 struct FakeWindow {
     WindowHandle handle = 0;
     WindowHandle parent = 0; // 0 for a top-level window
+    WindowHandle owner = 0;  // an owned pop-up's owner (what GetParent gives for it)
     std::string className;
     std::string text;
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -21,6 +22,8 @@ struct FakeWindow {
     bool visible = true;
     bool minimized = false;
     bool topMost = false;
+    // A window whose thread does not answer messages: asking it for its text times out.
+    bool hung = false;
 };
 
 class KVPLATFORM_EXPORT FakeDesktop : public Desktop {
@@ -29,7 +32,10 @@ public:
     // When set, setForegroundWindow is refused as Windows refuses a background process.
     bool refuseSetForeground = false;
     WindowHandle foreground = 0;
-    std::vector<std::string> calls; // "setForegroundWindow 7", "forceForegroundWindow 7"
+    // "setForegroundWindow 7", "forceForegroundWindow 7", "windowTextByMessage 7 256 500"
+    std::vector<std::string> calls;
+    // Where cursorPosition() says the cursor is; nothing makes it unreadable.
+    std::optional<ScreenPoint> cursor = ScreenPoint{};
 
     // Adds a window (handle 0 picks the next free one) and returns its handle.
     WindowHandle addWindow(FakeWindow window);
@@ -38,6 +44,10 @@ public:
     // Handles of the children of parent (0: the top-level windows), in the order added.
     std::vector<WindowHandle> children(WindowHandle parent) const;
     void removeWindow(WindowHandle handle); // with its children
+    // Changes a window's text (what asking the window for it answers).
+    void setText(WindowHandle handle, const std::string& text);
+    // Makes the window's thread stop (or start again) answering messages.
+    void setHung(WindowHandle handle, bool hung);
 
     bool isAvailable() override;
     WindowHandle foregroundWindow() override;
@@ -45,10 +55,30 @@ public:
     bool setForegroundWindow(WindowHandle window) override;
     bool forceForegroundWindow(WindowHandle window) override;
 
+    // Top-level windows in the order added (the last added is not put on top); descendants
+    // depth first in the order added; the window at a point is the last added visible
+    // top-level window containing it, then its deepest visible child containing it. Asking a
+    // hung window for its text (or with a time-out of 0) times out at once, without waiting.
+    // findWindow compares the class without regard to case and the title exactly.
+    std::vector<WindowHandle> topLevelWindows() override;
+    std::vector<WindowHandle> descendantWindows(WindowHandle parent) override;
+    std::string className(WindowHandle window) override;
+    std::string windowText(WindowHandle window) override;
+    WindowTextReply windowTextByMessage(WindowHandle window, int maxChars, int timeoutMs) override;
+    std::optional<WindowRect> windowRect(WindowHandle window) override;
+    WindowHandle parentWindow(WindowHandle window) override;
+    WindowHandle windowAtPoint(ScreenPoint point) override;
+    std::optional<ScreenPoint> cursorPosition() override;
+    WindowHandle findWindow(const std::string& className, const std::string& title) override;
+
 private:
     FakeWindow* find(WindowHandle handle);
+    const FakeWindow* find(WindowHandle handle) const;
+    std::vector<WindowHandle> childrenLocked(WindowHandle parent) const;
+    void appendDescendants(WindowHandle parent, std::vector<WindowHandle>& out) const;
+    WindowHandle deepestAt(WindowHandle window, ScreenPoint point) const;
     mutable std::mutex mutex_;
-    std::vector<FakeWindow> windows_;
+    std::list<FakeWindow> windows_; // a list: pointers handed out stay valid while others are added
     WindowHandle nextHandle_ = 0x10;
 };
 

@@ -1,0 +1,5 @@
+#include "BaseSetting.h"
+
+BaseSetting::BaseSetting(QObject* parent) : QObject(parent) {}
+
+BaseSetting::~BaseSetting() = default;

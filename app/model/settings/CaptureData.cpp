@@ -1,0 +1,3 @@
+#include "CaptureData.h"
+
+CaptureData::CaptureData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,3 @@
+#include "DisplayData.h"
+
+DisplayData::DisplayData(QObject* parent) : QObject(parent) {}

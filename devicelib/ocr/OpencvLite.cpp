@@ -1,0 +1,73 @@
+#include "OpencvLite.h"
+
+#include "AppPaths.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+
+#include <vector>
+
+OpencvLite* OpencvLite::m_pInstance = nullptr;
+QMutex OpencvLite::m_Mutex;
+
+OpencvLite* OpencvLite::getInstance() {
+    if (!m_pInstance) {
+        QMutexLocker locker(&m_Mutex);
+        if (!m_pInstance)
+            m_pInstance = new OpencvLite();
+    }
+    return m_pInstance;
+}
+
+OpencvLite::OpencvLite() {
+    load();
+}
+
+void OpencvLite::load() {
+    ocrInit = nullptr;
+    ocrPredict = nullptr;
+    // The program folder, as the system looks there first for a library loaded by name.
+    m_library.setFileName(AppPaths::filePath(QString::fromLatin1(kLibraryName)));
+    if (!m_library.load()) {
+        qInfo() << "OCR library not loaded:" << m_library.errorString();
+        return;
+    }
+    ocrInit = reinterpret_cast<OcrInit>(m_library.resolve("ocrInit"));
+    ocrPredict = reinterpret_cast<OcrPredict>(m_library.resolve("ocrPredict"));
+    if (ocrInit) {
+        // Paths in the narrow encoding that the system's file functions take.
+        const QByteArray first = QFile::encodeName(
+            QDir::toNativeSeparators(AppPaths::filePath(QStringLiteral("opencv_layer340.lib"))));
+        const QByteArray second = QFile::encodeName(
+            QDir::toNativeSeparators(AppPaths::filePath(QStringLiteral("opencv_layer340.dll"))));
+        ocrInit(first.constData(), second.constData());
+    }
+}
+
+void OpencvLite::reload() {
+    ocrInit = nullptr;
+    ocrPredict = nullptr;
+    if (m_library.isLoaded())
+        m_library.unload();
+    load();
+}
+
+QString OpencvLite::getCaptureResult(QImage image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    buffer.close();
+    if (!ocrPredict)
+        return QString();
+    std::vector<char> out(kResultBufferSize, '\0');
+    const int result = ocrPredict(png.constData(), png.size(), out.data(), kResultBufferSize);
+    if (result != 0)
+        return QString();
+    out.back() = '\0'; // a library that filled the whole buffer still ends inside it
+    return QString::fromLatin1(out.data());
+}
