@@ -1,5 +1,6 @@
 #include "SocketAction.h"
 
+#include "CacheManage.h"
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
 #include "GlobalConst.h"
@@ -128,17 +129,18 @@ void SocketAction::connectSocket() {
 }
 
 void SocketAction::sendLogin() {
-    const QString token = m_links.accessToken ? m_links.accessToken() : QString();
+    const QPointer<LoginResult> login = CacheManage::getInstance()->loginResult;
+    const QString token = login ? login->accessToken() : QString();
     if (token.isEmpty()) {
         qInfo("socket: nobody is logged in, no socket login sent");
         return;
     }
-    LoginSocketData login;
-    login.setAccessToken(token);
-    login.setVersionName(QString::fromLatin1(GlobalConst::VERSION_NAME));
-    login.setDeviceType(4);
+    LoginSocketData payload;
+    payload.setAccessToken(token);
+    payload.setVersionName(QString::fromLatin1(GlobalConst::VERSION_NAME));
+    payload.setDeviceType(4);
     SocketBaseData envelope(ACTION_LOGIN);
-    envelope.setData(QPointer<LoginSocketData>(&login));
+    envelope.setData(QPointer<LoginSocketData>(&payload));
     sendData(envelope, false);
 }
 
@@ -279,7 +281,7 @@ void SocketAction::onReconnectTick() {
 }
 
 void SocketAction::onPollTick() {
-    const bool userLoggedIn = m_links.accessToken && !m_links.accessToken().isEmpty();
+    const bool userLoggedIn = !CacheManage::getInstance()->loginResult.isNull();
     if (!userLoggedIn || isLogin)
         return;
     if (m_links.getBroadcast)
@@ -287,9 +289,7 @@ void SocketAction::onPollTick() {
 }
 
 void SocketAction::onSweepTick() {
-    QHash<long, qint64>* times = m_links.broadcastTimes ? m_links.broadcastTimes() : nullptr;
-    if (!times)
-        return;
+    QHash<long, qint64>* times = &CacheManage::getInstance()->broadcastTimes;
     const qint64 now = DateTimeUtil::getunixtime();
     const qint64 maxAge = SocketTimings::current().rememberMs;
     const QList<long> ids = times->keys();

@@ -32,13 +32,9 @@ struct SocketLinks {
     // The logout of the application core; true logs out at once.
     std::function<void(bool confirmed)> logout;
 
-    // The request layer and the cache of the logged-in state.
+    // The request layer: the shared refresh of the access token, and the notice request.
     std::function<void(std::function<void()> retry)> refreshToken;
     std::function<void()> getBroadcast;
-    // The access token of the logged-in user; empty while nobody is logged in.
-    std::function<QString()> accessToken;
-    // The table of handled notice ids (id to epoch milliseconds); null when there is none.
-    std::function<QHash<long, qint64>*()> broadcastTimes;
 };
 
 // The client of the payment service's secure websocket: the push channel of the program and the

@@ -4,8 +4,10 @@
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
 #include "model/BroadcastListResult.h"
+#include "model/LoginResult.h"
 #include "model/PayData.h"
 #include "model/SocketBaseData.h"
+#include "service/CacheManage.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
@@ -108,8 +110,8 @@ private slots:
             for (const QPointer<BroadcastInfo>& notice : batch->broadcastListObjects()) {
                 ids.append(notice->id());
                 // As the trade logic does: an id is handled once while it is remembered.
-                if (!m_broadcastTimes.contains(notice->id())) {
-                    m_broadcastTimes.insert(notice->id(), DateTimeUtil::getunixtime());
+                if (!cache()->broadcastTimes.contains(notice->id())) {
+                    cache()->broadcastTimes.insert(notice->id(), DateTimeUtil::getunixtime());
                     m_received.handled.append(notice->id());
                 }
             }
@@ -117,18 +119,16 @@ private slots:
         };
         links.logout = [this](bool confirmed) {
             m_received.logouts.append(confirmed);
-            m_token.clear();
+            cache()->closeAll();
             SocketAction::getInstance()->closeAndReconnect(false, false);
             SocketAction::getInstance()->stopPollTimer();
         };
         links.refreshToken = [this](std::function<void()> retry) {
             ++m_received.refreshes;
-            m_token = loginToken(m_sandbox.baseUrl(), "admin");
+            logIn();
             retry();
         };
         links.getBroadcast = [this] { ++m_received.polls; };
-        links.accessToken = [this] { return m_token; };
-        links.broadcastTimes = [this] { return &m_broadcastTimes; };
         socket()->setLinks(links);
     }
 
@@ -137,9 +137,9 @@ private slots:
         socket()->stopPollTimer();
         QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
         m_received = Received();
-        m_broadcastTimes.clear();
-        m_token = loginToken(m_sandbox.baseUrl(), "admin");
-        QVERIFY(!m_token.isEmpty());
+        cache()->broadcastTimes.clear();
+        logIn();
+        QVERIFY(cache()->loginResult);
     }
 
     void cleanupTestCase() {
@@ -322,7 +322,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 2, kWaitMs);
         QCOMPARE(m_received.handled, (QList<long>{9001, 9002}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(m_broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(cache()->broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
         push(QJsonArray{9001});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.handled.size(), 3, kWaitMs);
 
@@ -362,6 +362,17 @@ private slots:
 
 private:
     static SocketAction* socket() { return SocketAction::getInstance(); }
+    static CacheManage* cache() { return CacheManage::getInstance(); }
+
+    // A new login result in the cache, with a fresh access token of the sandbox.
+    void logIn() {
+        const QString token = loginToken(m_sandbox.baseUrl(), "admin");
+        if (token.isEmpty())
+            return;
+        LoginResult* result = new LoginResult();
+        result->setAccessToken(token);
+        cache()->replaceLoginResult(result);
+    }
 
     void connectAndLogin() {
         socket()->connectSocket();
@@ -403,8 +414,6 @@ private:
     TempProgramDir m_programDir;
     SandboxProcess m_sandbox;
     Received m_received;
-    QHash<long, qint64> m_broadcastTimes;
-    QString m_token;
 };
 
 QTEST_MAIN(TestSocketAction)
