@@ -14,6 +14,7 @@
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 #include "ui/KvUiManage.h"
+#include "ui/Toast.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -199,13 +200,15 @@ private slots:
     void payment_data() {
         QTest::addColumn<QJsonObject>("scenario");
         QTest::addColumn<QString>("interruption");
-        QTest::addColumn<int>("status"); // -99: the fallback runs, no answer
+        QTest::addColumn<int>("status"); // -99: the fallback runs; -98: neither answer nor fallback
         QTest::addColumn<QString>("message");
         QTest::newRow("answered") << QJsonObject() << QString() << 1 << QString();
         QTest::newRow("socket dropped before the answer")
             << QJsonObject{{"drop_on_request", true}} << QString() << -99 << QString();
         QTest::newRow("closed cleanly before the answer")
             << QJsonObject{{"ack", false}, {"answer", false}} << QStringLiteral("close") << -99 << QString();
+        QTest::newRow("acknowledged, then dropped")
+            << QJsonObject{{"answer", false}} << QStringLiteral("ack") << -98 << QString();
         QTest::newRow("refused with an error code")
             << QJsonObject{{"request_errcode", 3}} << QString() << 0 << QStringLiteral("请求失败(3)");
     }
@@ -231,7 +234,16 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
             m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "close"}});
         }
-        if (status == -99) {
+        if (interruption == QLatin1String("ack")) {
+            // The service has the payment: a failure afterwards does not offer to pay again.
+            QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
+            QTest::qWait(300);
+            m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
+            QTRY_VERIFY_WITH_TIMEOUT(!socket()->isLogin, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+            QCOMPARE(fallbacks, 0);
+            QVERIFY(m_received.payments.isEmpty());
+        } else if (status == -99) {
             QTRY_COMPARE_WITH_TIMEOUT(fallbacks, 1, kWaitMs);
             QVERIFY(m_received.payments.isEmpty());
             // The link comes back by itself.
@@ -251,6 +263,67 @@ private slots:
             QCOMPARE(fallbacks, 0);
         }
         delete payData.data();
+    }
+
+    void couponCalculation_data() {
+        QTest::addColumn<QJsonObject>("scenario");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("calculated") << QJsonObject() << true << QString();
+        QTest::newRow("refused") << QJsonObject{{"outcome", "fail"}, {"message", "优惠计算失败"}} << false
+                                 << QStringLiteral("优惠计算失败");
+        QTest::newRow("status -5") << QJsonObject{{"outcome", "status"},
+                                                  {"status", -5},
+                                                  {"message", "会员异常"}}
+                                   << false << QStringLiteral("会员异常");
+    }
+
+    // A member discount calculation over the socket answers through the event bus.
+    void couponCalculation() {
+        QFETCH(QJsonObject, scenario);
+        QFETCH(bool, success);
+        QFETCH(QString, toast);
+        connectAndLogin();
+        QVERIFY(m_sandbox.control(QStringLiteral("scenario"), QJsonObject{{"coupon", scenario}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        QSignalSpy succeeded(KvUiManage::getInstance(), &KvUiManage::calculate_coupon_success);
+        QSignalSpy failed(KvUiManage::getInstance(), &KvUiManage::calculate_coupon_fail);
+        PayData payData;
+        payData.setMemberId(5001);
+        payData.setPayType(QStringLiteral("member_wallet"));
+        payData.setPayAmount(QStringLiteral("30.00"));
+        payData.setUnDiscountAmount(QStringLiteral("0.00"));
+        QVERIFY(socket()->sendRequest(QPointer<PayData>(&payData), ACTION_COUPON_STATIC, nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(succeeded.count() + failed.count(), 1, kWaitMs);
+        QCOMPARE(succeeded.count(), success ? 1 : 0);
+        if (success) {
+            QCOMPARE(succeeded.at(0).at(1).toBool(), true);
+            QVERIFY(succeeded.at(0).at(0).toString().contains(QStringLiteral("discountParams")));
+        } else {
+            QVERIFY(toastShown(toast));
+        }
+    }
+
+    // An expired access token met at the socket login is refreshed over HTTPS, and the login is
+    // sent again with the new one.
+    void expiredTokenIsRefreshed() {
+        QVERIFY(m_sandbox.control(QStringLiteral("tokens"), QJsonObject{{"expire", "access"}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+        connectAndLogin();
+        QCOMPARE(m_received.refreshes, 1);
+        QCOMPARE(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2);
+    }
+
+    // The service may answer heartbeats with an envelope of action 1 instead of the text.
+    void heartbeatEnvelope() {
+        setScenario(QJsonObject{{"heartbeat", "envelope"}});
+        connectAndLogin();
+        QSignalSpy network(KvUiManage::getInstance(), &KvUiManage::refresh_network);
+        QTest::qWait(6 * kHeartbeatMs);
+        QVERIFY(socket()->isLogin);
+        QCOMPARE(network.count(), 0);
     }
 
     // A payment sent before the service accepted the socket login is refused by it; the refusal
@@ -399,6 +472,15 @@ private:
     int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
 
     bool sandboxSaw(const QString& path) { return !m_sandbox.requests(path).isEmpty(); }
+
+    static bool toastShown(const QString& text) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (Toast* toast = qobject_cast<Toast*>(widget))
+                if (toast->isVisible() && toast->text() == text)
+                    return true;
+        }
+        return false;
+    }
 
     static bool shownText(const QString& text) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
