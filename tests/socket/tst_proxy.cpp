@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -153,6 +154,9 @@ private slots:
         ProxyManage::setTestTimeoutForTesting(300);
         field(dialog, "etPort")->setText(QString::number(silent.serverPort()));
         button(dialog, "btnTest")->click();
+        // The waiting test holds none of the shared pool's threads.
+        QTest::qWait(100);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(
             message(dialog), QStringLiteral("连接失败：") + CurlHelper::errorText(CURLE_OPERATION_TIMEDOUT),
             3000);
