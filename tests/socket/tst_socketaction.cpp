@@ -34,8 +34,9 @@ constexpr int kSweepMs = 200;
 constexpr int kRememberMs = 1000;
 constexpr int kWaitMs = 10000;
 
-// A password login over REST, signed as the request layer signs it; the access token, or empty.
-QString loginToken(const QByteArray& baseUrl, const QByteArray& username) {
+// A password login over REST, signed as the request layer signs it: the reply's data (with the
+// tokens), or an empty object.
+QJsonObject loginData(const QByteArray& baseUrl, const QByteArray& username) {
     const QByteArray body =
         R"({"appAppid":"","password":"123456","shopId":"200","username":")" + username + "\"}";
     const QByteArray nonceStr = RandomUtil::getRandomString(16);
@@ -62,7 +63,7 @@ QString loginToken(const QByteArray& baseUrl, const QByteArray& username) {
     CurlHelper::post((baseUrl + "/api/User/login").toStdString(), body.toStdString(), &response,
                      headers.list());
     const QJsonObject reply = QJsonDocument::fromJson(QByteArray::fromStdString(response)).object();
-    return reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("accessToken")).toString();
+    return reply.value(QStringLiteral("data")).toObject();
 }
 
 // What the socket client handed to the rest of the program.
@@ -439,11 +440,12 @@ private:
 
     // A new login result in the cache, with a fresh access token of the sandbox.
     void logIn() {
-        const QString token = loginToken(m_sandbox.baseUrl(), "admin");
-        if (token.isEmpty())
+        const QJsonObject data = loginData(m_sandbox.baseUrl(), "admin");
+        if (data.value(QStringLiteral("accessToken")).toString().isEmpty())
             return;
         LoginResult* result = new LoginResult();
-        result->setAccessToken(token);
+        result->setAccessToken(data.value(QStringLiteral("accessToken")).toString());
+        result->setRefreshToken(data.value(QStringLiteral("refreshToken")).toString());
         cache()->replaceLoginResult(result);
     }
 
