@@ -1,0 +1,132 @@
+#pragma once
+
+#include "HttpActionHooks.h"
+#include "HttpData.h"
+#include "SessionCache.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class PayData;
+class SettleResult;
+class TradeData;
+class UserInfo;
+struct SearchTrade;
+
+// The program's one client of the payment service's REST interface. Every operation builds its
+// JSON body on the calling thread and hands it to post(); a task on the global thread pool signs
+// and sends it, logs it when asked (encrypted, secrets masked), closes the loading dialog,
+// classifies the outcome and delivers it to the callback on the GUI thread, exactly once. An
+// expired access token is refreshed once for all requests that meet it, and they are repeated;
+// an expired login logs out.
+class HttpAction : public QObject {
+    Q_OBJECT
+public:
+    // Texts of the failures the request layer reports itself.
+    static const QString REFRESH_FAILED_MESSAGE;   // the token could not be renewed
+    static const QString TOO_MANY_WAITING_MESSAGE; // more requests waited than may be repeated
+    static const QString LOGGED_OUT_MESSAGE;       // the login ended while the request waited
+    static const QByteArray REFRESH_TOKEN_PATH;    // "/api/User/refreshToken"
+    // The most requests that are repeated after one refresh besides the one that started it.
+    static constexpr int MAX_PENDING_RETRIES = 8;
+
+    static HttpAction* getInstance();
+
+    // Starts the request and returns at once. path is below the service's base address, or the
+    // full check-update address. log writes the body and the reply to the log; loading closes
+    // the loading dialog when the transfer is over. The token and proxy are copied now.
+    void post(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log, bool loading);
+    // Shows the loading dialog with loadingText (none when empty) and posts. GUI thread only.
+    void postWithLoading(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
+                         HttpCallback callback, bool log);
+    // Makes sure one refresh of the access token is under way; retry runs once it succeeded.
+    // dropped runs instead when the retry will never run (refresh failed, too many waiting,
+    // logout). Any thread; the bookkeeping happens on the GUI thread.
+    void
+    refreshToken(std::function<void()> retry,
+                 std::function<void(const QString& reason)> dropped = std::function<void(const QString&)>());
+    // The end of the login: requests waiting for a refresh are answered with a failure, and a
+    // refresh under way no longer repeats anything. The application core calls it at logout.
+    void onLogout();
+
+    // True while a refresh request is under way; the number of repeats waiting for it.
+    bool isRefreshing() const { return m_refreshing; }
+    int pendingRetryCount() const { return m_pendingRetries.size(); }
+
+    HttpActionHooks hooks;
+
+    // Payment, trade and shift operations.
+    void v3Micropay(QPointer<PayData> payData, bool isRetry);
+    // The websocket client's fallback when the socket fails before a payment is answered.
+    void micropayFallback(QPointer<PayData> payData);
+    void couponStatic(QPointer<PayData> payData);
+    void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
+    void tradeDetail(long tradeId, const QString& loadingText, int mode);
+    void v3TradeList(const SearchTrade& search);
+    void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
+                std::function<void(bool)> callback, int cardCheck, const QString& loadingText);
+    void nearbyStatRecord(int codeId);
+    void printCount(QPointer<SettleResult> stat);
+    void printRecordList(const QString& startTime, const QString& endTime, const QVariantList& staffList,
+                         int index);
+    void staffStat(const QString& startTime, const QString& endTime, const QStringList& staffList);
+    void getBroadcast();
+
+    // Login, staff lists and update check.
+    void login(const QString& username, const QString& password, const QString& shopId,
+               std::function<void(bool)> callback);
+    void getLoginCode();
+    void queryLoginCode(const QString& codeNum, std::function<void()> onScanned);
+    void onLoginSuccess(const QString& data);
+    void userList();
+    void userCodeList();
+    void permissionList();
+    void getV3TradeSearchInfo();
+    void memberLevelList();
+    void getDeskCode();
+    void verifyUserPermission(const QString& permission, std::function<void(bool)> callback,
+                              QPointer<UserInfo> user);
+    void checkUpdate(int versionCode);
+
+private:
+    struct Task {
+        QByteArray path;
+        QJsonObject body;
+        bool log = false;
+        bool loading = false;
+        HttpCallback callback;
+        TaskContext context;
+    };
+    struct PendingRetry {
+        std::function<void()> retry;
+        std::function<void(const QString& reason)> dropped;
+        void drop(const QString& reason) const {
+            if (dropped)
+                dropped(reason);
+        }
+    };
+
+    HttpAction();
+    void executePost(const Task& task);
+    void repeatAfterRefresh(const Task& task);
+    void refreshOnGuiThread(const PendingRetry& request);
+    void onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 session);
+    void onExpiredLogin();
+    static void deliver(const HttpCallback& callback, RESPONSE_STATUS status, const HttpData& data);
+    // Replaces one cached record on success; nothing otherwise.
+    void fetchList(const QByteArray& path, void (*replace)(const QString&));
+
+    // GUI thread only.
+    bool m_refreshing = false;
+    QList<PendingRetry> m_pendingRetries;
+    PendingRetry m_refreshRequest; // the request that started the refresh under way
+    quint64 m_session = 0;         // counts logouts: a refresh started before one repeats nothing
+};

@@ -1,0 +1,328 @@
+// Payment, trade and shift operations of the request layer.
+#include "HttpAction.h"
+
+#include "GlobalConst.h"
+#include "JsonBinding.h"
+
+#include "model/BroadcastListResult.h"
+#include "model/HttpResult.h"
+#include "model/PayData.h"
+#include "model/RefundResult.h"
+#include "model/SearchTrade.h"
+#include "model/SettleDetailData.h"
+#include "model/SettleResult.h"
+#include "model/TradeData.h"
+
+#include "ui/DialogManage.h"
+#include "ui/KvUiManage.h"
+#include "ui/Toast.h"
+
+#include "DateTimeUtil.h"
+#include "RandomUtil.h"
+
+#include <QJsonArray>
+#include <QScopedPointer>
+
+namespace {
+
+constexpr int ACTION_COUPON_STATIC = 1006;
+constexpr int ACTION_MICROPAY = 1007;
+
+void toast(const QString& text) {
+    Toast::showTip(text, 0, false);
+}
+
+QString orDefault(const QString& message, const QString& fallback) {
+    return message.isEmpty() ? fallback : message;
+}
+
+} // namespace
+
+void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
+    if (!payData)
+        return;
+    emit KvUiManage::getInstance()->clear_input_text();
+    const QString uuid = QString::fromLatin1(RandomUtil::getUUid());
+    payData->setUuid(uuid);
+    SessionCache::setPayUuid(uuid);
+    if (!isRetry && SessionCache::isUseSocket() &&
+        hooks.socketSendRequest(payData, ACTION_MICROPAY, [this, payData]() { micropayFallback(payData); })) {
+        return;
+    }
+    QJsonObject body;
+    body.insert(QStringLiteral("authCode"), payData->authCode());
+    body.insert(QStringLiteral("payAmount"), payData->payAmount());
+    body.insert(QStringLiteral("payType"), payData->payType());
+    body.insert(QStringLiteral("remark"), payData->remark());
+    body.insert(QStringLiteral("unDiscountAmount"), payData->unDiscountAmount());
+    body.insert(QStringLiteral("fromType"), payData->fromType());
+    body.insert(QStringLiteral("cardList"), QJsonArray::fromVariantList(payData->cardList()));
+    body.insert(QStringLiteral("checkMember"), payData->checkMember());
+    body.insert(QStringLiteral("operateUserId"), static_cast<qint64>(payData->operateUserId()));
+    body.insert(QStringLiteral("posType"), payData->posType());
+    body.insert(QStringLiteral("point"), payData->point());
+    body.insert(QStringLiteral("usePoint"), payData->usePoint());
+    body.insert(QStringLiteral("oldTradeId"), static_cast<qint64>(payData->oldTradeId()));
+    body.insert(QStringLiteral("isFromFacePay"), payData->isFromFacePay());
+    body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
+    post(
+        "/api/Pay/v3Micropay", body,
+        [this, payData](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_NETWORK_ERROR || status == RESPONSE_SERVER_ERROR) {
+                emit KvUiManage::getInstance()->pay_network_error(data.message);
+                return;
+            }
+            HttpResult result;
+            result.setStatus(data.status);
+            result.setMessage(data.message);
+            result.setData(data.data);
+            hooks.onMicropayResult(&result, payData);
+        },
+        true, false);
+}
+
+void HttpAction::micropayFallback(QPointer<PayData> payData) {
+    hooks.closePayDialogKeepingData();
+    DialogManage::showConfirm(
+        QStringLiteral("支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。"),
+        [this, payData](bool confirmed) {
+            if (confirmed)
+                v3Micropay(payData, true);
+            else
+                delete payData.data();
+        });
+}
+
+void HttpAction::couponStatic(QPointer<PayData> payData) {
+    if (!payData)
+        return;
+    payData->buildCardList(SessionCache::selectedCoupons());
+    if (hooks.socketSendRequest(payData, ACTION_COUPON_STATIC, std::function<void()>()))
+        return;
+    QJsonObject body;
+    body.insert(QStringLiteral("payAmount"), payData->payAmount());
+    body.insert(QStringLiteral("payType"), payData->payType());
+    body.insert(QStringLiteral("attach"), payData->remark());
+    body.insert(QStringLiteral("remark"), payData->remark());
+    body.insert(QStringLiteral("fromType"), payData->fromType());
+    body.insert(QStringLiteral("unDiscountAmount"), payData->unDiscountAmount());
+    body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
+    body.insert(QStringLiteral("usePoint"), payData->usePoint());
+    body.insert(QStringLiteral("point"), payData->point());
+    body.insert(QStringLiteral("module"), payData->module());
+    body.insert(QStringLiteral("cardList"), QJsonArray::fromVariantList(payData->cardList()));
+    post(
+        "/api/Pay/couponStatic", body,
+        [](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS) {
+                emit KvUiManage::getInstance()->calculate_coupon_success(data.data, true);
+            } else if (status == RESPONSE_FAIL) {
+                emit KvUiManage::getInstance()->calculate_coupon_fail();
+                toast(data.message);
+            }
+        },
+        false, false);
+}
+
+void HttpAction::queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling,
+                            const QString& uuid) {
+    QJsonObject body;
+    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(tradeId));
+    body.insert(QStringLiteral("payType"), payType);
+    postWithLoading(
+        "/api/Pay/queryTrade", body, polling ? QString() : QStringLiteral("检查支付结果中"),
+        [this, toDetail, polling, uuid](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS) {
+                TradeData trade;
+                jsonToQObject(data.data, &trade);
+                if (toDetail)
+                    emit KvUiManage::getInstance()->check_status(data.data);
+                else
+                    hooks.onQueryTradeResult(&trade, polling, uuid);
+            } else if (status == RESPONSE_FAIL) {
+                toast(data.message);
+            }
+        },
+        true);
+}
+
+void HttpAction::tradeDetail(long tradeId, const QString& loadingText, int mode) {
+    QJsonObject body;
+    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(tradeId));
+    postWithLoading(
+        "/api/Trade/tradeDetail", body, loadingText,
+        [this, mode](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_FAIL) {
+                toast(data.message);
+                return;
+            }
+            if (status != RESPONSE_SUCCESS)
+                return;
+            if (mode == 0 || mode == 1 || mode == 5) {
+                QScopedPointer<TradeData> trade(new TradeData);
+                jsonToQObject(data.data, trade.data());
+                if (mode == 5)
+                    hooks.printRefund(trade.data());
+                else
+                    hooks.printTrade(trade.data(), mode == 1, false);
+            } else if (mode == 2) {
+                const QPointer<TradeData> trade = SessionCache::replaceTradeData(data.data);
+                if (trade)
+                    trade->setType(1);
+                hooks.showTradeDetail();
+            }
+        },
+        false);
+}
+
+void HttpAction::v3TradeList(const SearchTrade& search) {
+    QJsonObject body;
+    body.insert(QStringLiteral("wordRecordId"), search.wordRecordId);
+    body.insert(QStringLiteral("mode"), QString::number(search.mode));
+    body.insert(QStringLiteral("startTime"), search.startTime);
+    body.insert(QStringLiteral("endTime"), search.endTime);
+    body.insert(QStringLiteral("beginAmount"), search.beginAmount);
+    body.insert(QStringLiteral("endAmount"), search.endAmount);
+    body.insert(QStringLiteral("index"), search.index);
+    body.insert(QStringLiteral("pageCount"), search.pageCount);
+    body.insert(QStringLiteral("search"), search.search);
+    if (search.relevancePosType >= 0)
+        body.insert(QStringLiteral("relevancePosType"), search.relevancePosType);
+    body.insert(QStringLiteral("staffList"), QJsonArray::fromVariantList(search.staffList));
+    body.insert(QStringLiteral("payTypeList"), QJsonArray::fromVariantList(search.payTypeList));
+    body.insert(QStringLiteral("payStatusList"), QJsonArray::fromVariantList(search.payStatusList));
+    body.insert(QStringLiteral("posTypeList"), QJsonArray::fromVariantList(search.posTypeList));
+    postWithLoading(
+        "/api/Trade/v3TradeList", body, QStringLiteral("查询中"),
+        [](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS)
+                emit KvUiManage::getInstance()->query_trade(data.data);
+            else if (status == RESPONSE_FAIL)
+                toast(data.message);
+        },
+        false);
+}
+
+void HttpAction::refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
+                        std::function<void(bool)> callback, int cardCheck, const QString& loadingText) {
+    if (!trade)
+        return;
+    QJsonObject body;
+    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(trade->tradeId()));
+    body.insert(QStringLiteral("refundFee"), refundFee);
+    body.insert(QStringLiteral("fromType"), QString::fromLatin1(GlobalConst::APP_TYPE));
+    body.insert(QStringLiteral("payType"), trade->payType());
+    body.insert(QStringLiteral("remark"), remark);
+    body.insert(QStringLiteral("cardCheck"), cardCheck);
+    postWithLoading(
+        "/api/Pay/refund", body, loadingText,
+        [this, trade, callback](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS) {
+                toast(QStringLiteral("撤销成功"));
+                RefundResult result;
+                jsonToQObject(data.data, &result);
+                hooks.printRefundRecord(result.refundInfoObject(), trade, result.memberInfoObject(), false);
+                if (callback)
+                    callback(true);
+            } else if (status == RESPONSE_FAIL) {
+                if (callback)
+                    callback(false);
+                toast(data.message);
+            }
+        },
+        true);
+}
+
+void HttpAction::nearbyStatRecord(int codeId) {
+    QJsonObject body;
+    body.insert(QStringLiteral("codeId"), codeId);
+    body.insert(QStringLiteral("sn"), hooks.deviceCode());
+    body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
+    postWithLoading(
+        "/api/StaffStat/nearbyStatRecord", body, QStringLiteral("交班统计中..."),
+        [](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS)
+                emit KvUiManage::getInstance()->handover_load_data(data.data);
+            else if (status == RESPONSE_FAIL)
+                toast(orDefault(data.message, QStringLiteral("获取交班数据失败！")));
+        },
+        false);
+}
+
+void HttpAction::printCount(QPointer<SettleResult> stat) {
+    if (!stat)
+        return;
+    QJsonObject body;
+    body.insert(QStringLiteral("statRecordId"), static_cast<qint64>(stat->statRecordId()));
+    body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
+    postWithLoading(
+        "/api/StaffStat/printCount", body, QStringLiteral("交班中..."),
+        [this, stat](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS) {
+                toast(QStringLiteral("交班成功"));
+                if (SessionCache::isHandoverPrint() && stat) {
+                    const QPointer<SettleDetailData> detail = stat->dataObject();
+                    hooks.printHandover(detail, detail ? detail->startTime() : QString(),
+                                        detail ? detail->endTime() : QString(), false);
+                }
+                onLogout();
+                hooks.logout(true);
+            } else if (status == RESPONSE_FAIL) {
+                toast(orDefault(data.message, QStringLiteral("获取交班数据失败！")));
+            }
+        },
+        true);
+}
+
+void HttpAction::printRecordList(const QString& startTime, const QString& endTime,
+                                 const QVariantList& staffList, int index) {
+    QJsonObject body;
+    body.insert(QStringLiteral("startTime"), startTime);
+    body.insert(QStringLiteral("endTime"), endTime);
+    body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
+    body.insert(QStringLiteral("index"), index);
+    body.insert(QStringLiteral("pageCount"), 20);
+    if (!staffList.isEmpty())
+        body.insert(QStringLiteral("staffList"), QJsonArray::fromVariantList(staffList));
+    postWithLoading(
+        "/api/StaffStat/printRecordList", body, QStringLiteral("加载中..."),
+        [](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS)
+                emit KvUiManage::getInstance()->handover_record_load_data(data.data);
+            else if (status == RESPONSE_FAIL)
+                toast(data.message);
+        },
+        false);
+}
+
+void HttpAction::staffStat(const QString& startTime, const QString& endTime, const QStringList& staffList) {
+    QJsonObject body;
+    body.insert(QStringLiteral("startTime"), startTime);
+    body.insert(QStringLiteral("endTime"), endTime);
+    if (!staffList.isEmpty())
+        body.insert(QStringLiteral("staffList"), QJsonArray::fromStringList(staffList));
+    postWithLoading(
+        "/api/StaffStat/stat", body, QStringLiteral("结算统计中..."),
+        [](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS)
+                emit KvUiManage::getInstance()->settle_load_data(data.data);
+            else if (status == RESPONSE_FAIL)
+                toast(orDefault(data.message, QStringLiteral("获取结算数据失败！")));
+        },
+        false);
+}
+
+void HttpAction::getBroadcast() {
+    QJsonObject body;
+    body.insert(QStringLiteral("getTime"), DateTimeUtil::getunixtime());
+    post(
+        "/api/Order/getBroadcast", body,
+        [this](RESPONSE_STATUS status, HttpData data) {
+            if (status != RESPONSE_SUCCESS)
+                return;
+            QScopedPointer<BroadcastListResult> batch(new BroadcastListResult);
+            jsonToQObject(data.data, batch.data());
+            hooks.handleBroadcastList(batch.data());
+        },
+        false, false);
+}

@@ -1,0 +1,177 @@
+// Windows backend of Desktop: the foreground window, its process, giving the foreground to a
+// window (also the insistent way, through the foreground thread's input state), and reading
+// other programs' windows: enumeration, class names, texts (WM_GETTEXT with a time-out),
+// rectangles, parents and the window at a point.
+#include "../Desktop.h"
+
+#include "Win32Text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace platform {
+namespace {
+
+HWND toHwnd(WindowHandle window) {
+    return reinterpret_cast<HWND>(window);
+}
+
+WindowHandle fromHwnd(HWND window) {
+    return reinterpret_cast<WindowHandle>(window);
+}
+
+bool isWindow(WindowHandle window) {
+    return window != 0 && ::IsWindow(toHwnd(window)) != FALSE;
+}
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
+    if (window)
+        reinterpret_cast<std::vector<WindowHandle>*>(list)->push_back(fromHwnd(window));
+    return TRUE; // always on to the next window
+}
+
+// The longest text asked for by message (characters); longer requests are cut to it.
+constexpr int kMaxMessageText = 1 << 20;
+
+class Win32Desktop : public Desktop {
+public:
+    bool isAvailable() override { return true; }
+
+    WindowHandle foregroundWindow() override { return fromHwnd(::GetForegroundWindow()); }
+
+    std::int64_t windowProcessId(WindowHandle window) override {
+        if (!isWindow(window))
+            return 0;
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(toHwnd(window), &pid);
+        return static_cast<std::int64_t>(pid);
+    }
+
+    bool setForegroundWindow(WindowHandle window) override {
+        return isWindow(window) && ::SetForegroundWindow(toHwnd(window)) != FALSE;
+    }
+
+    bool forceForegroundWindow(WindowHandle window) override {
+        if (!isWindow(window))
+            return false;
+        HWND target = toHwnd(window);
+        const DWORD ownThread = ::GetCurrentThreadId();
+        HWND foreground = ::GetForegroundWindow();
+        const DWORD foregroundThread = foreground ? ::GetWindowThreadProcessId(foreground, nullptr) : 0;
+        // Sharing input state with the foreground thread lets this thread hand the foreground on.
+        const bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                              ::AttachThreadInput(ownThread, foregroundThread, TRUE) != FALSE;
+        ::ShowWindow(target, SW_SHOWNORMAL);
+        ::SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(target);
+        if (attached) {
+            ::AttachThreadInput(ownThread, foregroundThread, FALSE);
+            // Separating the input states again can drop the foreground that was just handed
+            // over (Wine does); this thread may now ask plainly, once.
+            if (::GetForegroundWindow() != target)
+                ::SetForegroundWindow(target);
+        }
+        return ::GetForegroundWindow() == target;
+    }
+
+    std::vector<WindowHandle> topLevelWindows() override {
+        std::vector<WindowHandle> windows;
+        ::EnumWindows(&collectWindow, reinterpret_cast<LPARAM>(&windows));
+        return windows;
+    }
+
+    std::vector<WindowHandle> descendantWindows(WindowHandle parent) override {
+        std::vector<WindowHandle> windows;
+        // No parent would enumerate the top-level windows instead.
+        if (isWindow(parent))
+            ::EnumChildWindows(toHwnd(parent), &collectWindow, reinterpret_cast<LPARAM>(&windows));
+        return windows;
+    }
+
+    std::string className(WindowHandle window) override {
+        if (!isWindow(window))
+            return std::string();
+        wchar_t name[257]; // class names have at most 256 characters
+        const int length = ::GetClassNameW(toHwnd(window), name, 257);
+        return length > 0 ? win32::toUtf8(name, length) : std::string();
+    }
+
+    std::string windowText(WindowHandle window) override {
+        if (!isWindow(window))
+            return std::string();
+        const int length = ::GetWindowTextLengthW(toHwnd(window));
+        if (length <= 0)
+            return std::string();
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const int copied = ::GetWindowTextW(toHwnd(window), &text[0], length + 1);
+        return copied > 0 ? win32::toUtf8(text.c_str(), copied) : std::string();
+    }
+
+    WindowTextReply windowTextByMessage(WindowHandle window, int maxChars, int timeoutMs) override {
+        WindowTextReply reply;
+        if (!isWindow(window))
+            return reply;
+        if (timeoutMs <= 0) {
+            reply.status = WindowTextReply::TimedOut;
+            return reply;
+        }
+        reply.status = WindowTextReply::Answered;
+        if (maxChars <= 0)
+            return reply;
+        maxChars = std::min(maxChars, kMaxMessageText);
+        std::wstring buffer(static_cast<std::size_t>(maxChars), L'\0');
+        DWORD_PTR copied = 0;
+        // Not blocking: this thread still answers messages sent to it while it waits, and a hung
+        // window's thread is given up at once.
+        const LRESULT sent = ::SendMessageTimeoutW(
+            toHwnd(window), WM_GETTEXT, static_cast<WPARAM>(maxChars), reinterpret_cast<LPARAM>(&buffer[0]),
+            SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, static_cast<UINT>(timeoutMs), &copied);
+        if (sent == 0) {
+            reply.status = isWindow(window) ? WindowTextReply::TimedOut : WindowTextReply::NoWindow;
+            return reply;
+        }
+        // The copy ends at the terminating zero, within the buffer whatever the window claims.
+        const std::size_t length = std::min<std::size_t>(std::min<std::size_t>(copied, buffer.size() - 1),
+                                                         std::wcslen(buffer.c_str()));
+        reply.text = win32::toUtf8(buffer.c_str(), static_cast<int>(length));
+        return reply;
+    }
+
+    std::optional<WindowRect> windowRect(WindowHandle window) override {
+        RECT rect{};
+        if (!isWindow(window) || !::GetWindowRect(toHwnd(window), &rect))
+            return std::nullopt;
+        return WindowRect{rect.left, rect.top, rect.right, rect.bottom};
+    }
+
+    WindowHandle parentWindow(WindowHandle window) override {
+        return isWindow(window) ? fromHwnd(::GetParent(toHwnd(window))) : 0;
+    }
+
+    WindowHandle windowAtPoint(ScreenPoint point) override {
+        return fromHwnd(::WindowFromPoint(POINT{point.x, point.y}));
+    }
+
+    std::optional<ScreenPoint> cursorPosition() override {
+        POINT point{};
+        if (!::GetCursorPos(&point))
+            return std::nullopt;
+        return ScreenPoint{point.x, point.y};
+    }
+
+    WindowHandle findWindow(const std::string& className, const std::string& title) override {
+        const std::wstring wideClass = win32::toWide(className);
+        const std::wstring wideTitle = win32::toWide(title);
+        return fromHwnd(::FindWindowW(wideClass.c_str(), wideTitle.c_str()));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Desktop> createNativeDesktop() {
+    return std::make_unique<Win32Desktop>();
+}
+
+} // namespace platform

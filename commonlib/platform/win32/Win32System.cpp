@@ -1,0 +1,291 @@
+// Windows backend of System: the tool-help process snapshot and TerminateProcess, the elevation
+// of the process token, the per-user Run key, the cpuid instruction, the adapter list of the IP
+// helper, an unhandled-exception filter that writes a minidump, and CreateProcess without a shell.
+#include "../System.h"
+
+#include "Win32Process.h"
+#include "Win32Text.h"
+
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+#include <dbghelp.h>
+#include <iphlpapi.h>
+#include <tlhelp32.h>
+// clang-format on
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#define PELTO_HAVE_CPUID 1
+#endif
+
+namespace platform {
+namespace {
+
+const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+bool isSafeEntryName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// The Run key's value for a program: backslashes only, and in quotes when the path holds a blank,
+// so that the system does not start a shorter path ("C:\Program.exe") instead. Empty for a path
+// that cannot be written as one command (quotes or control characters in it).
+std::wstring runValue(const std::string& programPath) {
+    if (programPath.empty() || programPath.find('"') != std::string::npos)
+        return std::wstring();
+    if (std::any_of(programPath.begin(), programPath.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        return std::wstring();
+    std::wstring path = win32::toWide(programPath);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    if (path.find_first_of(L" \t") != std::wstring::npos)
+        path = L"\"" + path + L"\"";
+    return path;
+}
+
+std::string processImagePath(DWORD pid) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return std::string();
+    std::wstring buffer(32768, L'\0'); // the longest path the system has
+    DWORD size = static_cast<DWORD>(buffer.size());
+    std::string path;
+    if (::QueryFullProcessImageNameW(process, 0, &buffer[0], &size))
+        path = win32::toUtf8(buffer.c_str(), static_cast<int>(size));
+    ::CloseHandle(process);
+    return path;
+}
+
+// ---- crash file -------------------------------------------------------------------------------
+
+constexpr std::size_t kFolderMax = 4096;
+wchar_t g_dumpFolder[kFolderMax];
+CrashCallback g_crashCallback;
+std::atomic<int> g_crashed{0};
+
+// Writes the minidump (with the exception's record when there is one), tells the callback, once.
+void writeCrashFile(EXCEPTION_POINTERS* exception) {
+    if (g_crashed.exchange(1) != 0)
+        return;
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    wchar_t path[kFolderMax + 64];
+    std::swprintf(path, sizeof(path) / sizeof(path[0]), L"%ls\\Dump_%04u-%02u-%02u-%02u-%02u-%02u.dmp",
+                  g_dumpFolder, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
+    ::CreateDirectoryW(g_dumpFolder, nullptr);
+    bool written = false;
+    HANDLE file =
+        ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        MINIDUMP_EXCEPTION_INFORMATION info{};
+        info.ThreadId = ::GetCurrentThreadId();
+        info.ExceptionPointers = exception;
+        info.ClientPointers = FALSE;
+        written = ::MiniDumpWriteDump(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpNormal,
+                                      exception ? &info : nullptr, nullptr, nullptr) != FALSE;
+        ::CloseHandle(file);
+    }
+    if (g_crashCallback)
+        g_crashCallback(win32::toUtf8(path), written);
+}
+
+LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
+    writeCrashFile(exception);
+    return EXCEPTION_EXECUTE_HANDLER; // the process ends without the system's error dialog
+}
+
+// abort() (an uncaught C++ exception, a failed assertion) is no structured exception.
+void onAbort(int) {
+    writeCrashFile(nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+}
+
+class Win32System : public System {
+public:
+    std::int64_t currentProcessId() override { return static_cast<std::int64_t>(::GetCurrentProcessId()); }
+
+    std::string currentExecutablePath() override {
+        std::wstring buffer(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = ::GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
+            if (length == 0)
+                return std::string();
+            if (length < buffer.size())
+                return win32::toUtf8(buffer.c_str(), static_cast<int>(length));
+            if (buffer.size() >= 32768)
+                return std::string();
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+
+    bool processes(std::vector<ProcessInfo>& out) override {
+        out.clear();
+        HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return false;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+             more = ::Process32NextW(snapshot, &entry)) {
+            ProcessInfo info;
+            info.pid = static_cast<std::int64_t>(entry.th32ProcessID);
+            info.exeName = win32::toUtf8(entry.szExeFile);
+            if (entry.th32ProcessID != 0)
+                info.exePath = processImagePath(entry.th32ProcessID);
+            out.push_back(std::move(info));
+        }
+        ::CloseHandle(snapshot);
+        return true;
+    }
+
+    bool endProcess(std::int64_t pid) override {
+        if (pid <= 0 || pid > static_cast<std::int64_t>(MAXDWORD))
+            return false;
+        // What "TASKKILL /PID n /F" does, without starting a program and with the system's answer.
+        HANDLE process = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+        if (!process)
+            return false;
+        const bool ended = ::TerminateProcess(process, 1) != FALSE;
+        ::CloseHandle(process);
+        return ended;
+    }
+
+    bool isElevated() override {
+        HANDLE token = nullptr;
+        if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+            return false;
+        TOKEN_ELEVATION elevation{};
+        DWORD size = 0;
+        const bool known =
+            ::GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) != FALSE;
+        ::CloseHandle(token);
+        return known && elevation.TokenIsElevated != 0;
+    }
+
+    bool setAutoStart(const std::string& entryName, const std::string& programPath, bool on) override {
+        if (!isSafeEntryName(entryName))
+            return false;
+        const std::wstring name = win32::toWide(entryName);
+        if (!on) {
+            HKEY key = nullptr;
+            const LONG opened = ::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key);
+            if (opened == ERROR_FILE_NOT_FOUND)
+                return true;
+            if (opened != ERROR_SUCCESS)
+                return false;
+            const LONG deleted = ::RegDeleteValueW(key, name.c_str());
+            ::RegCloseKey(key);
+            return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+        }
+        const std::wstring value = runValue(programPath);
+        if (value.empty())
+            return false;
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr) != ERROR_SUCCESS)
+            return false;
+        const LONG set =
+            ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(key);
+        return set == ERROR_SUCCESS;
+    }
+
+    bool hasAutoStart(const std::string& entryName) override {
+        if (!isSafeEntryName(entryName))
+            return false;
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+            return false;
+        const LONG queried =
+            ::RegQueryValueExW(key, win32::toWide(entryName).c_str(), nullptr, nullptr, nullptr, nullptr);
+        ::RegCloseKey(key);
+        return queried == ERROR_SUCCESS;
+    }
+
+    bool cpuid(std::uint32_t leaf, std::uint32_t subLeaf, CpuIdRegisters& out) override {
+        out = CpuIdRegisters();
+#ifdef PELTO_HAVE_CPUID
+        const unsigned int highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
+        if (highest == 0 || leaf > highest)
+            return false;
+        unsigned int a = 0, b = 0, c = 0, d = 0;
+        __cpuid_count(leaf, subLeaf, a, b, c, d);
+        out.eax = a;
+        out.ebx = b;
+        out.ecx = c;
+        out.edx = d;
+        return true;
+#else
+        (void)leaf;
+        (void)subLeaf;
+        return false;
+#endif
+    }
+
+    std::vector<NetworkAdapter> networkAdapters() override {
+        const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+        std::vector<unsigned char> buffer(16 * 1024);
+        ULONG size = static_cast<ULONG>(buffer.size());
+        ULONG status = ERROR_BUFFER_OVERFLOW;
+        for (int attempt = 0; attempt < 4 && status == ERROR_BUFFER_OVERFLOW; ++attempt) {
+            buffer.resize(size);
+            status = ::GetAdaptersAddresses(AF_UNSPEC, flags, nullptr,
+                                            reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+        }
+        std::vector<NetworkAdapter> adapters;
+        if (status != ERROR_SUCCESS)
+            return adapters;
+        for (auto* it = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()); it; it = it->Next) {
+            NetworkAdapter adapter;
+            adapter.name = win32::toUtf8(it->FriendlyName);
+            adapter.up = it->OperStatus == IfOperStatusUp;
+            adapter.loopback = it->IfType == IF_TYPE_SOFTWARE_LOOPBACK;
+            const ULONG length = std::min<ULONG>(it->PhysicalAddressLength, MAX_ADAPTER_ADDRESS_LENGTH);
+            adapter.hardwareAddress.assign(it->PhysicalAddress, it->PhysicalAddress + length);
+            adapters.push_back(std::move(adapter));
+        }
+        return adapters;
+    }
+
+    bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) override {
+        const std::wstring wide = win32::toWide(folder);
+        if (wide.empty() || wide.size() >= kFolderMax)
+            return false;
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(wide), error);
+        std::wcsncpy(g_dumpFolder, wide.c_str(), kFolderMax - 1);
+        g_dumpFolder[kFolderMax - 1] = L'\0';
+        g_crashCallback = std::move(afterWrite);
+        // No error box: the dump is the report, and the process ends.
+        ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+        ::SetUnhandledExceptionFilter(&onUnhandledException);
+        std::signal(SIGABRT, &onAbort);
+        return true;
+    }
+
+    CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override {
+        if (argv.empty() || argv[0].empty())
+            return CommandResult();
+        return win32::runProgram(std::wstring(), win32::commandLine(argv), timeoutMs, win32::LaunchOptions());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<System> createNativeSystem() {
+    return std::make_unique<Win32System>();
+}
+
+} // namespace platform

@@ -1,0 +1,569 @@
+#include "HttpTestSupport.h"
+#include "SandboxProcess.h"
+#include "Socks5Recorder.h"
+#include "TempProgramDir.h"
+#include "model/CashDeskResult.h"
+#include "model/MemberLevelData.h"
+#include "model/PayData.h"
+#include "model/PermissionResult.h"
+#include "model/TradeSearchFilter.h"
+#include "model/UserResult.h"
+#include "service/CacheManage.h"
+#include "service/CurlHeaderList.h"
+#include "service/CurlHelper.h"
+#include "service/GlobalConst.h"
+#include "service/HttpAction.h"
+#include "service/LogMask.h"
+#include "service/ReplyClassifier.h"
+#include "service/RequestSigner.h"
+#include "service/SessionCache.h"
+
+#include "EncryptUtil.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kListPath = "/api/Staff/userList";
+
+// Log lines written while a capture is installed, from any thread.
+QMutex g_logMutex;
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_logLines << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QStringList loggedLines() {
+    QMutexLocker lock(&g_logMutex);
+    return g_logLines;
+}
+
+// The header value of a logged request; null when it was not sent.
+QString headerOf(const QJsonObject& entry, const QString& name) {
+    for (const QJsonValue& header : entry.value(QStringLiteral("headers")).toArray()) {
+        const QJsonArray pair = header.toArray();
+        if (pair.at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return pair.at(1).toString();
+    }
+    return QString();
+}
+
+QStringList headerNames(const QJsonObject& entry) {
+    QStringList names;
+    for (const QJsonValue& header : entry.value(QStringLiteral("headers")).toArray())
+        names << header.toArray().at(0).toString();
+    return names;
+}
+
+} // namespace
+
+// The request layer against the sandbox service over verified TLS.
+class TestHttpAction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_programDir.isValid());
+        QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
+        QVERIFY(GlobalConst::setServiceAddressesForTesting(m_sandbox.baseUrl(), m_sandbox.socketUrl()));
+        m_action = HttpAction::getInstance();
+        m_action->hooks.deviceCode = []() { return QStringLiteral("DEVTEST0001"); };
+        m_action->hooks.logout = [this](bool confirmed) {
+            m_logouts << confirmed;
+            SessionCache::closeAll();
+        };
+    }
+
+    void init() {
+        settleEarlierRequests();
+        CurlHelper::setTimeoutForTesting(0);
+        QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+        m_action->onLogout();
+        SessionCache::closeAll();
+        m_logouts.clear();
+        closeToastsAndDialogs();
+    }
+
+    // The signature and the header values are one set: the sandbox checks the signature.
+    void signedTextAndHeaders() {
+        const SignedRequest request =
+            SignedRequest::make(R"({"a":1})", QByteArray(), "abcdefghijklmnop", "1700000000000",
+                                "0123456789abcdef0123456789abcdef");
+        QVERIFY(request.signedText.startsWith("accessToken=&appType=pc_v3&appVersion=3.1.2&lang=zh-cn"
+                                              "&nonceStr=abcdefghijklmnop&timestamp=1700000000000"
+                                              "&uuid=0123456789abcdef0123456789abcdef&body={\"a\":1}&key="));
+        QCOMPARE(request.sign,
+                 QCryptographicHash::hash(request.signedText, QCryptographicHash::Md5).toHex().toUpper());
+        CurlHeaderList headers;
+        QVERIFY(request.appendHeaders(&headers));
+        const QList<QByteArray> expected{"Connection:Close",
+                                         "Content-Type:application/x-www-form-urlencoded",
+                                         "accessToken;",
+                                         "appType:pc_v3",
+                                         "appVersion:3.1.2",
+                                         "lang:zh-cn",
+                                         "nonceStr:abcdefghijklmnop",
+                                         "timestamp:1700000000000",
+                                         "uuid:0123456789abcdef0123456789abcdef",
+                                         "sign:" + request.sign,
+                                         "isCamel:1",
+                                         "user-agent:pc_v3+3.1.2"};
+        QCOMPARE(headers.lines(), expected);
+        const SignedRequest second = SignedRequest::make(R"({"a":1})", QByteArray());
+        const SignedRequest third = SignedRequest::make(R"({"a":1})", QByteArray());
+        QVERIFY(second.sign != third.sign);
+        QVERIFY(second.uuid != third.uuid);
+    }
+
+    // With nobody logged in (empty token) and with the login's token, the sandbox accepts the
+    // signature, and the headers carry the token the task was made with.
+    void acceptedWithEmptyAndRealToken() {
+        auto anonymous = std::make_shared<CallbackRecord>();
+        m_action->post("/api/User/getLoginCode", QJsonObject{{"userType", "shop"}},
+                       CallbackRecord::into(anonymous), false, false);
+        QTRY_COMPARE(anonymous->calls.size(), 1);
+        QCOMPARE(anonymous->calls[0].status, RESPONSE_SUCCESS);
+        const QJsonArray codes = m_sandbox.requests(QStringLiteral("/api/User/getLoginCode"));
+        QCOMPARE(codes.size(), 1);
+        QCOMPARE(codes[0].toObject().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+        QCOMPARE(headerOf(codes[0].toObject(), QStringLiteral("accessToken")), QString());
+
+        login();
+        const QByteArray token = SessionCache::taskContext().accessToken;
+        QVERIFY(!token.isEmpty());
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE(record->calls.size(), 1);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 1);
+        const QJsonObject entry = lists[0].toObject();
+        QCOMPARE(entry.value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+        QCOMPARE(headerOf(entry, QStringLiteral("accessToken")), QString::fromLatin1(token));
+        QCOMPARE(headerOf(entry, QStringLiteral("user-agent")), QStringLiteral("pc_v3+3.1.2"));
+        const QStringList names = headerNames(entry);
+        QVERIFY(names.indexOf(QStringLiteral("sign")) > names.indexOf(QStringLiteral("uuid")));
+    }
+
+    // A task signs with the token and goes through the proxy that were current when it was made,
+    // whatever the GUI thread changes afterwards.
+    void tokenAndProxyAreCopiedWhenTheTaskIsMade() {
+        login();
+        const QByteArray token = SessionCache::taskContext().accessToken;
+        Socks5Recorder proxy(quint16(m_sandbox.httpsPort()));
+        QVERIFY(proxy.startListening());
+        CacheManage* cache = CacheManage::getInstance();
+        cache->settingProxy.setIsOpen(true);
+        cache->settingProxy.setUserName(QString());
+        cache->curlProxy = "127.0.0.1:" + std::to_string(proxy.port());
+        cache->publishRequestContext();
+
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        // At once, before the task has had its turn: another token, and the proxy switched off.
+        SessionCache::applyRefreshedToken(QStringLiteral("changed"), 1);
+        cache->settingProxy.setIsOpen(false);
+        cache->publishRequestContext();
+
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QVERIFY(proxy.wait(10000));
+        QVERIFY(proxy.record().relayed);
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(headerOf(lists[0].toObject(), QStringLiteral("accessToken")), QString::fromLatin1(token));
+    }
+
+    // Reply texts the sandbox cannot send, classified directly.
+    void classifiesReplyTexts_data() {
+        QTest::addColumn<int>("curlCode");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("serviceStatus");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("toast");
+        const QString serverError = ReplyClassifier::SERVER_ERROR_MESSAGE;
+        QTest::newRow("status 1 with object")
+            << 0 << R"({"status":1,"message":"好","data":{"b":2,"a":"x"}})" << int(ReplyOutcome::Deliver)
+            << int(RESPONSE_SUCCESS) << 1 << "好"
+            << R"({"a":"x","b":2.0})" << false;
+        QTest::newRow("missing status")
+            << 0 << R"({"message":"m"})" << int(ReplyOutcome::Deliver) << int(RESPONSE_FAIL) << 0 << "m"
+            << "" << false;
+        QTest::newRow("top-level array")
+            << 0 << "[1,2]" << int(ReplyOutcome::Deliver) << int(RESPONSE_FAIL) << 0 << ""
+            << "" << false;
+        QTest::newRow("space then html") << 0 << " <html></html>" << int(ReplyOutcome::Deliver)
+                                         << int(RESPONSE_SERVER_ERROR) << 0 << serverError << "" << true;
+        QTest::newRow("status -3") << 0 << R"({"status":-3,"message":""})" << int(ReplyOutcome::Deliver)
+                                   << int(RESPONSE_FAIL) << -3
+                                   << ReplyClassifier::UNKNOWN_STATUS_MESSAGE.arg(-3) << "" << false;
+        QTest::newRow("status -2") << 0 << R"({"status":-2,"message":"x"})" << int(ReplyOutcome::ExpiredLogin)
+                                   << int(RESPONSE_FAIL) << -2 << ReplyClassifier::EXPIRED_LOGIN_MESSAGE << ""
+                                   << false;
+        QTest::newRow("status -1") << 0 << R"({"status":-1})" << int(ReplyOutcome::RefreshToken)
+                                   << int(RESPONSE_FAIL) << -1 << ""
+                                   << "" << false;
+        QTest::newRow("time-out") << 28 << "" << int(ReplyOutcome::Deliver) << int(RESPONSE_NETWORK_ERROR)
+                                  << 0 << QStringLiteral("网络异常：") + CurlHelper::errorText(28) << ""
+                                  << true;
+    }
+    void classifiesReplyTexts() {
+        QFETCH(int, curlCode);
+        QFETCH(QString, reply);
+        const ReplyOutcome outcome = ReplyClassifier::classify(curlCode, reply);
+        QTEST(int(outcome.action), "action");
+        if (outcome.action == ReplyOutcome::Deliver)
+            QTEST(int(outcome.status), "status");
+        QTEST(outcome.data.status, "serviceStatus");
+        QTEST(outcome.data.message, "message");
+        QTEST(outcome.data.data, "data");
+        QTEST(outcome.toast, "toast");
+    }
+
+    // Every reply the sandbox can be told to give reaches the callback exactly once, on the GUI
+    // thread, with the toast only for transfer and server failures.
+    void repliesReachTheCallbackOnce_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("serviceStatus");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("toast");
+        QTest::addColumn<bool>("loggedOut");
+        auto statusFault = [](int status, const QString& message) {
+            return QJsonObject{{"path", QString::fromLatin1(kListPath)},
+                               {"kind", "status"},
+                               {"status", status},
+                               {"message", message}};
+        };
+        auto kindFault = [](const QString& kind) {
+            return QJsonObject{{"path", QString::fromLatin1(kListPath)}, {"kind", kind}};
+        };
+        const QString serverError = ReplyClassifier::SERVER_ERROR_MESSAGE;
+        QTest::newRow("status 1") << QJsonObject() << 0 << int(RESPONSE_SUCCESS) << 1 << "" << false << false;
+        QTest::newRow("status -4") << statusFault(-4, "换") << 0 << int(RESPONSE_SUCCESS) << -4 << "换"
+                                   << false << false;
+        QTest::newRow("status -6") << statusFault(-6, "会员") << 0 << int(RESPONSE_SUCCESS) << -6 << "会员"
+                                   << false << false;
+        QTest::newRow("status 0") << statusFault(0, "拒绝") << 0 << int(RESPONSE_FAIL) << 0 << "拒绝" << false
+                                  << false;
+        QTest::newRow("unknown status 2")
+            << statusFault(2, "怪") << 0 << int(RESPONSE_FAIL) << 2 << "怪" << false << false;
+        QTest::newRow("expired login -2") << statusFault(-2, "") << 0 << int(RESPONSE_FAIL) << -2
+                                          << ReplyClassifier::EXPIRED_LOGIN_MESSAGE << false << true;
+        QTest::newRow("html") << kindFault("html") << 0 << int(RESPONSE_SERVER_ERROR) << 0 << serverError
+                              << true << false;
+        QTest::newRow("http 500") << kindFault("http500") << 0 << int(RESPONSE_SERVER_ERROR) << 0
+                                  << serverError << true << false;
+        QTest::newRow("empty") << kindFault("empty") << 0 << int(RESPONSE_SERVER_ERROR) << 0 << serverError
+                               << true << false;
+        QTest::newRow("truncated") << kindFault("truncated") << 0 << int(RESPONSE_SERVER_ERROR) << 0
+                                   << serverError << true << false;
+        QTest::newRow("dropped connection")
+            << kindFault("drop") << 0 << int(RESPONSE_NETWORK_ERROR) << 0
+            << QStringLiteral("网络异常：") + CurlHelper::errorText(CURLE_GOT_NOTHING) << true << false;
+        QJsonObject delay = kindFault("delay");
+        delay.insert("delay_ms", 3000);
+        QTest::newRow("time-out") << delay << 700 << int(RESPONSE_NETWORK_ERROR) << 0
+                                  << QStringLiteral("网络异常：") +
+                                         CurlHelper::errorText(CURLE_OPERATION_TIMEDOUT)
+                                  << true << false;
+    }
+    void repliesReachTheCallbackOnce() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, message);
+        QFETCH(bool, toast);
+        login();
+        closeToastsAndDialogs();
+        if (!fault.isEmpty())
+            QVERIFY(m_sandbox.control(QStringLiteral("fault"), fault).value(QStringLiteral("ok")).toBool());
+        CurlHelper::setTimeoutForTesting(timeoutMs);
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(record->calls.size(), 1);
+        const CallbackRecord::Call call = record->calls[0];
+        QVERIFY(call.onGuiThread);
+        QTEST(int(call.status), "status");
+        QTEST(call.data.status, "serviceStatus");
+        QCOMPARE(call.data.message, message);
+        if (call.status == RESPONSE_SUCCESS && fault.isEmpty())
+            QVERIFY(call.data.data.startsWith(QStringLiteral("{\"userList\":[")));
+        QCOMPARE(toastTexts(), toast ? QStringList{message} : QStringList());
+        QTEST(!m_logouts.isEmpty(), "loggedOut");
+        if (!m_logouts.isEmpty())
+            QVERIFY(!SessionCache::isLoggedIn());
+    }
+
+    // Three requests meeting an expired access token at once share one refresh; each is repeated
+    // once, under the new token, in the order in which they met it.
+    void concurrentExpiredTokensShareOneRefresh() {
+        login();
+        const QByteArray oldToken = SessionCache::taskContext().accessToken;
+        expireAccessAndSlowRefresh(1500);
+        QList<std::shared_ptr<CallbackRecord>> records;
+        for (int i = 0; i < 3; ++i) {
+            records << std::make_shared<CallbackRecord>();
+            m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
+                           false, false);
+        }
+        for (const auto& record : records)
+            QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTest::qWait(200);
+        for (const auto& record : records) {
+            QCOMPARE(record->calls.size(), 1);
+            QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        }
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        const QByteArray newToken = SessionCache::taskContext().accessToken;
+        QVERIFY(!newToken.isEmpty() && newToken != oldToken);
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 6);
+        for (int i = 3; i < 6; ++i)
+            QCOMPARE(headerOf(lists[i].toObject(), QStringLiteral("accessToken")),
+                     QString::fromLatin1(newToken));
+        QVERIFY(!m_action->isRefreshing());
+    }
+
+    // Up to 8 waiting requests are repeated after the refresh; with 9 waiting only the one that
+    // started it is, and the 9 are answered with a failure instead of silence.
+    void waitingRequestsBeyondTheLimitFail_data() {
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("succeeded");
+        QTest::newRow("8 waiting") << 9 << 9;
+        QTest::newRow("9 waiting") << 10 << 1;
+    }
+    void waitingRequestsBeyondTheLimitFail() {
+        QFETCH(int, requests);
+        QFETCH(int, succeeded);
+        login();
+        expireAccessAndSlowRefresh(1500);
+        QList<std::shared_ptr<CallbackRecord>> records;
+        for (int i = 0; i < requests; ++i) {
+            records << std::make_shared<CallbackRecord>();
+            m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
+                           false, false);
+        }
+        for (const auto& record : records)
+            QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
+        QTest::qWait(300);
+        int successes = 0;
+        for (const auto& record : records) {
+            QCOMPARE(record->calls.size(), 1);
+            if (record->calls[0].status == RESPONSE_SUCCESS) {
+                ++successes;
+            } else {
+                QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
+                QCOMPARE(record->calls[0].data.message, HttpAction::TOO_MANY_WAITING_MESSAGE);
+            }
+        }
+        QCOMPARE(successes, succeeded);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        QCOMPARE(m_action->pendingRetryCount(), 0);
+    }
+
+    // A refresh that fails answers the request that started it and every waiting one; the next
+    // expired token starts a new refresh.
+    void failedRefreshAnswersEveryWaitingRequest_data() {
+        QTest::addColumn<int>("refreshStatus");
+        QTest::newRow("refused") << 0;
+        QTest::newRow("expired itself") << -1;
+        QTest::newRow("login expired") << -2;
+    }
+    void failedRefreshAnswersEveryWaitingRequest() {
+        QFETCH(int, refreshStatus);
+        login();
+        QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("fault"),
+                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
+                              {"kind", "status"},
+                              {"status", refreshStatus},
+                              {"delay_ms", 500}})
+                    .value("ok")
+                    .toBool());
+        QList<std::shared_ptr<CallbackRecord>> records;
+        for (int i = 0; i < 3; ++i) {
+            records << std::make_shared<CallbackRecord>();
+            m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
+                           false, false);
+        }
+        for (const auto& record : records) {
+            QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+            QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
+            QCOMPARE(record->calls[0].data.status, -1);
+        }
+        QTest::qWait(300);
+        for (const auto& record : records)
+            QCOMPARE(record->calls.size(), 1);
+        QVERIFY(!m_action->isRefreshing());
+        QCOMPARE(m_action->pendingRetryCount(), 0);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        QCOMPARE(m_logouts.size(), refreshStatus == -2 ? 1 : 0);
+    }
+
+    // Requests waiting for a refresh when the cashier logs out are answered at once and never
+    // sent again, even when the refresh succeeds afterwards.
+    void logoutEmptiesTheWaitingList() {
+        login();
+        expireAccessAndSlowRefresh(800);
+        QList<std::shared_ptr<CallbackRecord>> records;
+        for (int i = 0; i < 2; ++i) {
+            records << std::make_shared<CallbackRecord>();
+            m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
+                           false, false);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), 1, 10000);
+        m_action->onLogout();
+        SessionCache::closeAll();
+        for (const auto& record : records) {
+            QCOMPARE(record->calls.size(), 1);
+            QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
+            QCOMPARE(record->calls[0].data.message, HttpAction::LOGGED_OUT_MESSAGE);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1, 10000);
+        QTest::qWait(1500); // the refresh's reply arrives and is ignored
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(kListPath)).size(), 2);
+        for (const auto& record : records)
+            QCOMPARE(record->calls.size(), 1);
+        QVERIFY(!m_action->isRefreshing());
+    }
+
+    // Logged requests: two lines with the request's uuid, AES-encrypted, with the tokens of the
+    // refresh exchange and the customer's payment code masked; unlogged requests write nothing.
+    void logsMaskSecrets() {
+        login();
+        QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
+        const QString refreshToken = SessionCache::refreshToken();
+        {
+            QMutexLocker lock(&g_logMutex);
+            g_logLines.clear();
+        }
+        g_previousHandler = qInstallMessageHandler(captureMessage);
+        PayData payData;
+        payData.setAuthCode(QStringLiteral("130000000000004321"));
+        payData.setPayType(QStringLiteral("wx_pay"));
+        payData.setPayAmount(QStringLiteral("1.00"));
+        payData.setUnDiscountAmount(QStringLiteral("1.00"));
+        int payResults = 0;
+        m_action->hooks.onMicropayResult = [&payResults](HttpResult*, QPointer<PayData>) { ++payResults; };
+        m_action->v3Micropay(&payData, true);
+        QTRY_COMPARE_WITH_TIMEOUT(payResults, 1, 10000);
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 7}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        qInstallMessageHandler(g_previousHandler);
+        const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+
+        QStringList plain;
+        QStringList uuids;
+        for (const QString& line : loggedLines()) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(
+                    QStringLiteral("^HTTP:UUID=([0-9a-f]{32});(POST_DATA|RESPONSE_DATA)=(.*)$"))
+                    .match(line);
+            if (!match.hasMatch())
+                continue;
+            uuids << match.captured(1);
+            plain << EncryptUtil::AesDecode(QString::fromLatin1(GlobalConst::AES_KEY), match.captured(3));
+        }
+        const QString all = plain.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("/api/Pay/v3Micropay:{")), qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("\"authCode\":\"***4321\"")));
+        QVERIFY(!all.contains(QStringLiteral("130000000000004321")));
+        QVERIFY(all.contains(QStringLiteral("/api/User/refreshToken:{\"refreshToken\":\"***\"}")));
+        QVERIFY(all.contains(QStringLiteral("\"accessToken\":\"***\"")));
+        QVERIFY(!all.contains(refreshToken));
+        QVERIFY(!newToken.isEmpty() && !all.contains(newToken));
+        QVERIFY(!all.contains(QStringLiteral("/api/Staff/userList")));
+        // payment (twice: -1, then the repeat) and refresh, two lines each
+        QCOMPARE(plain.size(), 6);
+        const QJsonArray payments = m_sandbox.requests(QStringLiteral("/api/Pay/v3Micropay"));
+        QCOMPARE(payments.size(), 2);
+        QVERIFY(uuids.contains(headerOf(payments[1].toObject(), QStringLiteral("uuid"))));
+        QCOMPARE(uuids.count(headerOf(payments[1].toObject(), QStringLiteral("uuid"))), 2);
+    }
+
+    void maskKeepsTheRestOfTheText() {
+        const QString plain =
+            QStringLiteral("/p:{\"a\":\"x\",\"accessToken\":\"tok\",\"authCode\":\"12345678\",\"n\":1}");
+        const QString masked =
+            QStringLiteral("/p:{\"a\":\"x\",\"accessToken\":\"***\",\"authCode\":\"***5678\",\"n\":1}");
+        QCOMPARE(LogMask::mask(plain), masked);
+        const QString escaped = QStringLiteral("{\"refreshToken\":\"abc\\\"def\",\"b\":2");
+        QCOMPARE(LogMask::mask(escaped), QStringLiteral("{\"refreshToken\":\"***\",\"b\":2"));
+        const QString truncated = QStringLiteral("{\"refreshToken\":\"trunc");
+        QCOMPARE(LogMask::mask(truncated), QStringLiteral("{\"refreshToken\":\"***"));
+    }
+
+    // The update check goes to the check-update address itself, not below the base address.
+    void updateCheckGoesToItsOwnAddress() {
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(GlobalConst::CHECK_UPDATE_URL,
+                       QJsonObject{{"appType", "pc_v3"}, {"versionCode", 6}, {"packageType", "2"}},
+                       CallbackRecord::into(record), false, true);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        const QJsonArray checks = m_sandbox.requests(QStringLiteral("/api/Rest/checkUpdate"));
+        QCOMPARE(checks.size(), 1);
+        QCOMPARE(checks[0].toObject().value(QStringLiteral("verdict")).toString(), QStringLiteral("ok"));
+    }
+
+private:
+    void login() {
+        bool done = false;
+        bool ok = false;
+        m_action->login(QStringLiteral("admin"), QStringLiteral("123456"), QStringLiteral("200"),
+                        [&done, &ok](bool success) {
+                            done = true;
+                            ok = success;
+                        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QVERIFY(ok);
+        QVERIFY(SessionCache::isLoggedIn());
+        // The six lists fetched after the login are answered before the case goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(SessionCache::cashDeskResult() && SessionCache::userResult() &&
+                                     SessionCache::userCodeResult() && SessionCache::permissionResult() &&
+                                     SessionCache::tradeSearchFilter() &&
+                                     !SessionCache::memberLevelList().isEmpty(),
+                                 10000);
+        QVERIFY(m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
+    }
+
+    void expireAccessAndSlowRefresh(int delayMs) {
+        QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("fault"),
+                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
+                              {"kind", "delay"},
+                              {"delay_ms", delayMs}})
+                    .value("ok")
+                    .toBool());
+    }
+
+    TempProgramDir m_programDir;
+    SandboxProcess m_sandbox;
+    HttpAction* m_action = nullptr;
+    QList<bool> m_logouts;
+};
+
+QTEST_MAIN(TestHttpAction)
+#include "tst_httpaction.moc"

@@ -1,0 +1,102 @@
+// The Windows backend's test program. Without arguments (or with a name filter) it runs every
+// test case; with a helper role as first argument it plays that role for a test case that
+// started it as a child process.
+#include "TestHarness.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace support {
+namespace {
+
+void writeOut(const std::string& text) {
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+                nullptr);
+}
+
+LRESULT CALLBACK posWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) {
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A point-of-sale window: a top-level of class kPosClass with the given title, an edit control
+// showing the amount and a label, at a fixed place on the screen.
+HWND createPosWindow(const std::wstring& title, const std::wstring& amount) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &posWindowProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kPosClass;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    ::RegisterClassW(&windowClass);
+    HWND top = ::CreateWindowExW(WS_EX_TOPMOST, kPosClass, title.c_str(), WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                 kPosLeft, kPosTop, kPosWidth, kPosHeight, nullptr, nullptr,
+                                 windowClass.hInstance, nullptr);
+    ::CreateWindowExW(0, L"Static", L"Total", WS_CHILD | WS_VISIBLE, 30, 10, 100, 20, top, nullptr,
+                      windowClass.hInstance, nullptr);
+    ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", amount.c_str(), WS_CHILD | WS_VISIBLE | ES_READONLY,
+                      kAmountLeft, kAmountTop, kAmountWidth, kAmountHeight, top, nullptr,
+                      windowClass.hInstance, nullptr);
+    return top;
+}
+
+} // namespace
+
+int runHelperRole(int argc, wchar_t** argv) {
+    if (argc < 2)
+        return -1;
+    const std::wstring role = argv[1];
+    const auto number = [&](int index, int fallback) {
+        return argc > index ? std::wcstol(argv[index], nullptr, 10) : fallback;
+    };
+    if (role == L"--sleep") {
+        ::Sleep(static_cast<DWORD>(number(2, 30000)));
+        return 0;
+    }
+    if (role == L"--exit")
+        return number(2, 0);
+    if (role == L"--echo-args") {
+        for (int i = 2; i < argc; ++i)
+            writeOut("[" + toUtf8(argv[i]) + "]\n");
+        return 0;
+    }
+    if (role == L"--pid-sleep") {
+        writeOut(std::to_string(::GetCurrentProcessId()) + "\n");
+        ::Sleep(static_cast<DWORD>(number(2, 30000)));
+        return 0;
+    }
+    if (role == L"--pos-window" && argc > 3) {
+        createPosWindow(argv[2], argv[3]);
+        MSG message;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 60000, nullptr); // never outlives the test run
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_TIMER && message.wParam == timer)
+                break;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        return 0;
+    }
+    if (role == L"--hung-window" && argc > 2) {
+        createPosWindow(argv[2], L"0.00");
+        ::Sleep(static_cast<DWORD>(number(3, 30000))); // never answers a message
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace support
+
+int wmain(int argc, wchar_t** argv) {
+    const int helper = support::runHelperRole(argc, argv);
+    if (helper >= 0)
+        return helper;
+    std::setvbuf(stdout, nullptr, _IOLBF, 4096);
+    const std::string filter = argc > 1 ? support::toUtf8(argv[1]) : std::string();
+    return harness::runAll(filter);
+}

@@ -1,0 +1,222 @@
+// Input and KeyboardHookSource under Windows: synthetic keys reach a low-level keyboard hook
+// with their extra information, the hook swallows what its callback refuses, and clicks land
+// where the cursor was moved.
+#include "TestHarness.h"
+#include "TestSupport.h"
+
+#include "platform/Input.h"
+#include "platform/KeyboardHookSource.h"
+#include "platform/MouseHookSource.h"
+
+#include <memory>
+#include <vector>
+
+using namespace support;
+
+namespace {
+
+// A top-level window of this thread with an edit control and a button that counts its clicks.
+// One for all cases, never destroyed: without a window manager Wine waits two seconds for every
+// window that goes away.
+class TypingWindow {
+public:
+    // The window, empty, in the foreground, its edit control focused.
+    static TypingWindow& shown() {
+        static TypingWindow* window = new TypingWindow;
+        ::SetWindowTextW(window->edit_, L"");
+        ::SetForegroundWindow(window->top_);
+        ::SetFocus(window->edit_);
+        pumpFor(100);
+        clicks = 0;
+        return *window;
+    }
+
+    std::string text() const {
+        wchar_t buffer[256] = {};
+        ::GetWindowTextW(edit_, buffer, 256);
+        return toUtf8(buffer);
+    }
+    POINT buttonCentre() const {
+        RECT rect{};
+        ::GetWindowRect(button_, &rect);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static int clicks;
+
+private:
+    static constexpr int kButtonId = 101;
+
+    TypingWindow() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &TypingWindow::procedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PeltoTestTyping";
+        ::RegisterClassW(&windowClass);
+        top_ = ::CreateWindowExW(WS_EX_TOPMOST, L"PeltoTestTyping", L"typing", WS_POPUP | WS_VISIBLE, 600, 20,
+                                 300, 160, nullptr, nullptr, windowClass.hInstance, nullptr);
+        edit_ = ::CreateWindowExW(0, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 24, top_,
+                                  nullptr, windowClass.hInstance, nullptr);
+        button_ =
+            ::CreateWindowExW(0, L"Button", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 60, 100, 40,
+                              top_, reinterpret_cast<HMENU>(kButtonId), windowClass.hInstance, nullptr);
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_COMMAND && LOWORD(wParam) == kButtonId && HIWORD(wParam) == BN_CLICKED)
+            ++clicks;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND top_ = nullptr;
+    HWND edit_ = nullptr;
+    HWND button_ = nullptr;
+};
+int TypingWindow::clicks = 0;
+
+void press(platform::Input& input, int key, std::uintptr_t extraInfo) {
+    input.sendKey(key, true, extraInfo);
+    input.sendKey(key, false, extraInfo);
+}
+
+} // namespace
+
+TEST_CASE(keyboardHookSeesSyntheticKeysAndSwallowsRefusedOnes) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    REQUIRE(input->isAvailable());
+
+    std::vector<platform::KeyboardHookEvent> seen;
+    const DWORD hookThread = ::GetCurrentThreadId();
+    bool otherThread = false;
+    REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
+        otherThread = otherThread || ::GetCurrentThreadId() != hookThread;
+        seen.push_back(event);
+        return event.vkCode == 'B'; // the callback refuses B
+    }));
+    CHECK(hook->isInstalled());
+
+    press(*input, 'A', platform::kSyntheticKeyMarker);
+    press(*input, 'B', platform::kSyntheticKeyMarker);
+    press(*input, 'C', 0);
+    pumpUntil([&] { return seen.size() >= 6 && window.text().size() >= 2; }, 3000);
+
+    REQUIRE(seen.size() >= 6);
+    CHECK(!otherThread);
+    const std::uint32_t keys[] = {'A', 'A', 'B', 'B', 'C', 'C'};
+    for (int i = 0; i < 6; ++i) {
+        const platform::KeyboardHookEvent& event = seen[static_cast<std::size_t>(i)];
+        CHECK_EQ(event.vkCode, keys[i]);
+        CHECK_EQ(event.message, i % 2 == 0 ? platform::keymsg::KeyDown : platform::keymsg::KeyUp);
+        CHECK_EQ(event.isUp(), i % 2 == 1);
+        CHECK((event.flags & platform::keyflag::Injected) != 0);
+        CHECK_EQ(event.dwExtraInfo, i < 4 ? platform::kSyntheticKeyMarker : std::uintptr_t(0));
+    }
+    // A and C reached the focused edit control; the swallowed B did not.
+    CHECK_EQ(window.text(), std::string("ac"));
+
+    CHECK(hook->remove());
+    CHECK(!hook->isInstalled());
+    CHECK(hook->remove()); // nothing installed: still true
+    const std::size_t before = seen.size();
+    press(*input, 'D', platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return window.text().size() >= 3; }, 2000);
+    CHECK_EQ(seen.size(), before);
+    CHECK_EQ(window.text(), std::string("acd"));
+}
+
+TEST_CASE(keyboardHookCallbackMayRemoveTheHook) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    int calls = 0;
+    REQUIRE(hook->install([&](const platform::KeyboardHookEvent&) {
+        ++calls;
+        hook->remove();
+        return true; // the first key is swallowed, and the hook is gone afterwards
+    }));
+    press(*input, 'E', platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return calls > 0; }, 2000);
+    pumpFor(200);
+    CHECK_EQ(calls, 1);
+    CHECK(!hook->isInstalled());
+    CHECK_EQ(window.text(), std::string()); // E down swallowed; its key-up alone types nothing
+    press(*input, 'F', platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return !window.text().empty(); }, 2000);
+    CHECK_EQ(window.text(), std::string("f"));
+}
+
+TEST_CASE(cursorMovesAndClicksLandOnTheWindowThere) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    const POINT centre = window.buttonCentre();
+    REQUIRE(input->moveCursor(centre.x, centre.y));
+    int x = -1, y = -1;
+    REQUIRE(input->cursorPosition(&x, &y));
+    CHECK_EQ(x, static_cast<int>(centre.x));
+    CHECK_EQ(y, static_cast<int>(centre.y));
+    CHECK(input->sendMouseButton(platform::MouseButton::Left, true));
+    CHECK(input->sendMouseButton(platform::MouseButton::Left, false));
+    pumpUntil([] { return TypingWindow::clicks > 0; }, 2000);
+    CHECK_EQ(TypingWindow::clicks, 1);
+}
+
+TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::MouseHookSource> hook = platform::createNativeMouseHookSource();
+    const POINT centre = window.buttonCentre();
+    REQUIRE(input->moveCursor(centre.x, centre.y));
+
+    std::vector<platform::MouseHookEvent> seen;
+    REQUIRE(hook->install([&](const platform::MouseHookEvent& event) {
+        seen.push_back(event);
+        return event.message == platform::mousemsg::LeftButtonDown; // the press is swallowed
+    }));
+    CHECK(hook->isInstalled());
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    const auto buttons = [&] {
+        std::vector<platform::MouseHookEvent> out;
+        for (const platform::MouseHookEvent& event : seen) {
+            if (event.message != platform::mousemsg::Move)
+                out.push_back(event);
+        }
+        return out;
+    };
+    pumpUntil([&] { return buttons().size() >= 2; }, 3000);
+    pumpFor(100);
+    const std::vector<platform::MouseHookEvent> pressed = buttons();
+    REQUIRE(pressed.size() == 2);
+    CHECK_EQ(pressed[0].message, platform::mousemsg::LeftButtonDown);
+    CHECK_EQ(pressed[1].message, platform::mousemsg::LeftButtonUp);
+    for (const platform::MouseHookEvent& event : pressed) {
+        CHECK_EQ(event.x, static_cast<int>(centre.x));
+        CHECK_EQ(event.y, static_cast<int>(centre.y));
+        CHECK((event.flags & platform::mouseflag::Injected) != 0);
+    }
+    CHECK_EQ(TypingWindow::clicks, 0); // the button never saw its press
+
+    CHECK(hook->remove());
+    CHECK(!hook->isInstalled());
+    CHECK(hook->remove());
+    const std::size_t before = seen.size();
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    pumpUntil([] { return TypingWindow::clicks > 0; }, 2000);
+    CHECK_EQ(TypingWindow::clicks, 1);
+    CHECK_EQ(seen.size(), before);
+}
+
+TEST_CASE(keyNamesComeFromTheSystem) {
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    const std::string enter = input->keyName(0x1C, false);
+    const std::string keypadEnter = input->keyName(0x1C, true);
+    const std::string letter = input->keyName(0x1E, false);
+    harness::note("names: \"" + enter + "\", \"" + keypadEnter + "\", \"" + letter + "\"");
+    CHECK(!enter.empty());
+    CHECK(!keypadEnter.empty());
+    CHECK(enter != keypadEnter); // the extended flag is passed on
+    CHECK_EQ(letter, std::string("A"));
+    CHECK_EQ(input->keyName(0x00, false), std::string());
+}

@@ -1,0 +1,179 @@
+// Spooler and ParallelPort under Windows: the printer list, queues that do not exist, port names
+// that are refused before anything is opened, and a port that is a file.
+#include "TestHarness.h"
+#include "TestSupport.h"
+
+#include "platform/ParallelPort.h"
+#include "platform/Spooler.h"
+
+#include <winspool.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+using namespace support;
+
+TEST_CASE(spoolerListsQueuesAndRefusesOnesThatDoNotExist) {
+    std::unique_ptr<platform::Spooler> spooler = platform::createNativeSpooler();
+    const std::vector<std::string> names = spooler->printerNames();
+    harness::note(std::to_string(names.size()) + " printer queue(s)");
+    for (const std::string& name : names) {
+        harness::note("queue " + name);
+        CHECK(!name.empty());
+    }
+    for (const std::string& missing : {std::string("PeltoDesk no such queue"), std::string()}) {
+        CHECK(!spooler->canOpenPrinter(missing));
+        const platform::RawJobResult job = spooler->printRaw(missing, "My Document", "\x1b@receipt\n");
+        CHECK(!job.completed);
+        CHECK_EQ(job.bytesWritten, std::uint64_t(0));
+    }
+}
+
+TEST_CASE(parallelPortRefusesNamesThatAreNoPortBeforeOpening) {
+    std::unique_ptr<platform::ParallelPort> port = platform::createNativeParallelPort();
+    TempFolder folder;
+    const std::wstring file = folder.path() + L"\\settings.txt";
+    REQUIRE(writeFile(file, "keep"));
+    // NUL and CON open on every Windows: only the name check keeps them (and files) out.
+    const std::string names[] = {"NUL",   "CON",           "COM1",    "LPT0", "LPT01",    "lpt1",
+                                 "LPT1:", "LPT1\\..\\NUL", "LPT1234", "LPT",  "..\\LPT1", toUtf8(file),
+                                 ""};
+    for (const std::string& name : names) {
+        CHECK(!port->canOpen(name));
+        const platform::PortWriteResult written = port->write(name, "data");
+        CHECK(!written.opened);
+        CHECK_EQ(written.bytesWritten, std::uint64_t(0));
+    }
+    CHECK_EQ(readFile(file), std::string("keep"));
+}
+
+TEST_CASE(parallelPortWritesToThePortAndIsNotShared) {
+    // The test script makes LPT7 of the Wine prefix a plain file.
+    const char* backing = std::getenv("PELTO_LPT7_FILE");
+    if (!backing)
+        SKIP("no port prepared (run through scripts/test-win32)");
+    std::unique_ptr<platform::ParallelPort> port = platform::createNativeParallelPort();
+    REQUIRE(port->canOpen("LPT7"));
+    const std::string data("\x1b@receipt\x00\xff\n", 11);
+    const platform::PortWriteResult written = port->write("LPT7", data);
+    CHECK(written.opened);
+    CHECK_EQ(written.bytesWritten, std::uint64_t(data.size()));
+
+    // Held by another program: not opened.
+    HANDLE held = ::CreateFileW(L"\\\\.\\LPT7", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(held != INVALID_HANDLE_VALUE);
+    CHECK(!port->canOpen("LPT7"));
+    CHECK(!port->write("LPT7", "more").opened);
+    ::CloseHandle(held);
+    CHECK(port->canOpen("LPT7"));
+
+    // A port that is not there.
+    CHECK(!port->canOpen("LPT9"));
+    CHECK(!port->write("LPT9", data).opened);
+
+    // Read back through Windows too (the Unix path is not a Windows path).
+    HANDLE reader = ::CreateFileW(L"\\\\.\\LPT7", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    REQUIRE(reader != INVALID_HANDLE_VALUE);
+    char buffer[64] = {};
+    DWORD read = 0;
+    ::ReadFile(reader, buffer, sizeof(buffer), &read, nullptr);
+    ::CloseHandle(reader);
+    CHECK_EQ(std::string(buffer, read), data);
+}
+
+namespace {
+
+// A printer queue of the Wine prefix whose jobs land in a file of this machine: a queue on a
+// port that Wine's spooler maps to that file, with Wine's own driver and a minimal printer
+// description. Removed again when it goes out of scope.
+class FileBackedQueue {
+public:
+    FileBackedQueue(const std::wstring& name, const std::string& unixFile) : name_(name) {
+        const std::wstring description = folder_.path() + L"\\receipt.ppd";
+        writeFile(description, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
+                               "*PCFileName: \"RECEIPT.PPD\"\n*Manufacturer: \"PeltoDesk\"\n"
+                               "*Product: \"(Receipt)\"\n*ModelName: \"PeltoDesk Receipt\"\n"
+                               "*ShortNickName: \"PeltoDesk Receipt\"\n*NickName: \"PeltoDesk Receipt\"\n"
+                               "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
+                               "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
+                               "*DefaultPageSize: A4\n*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+                               "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
+                               "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
+        DRIVER_INFO_3W driver{};
+        driver.cVersion = 3;
+        driver.pName = const_cast<LPWSTR>(L"PeltoDesk Receipt");
+        driver.pEnvironment = const_cast<LPWSTR>(L"Windows x64");
+        driver.pDriverPath = const_cast<LPWSTR>(L"wineps.drv");
+        driver.pDataFile = const_cast<LPWSTR>(description.c_str());
+        driver.pConfigFile = const_cast<LPWSTR>(L"wineps.drv");
+        driver.pDefaultDataType = const_cast<LPWSTR>(L"RAW");
+        if (!::AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver),
+                                   APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY))
+            return;
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", 0, nullptr, 0,
+                              KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        const std::wstring target = toWide(unixFile);
+        ::RegSetValueExW(key, kPort, 0, REG_SZ, reinterpret_cast<const BYTE*>(target.c_str()),
+                         static_cast<DWORD>((target.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(key);
+        PRINTER_INFO_2W printer{};
+        printer.pPrinterName = const_cast<LPWSTR>(name_.c_str());
+        printer.pPortName = const_cast<LPWSTR>(kPort);
+        printer.pDriverName = const_cast<LPWSTR>(L"PeltoDesk Receipt");
+        printer.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
+        printer.pDatatype = const_cast<LPWSTR>(L"RAW");
+        HANDLE added = ::AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
+        if (added) {
+            ::ClosePrinter(added);
+            ready_ = true;
+        }
+    }
+    ~FileBackedQueue() {
+        HANDLE printer = nullptr;
+        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (ready_ && ::OpenPrinterW(const_cast<LPWSTR>(name_.c_str()), &printer, &access)) {
+            ::DeletePrinter(printer);
+            ::ClosePrinter(printer);
+        }
+    }
+    bool ready() const { return ready_; }
+
+private:
+    static constexpr const wchar_t* kPort = L"PELTORECEIPT:";
+    TempFolder folder_;
+    std::wstring name_;
+    bool ready_ = false;
+};
+
+} // namespace
+
+TEST_CASE(spoolerHandsARawJobToTheQueueUntouched) {
+    // The test script names the file of this machine that the queue writes to.
+    const char* spoolFile = std::getenv("PELTO_SPOOL_FILE");
+    if (!spoolFile)
+        SKIP("no spool file prepared (run through scripts/test-win32)");
+    const std::wstring queueName = L"收银小票 PeltoDesk";
+    FileBackedQueue queue(queueName, spoolFile);
+    REQUIRE(queue.ready());
+
+    std::unique_ptr<platform::Spooler> spooler = platform::createNativeSpooler();
+    const std::vector<std::string> names = spooler->printerNames();
+    CHECK(std::find(names.begin(), names.end(), toUtf8(queueName)) != names.end());
+    CHECK(spooler->canOpenPrinter(toUtf8(queueName)));
+
+    // ESC/POS bytes, zero and high bytes included, reach the printer as they are.
+    std::string data("\x1b@\x1b\x61\x01PeltoDesk\n\x1d\x56\x00", 17);
+    data += std::string("\x00\xff\xfe\x80 12.50\n", 11);
+    const platform::RawJobResult job = spooler->printRaw(toUtf8(queueName), "My Document", data);
+    CHECK(job.completed);
+    CHECK_EQ(job.bytesWritten, std::uint64_t(data.size()));
+
+    std::wstring windowsPath = L"Z:" + toWide(spoolFile);
+    std::replace(windowsPath.begin(), windowsPath.end(), L'/', L'\\');
+    pumpUntil([&] { return readFile(windowsPath).size() >= data.size(); }, 5000);
+    CHECK(readFile(windowsPath) == data);
+}

@@ -1,0 +1,281 @@
+// System under Windows: processes, the Run key, cpuid, adapters, hidden commands, crash files.
+#include "TestHarness.h"
+#include "TestSupport.h"
+
+#include "platform/System.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+using namespace support;
+
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const platform::ProcessInfo* findProcess(const std::vector<platform::ProcessInfo>& list, std::int64_t pid) {
+    for (const platform::ProcessInfo& process : list) {
+        if (process.pid == pid)
+            return &process;
+    }
+    return nullptr;
+}
+
+std::string runValue(const std::string& name) {
+    wchar_t buffer[1024];
+    DWORD size = sizeof(buffer);
+    if (::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                       toWide(name).c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        return "<none>";
+    return toUtf8(buffer);
+}
+
+std::string hexOf(const std::vector<std::uint8_t>& bytes) {
+    std::string text;
+    char part[4];
+    for (std::uint8_t byte : bytes) {
+        std::snprintf(part, sizeof(part), "%02x", byte);
+        text += part;
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_CASE(processListShowsAChildAndEndProcessEndsIt) {
+    platform::System& system = platform::system();
+    Child child({L"--sleep", L"30000"});
+    REQUIRE(child.started());
+
+    std::vector<platform::ProcessInfo> list;
+    REQUIRE(system.processes(list));
+    const platform::ProcessInfo* self = findProcess(list, system.currentProcessId());
+    const platform::ProcessInfo* listed = findProcess(list, child.pid());
+    REQUIRE(self != nullptr);
+    REQUIRE(listed != nullptr);
+    CHECK_EQ(lower(listed->exeName), std::string("platform_win32_tests.exe"));
+    CHECK_EQ(lower(fileNameOf(listed->exePath)), std::string("platform_win32_tests.exe"));
+    // The program's own path, as it looks for another copy of itself.
+    CHECK_EQ(lower(self->exePath), lower(system.currentExecutablePath()));
+    CHECK_EQ(lower(listed->exePath), lower(system.currentExecutablePath()));
+
+    CHECK(system.endProcess(child.pid()));
+    CHECK(child.waitForEnd(5000));
+    CHECK_EQ(child.exitCode(), static_cast<DWORD>(1));
+
+    REQUIRE(system.processes(list));
+    CHECK(findProcess(list, child.pid()) == nullptr);
+}
+
+TEST_CASE(endProcessRefusesIdsThatNameNoProcess) {
+    platform::System& system = platform::system();
+    CHECK(!system.endProcess(0));
+    CHECK(!system.endProcess(-4));
+    CHECK(!system.endProcess(std::int64_t(1) << 40));
+    // An id no process has (ids are multiples of four).
+    CHECK(!system.endProcess(0x7ffffff1));
+}
+
+TEST_CASE(autoStartEntryInTheRunKey) {
+    platform::System& system = platform::system();
+    const std::string name = "PeltoDeskTest" + std::to_string(::GetCurrentProcessId());
+    struct Case {
+        std::string path;
+        std::string stored;
+    };
+    const Case cases[] = {
+        // Separators turned into backslashes; a path with a blank is quoted so no shorter path runs.
+        {"C:/PeltoDesk/PeltoDesk.exe", "C:\\PeltoDesk\\PeltoDesk.exe"},
+        {"C:\\Program Files\\PeltoDesk/PeltoDesk.exe", "\"C:\\Program Files\\PeltoDesk\\PeltoDesk.exe\""},
+        {"D:\\收银\\PeltoDesk.exe", "D:\\收银\\PeltoDesk.exe"},
+    };
+    for (const Case& c : cases) {
+        CHECK(system.setAutoStart(name, c.path, true));
+        CHECK(system.hasAutoStart(name));
+        CHECK_EQ(runValue(name), c.stored);
+    }
+    CHECK(system.setAutoStart(name, "", false));
+    CHECK(!system.hasAutoStart(name));
+    CHECK_EQ(runValue(name), std::string("<none>"));
+    // Removing what is not there succeeds and changes nothing.
+    CHECK(system.setAutoStart(name, "", false));
+
+    // Names that are no plain value name, and paths that are no single command, write nothing.
+    for (const std::string& bad : std::vector<std::string>{"", ".hidden", "a\\b", "a/b", "a\nb"})
+        CHECK(!system.setAutoStart(bad, "C:\\x.exe", true));
+    CHECK(!system.setAutoStart(name, "C:\\x.exe\" --evil \"", true));
+    CHECK(!system.setAutoStart(name, "C:\\x.exe\r\nother", true));
+    CHECK(!system.setAutoStart(name, "", true));
+    CHECK(!system.hasAutoStart(name));
+}
+
+TEST_CASE(cpuIdOfTheDeviceCode) {
+    platform::System& system = platform::system();
+    platform::CpuIdRegisters vendor;
+    REQUIRE(system.cpuid(0, 0, vendor));
+    CHECK(vendor.eax >= 1);
+    char name[13] = {};
+    std::memcpy(name, &vendor.ebx, 4);
+    std::memcpy(name + 4, &vendor.edx, 4);
+    std::memcpy(name + 8, &vendor.ecx, 4);
+    CHECK(std::all_of(name, name + 12, [](char c) { return c >= 0x20 && c < 0x7f; }));
+
+    platform::CpuIdRegisters signature;
+    REQUIRE(system.cpuid(1, 0, signature));
+    char text[17];
+    std::snprintf(text, sizeof(text), "%08X%08X", signature.edx, signature.eax);
+    harness::note(std::string("vendor ") + name + ", device-code processor part " + text);
+
+    // The host's /proc/cpuinfo facts, when the test script passes them: "family model stepping".
+    if (const char* host = std::getenv("PELTO_HOST_CPU")) {
+        std::istringstream in(host);
+        unsigned family = 0, model = 0, stepping = 0;
+        in >> family >> model >> stepping;
+        const unsigned baseFamily = (signature.eax >> 8) & 0xf;
+        const unsigned baseModel = (signature.eax >> 4) & 0xf;
+        const unsigned fullFamily =
+            baseFamily == 0xf ? baseFamily + ((signature.eax >> 20) & 0xff) : baseFamily;
+        const unsigned fullModel = (baseFamily == 0x6 || baseFamily == 0xf)
+                                       ? baseModel + (((signature.eax >> 16) & 0xf) << 4)
+                                       : baseModel;
+        CHECK_EQ(fullFamily, family);
+        CHECK_EQ(fullModel, model);
+        CHECK_EQ(signature.eax & 0xf, stepping);
+    }
+    CHECK((signature.edx & 1) == 1); // every x86-64 processor has the floating-point unit
+
+    // A leaf beyond the highest one is refused and gives zeros.
+    platform::CpuIdRegisters beyond;
+    CHECK(!system.cpuid(vendor.eax + 0x1000, 0, beyond));
+    CHECK_EQ(beyond.eax | beyond.ebx | beyond.ecx | beyond.edx, 0u);
+}
+
+TEST_CASE(networkAdaptersCarryTheHostsHardwareAddresses) {
+    const std::vector<platform::NetworkAdapter> adapters = platform::system().networkAdapters();
+    REQUIRE(!adapters.empty());
+    const char* hostList = std::getenv("PELTO_HOST_MACS"); // "0242ac110002 ..." from /sys/class/net
+    int compared = 0;
+    for (const platform::NetworkAdapter& adapter : adapters) {
+        const std::string address = hexOf(adapter.hardwareAddress);
+        harness::note(adapter.name + " " + address + (adapter.up ? " up" : " down") +
+                      (adapter.loopback ? " loopback" : ""));
+        if (adapter.loopback || adapter.hardwareAddress.size() != 6 || !hostList)
+            continue;
+        ++compared;
+        CHECK(std::string(hostList).find(address) != std::string::npos);
+    }
+    CHECK(std::any_of(adapters.begin(), adapters.end(), [](const auto& a) { return a.loopback; }));
+    if (hostList && std::string(hostList).find_first_not_of(" 0") != std::string::npos)
+        CHECK(compared > 0);
+}
+
+TEST_CASE(runHiddenCollectsOutputAndExitCode) {
+    platform::System& system = platform::system();
+    const platform::CommandResult echo = system.runHidden({"cmd", "/c", "echo", "hello"}, 20000);
+    CHECK(echo.started);
+    CHECK(echo.finished);
+    CHECK_EQ(echo.exitCode, 0);
+    CHECK(echo.standardOutput.find("hello") != std::string::npos);
+
+    const std::string self = toUtf8(selfPath());
+    const platform::CommandResult exited = system.runHidden({self, "--exit", "7"}, 20000);
+    CHECK(exited.finished);
+    CHECK_EQ(exited.exitCode, 7);
+
+    const platform::CommandResult missing = system.runHidden({"pelto-no-such-program"}, 2000);
+    CHECK(!missing.started);
+    CHECK(!system.runHidden({}, 100).started);
+}
+
+TEST_CASE(runHiddenPassesEveryArgumentUnchanged) {
+    // No shell and no re-splitting: blanks, quotes, backslashes and empty words arrive as given.
+    const std::vector<std::string> arguments = {
+        "two words", "",       "quote\"inside", "ends\\", "back\\\\slashes\\\" quote",
+        "a&b|c>d",   "%PATH%", "收银台"};
+    std::vector<std::string> argv = {toUtf8(selfPath()), "--echo-args"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const platform::CommandResult result = platform::system().runHidden(argv, 20000);
+    REQUIRE(result.finished);
+    std::string expected;
+    for (const std::string& argument : arguments)
+        expected += "[" + argument + "]\n";
+    CHECK_EQ(result.standardOutput, expected);
+}
+
+TEST_CASE(runHiddenEndsAProgramAtTheTimeOut) {
+    const ULONGLONG start = ::GetTickCount64();
+    const platform::CommandResult result =
+        platform::system().runHidden({toUtf8(selfPath()), "--pid-sleep", "30000"}, 3000);
+    const ULONGLONG elapsed = ::GetTickCount64() - start;
+    CHECK(result.started);
+    CHECK(!result.finished);
+    CHECK(elapsed < 10000);
+    const DWORD pid = static_cast<DWORD>(std::strtoul(result.standardOutput.c_str(), nullptr, 10));
+    REQUIRE(pid != 0);
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (process) {
+        CHECK_EQ(::WaitForSingleObject(process, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+        ::CloseHandle(process);
+    }
+}
+
+TEST_CASE(crashWritesAMinidumpAndCallsBack) {
+    // A fault and an abort, each in the small crash program beside this one, both at once (Wine
+    // takes seconds for a minidump).
+    std::wstring helper = selfPath();
+    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"platform_win32_crash.exe";
+    struct Crash {
+        const wchar_t* how;
+        TempFolder folder;
+        PROCESS_INFORMATION process{};
+    };
+    Crash crashes[2] = {{L"fault", {}, {}}, {L"abort", {}, {}}};
+    for (Crash& crash : crashes) {
+        std::wstring line = L"crash \"" + crash.folder.path() + L"\\Log\" " + crash.how;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        REQUIRE(::CreateProcessW(helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &crash.process));
+        ::CloseHandle(crash.process.hThread);
+    }
+    for (Crash& crash : crashes) {
+        harness::note(toUtf8(crash.how));
+        const bool ended = ::WaitForSingleObject(crash.process.hProcess, 60000) == WAIT_OBJECT_0;
+        DWORD exitCode = 0;
+        ::GetExitCodeProcess(crash.process.hProcess, &exitCode);
+        if (!ended)
+            ::TerminateProcess(crash.process.hProcess, 1);
+        ::CloseHandle(crash.process.hProcess);
+        REQUIRE(ended);
+        CHECK(exitCode != 0);
+
+        const std::wstring dumps = crash.folder.path() + L"\\Log";
+        std::wstring dumpName;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dumps), error)) {
+            const std::wstring name = entry.path().filename().wstring();
+            if (std::regex_match(toUtf8(name), std::regex(R"(Dump_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.dmp)")))
+                dumpName = name;
+        }
+        REQUIRE(!dumpName.empty());
+        CHECK_EQ(readFile(dumps + L"\\" + dumpName).substr(0, 4), std::string("MDMP"));
+        const std::string marker = readFile(dumps + L"\\callback.txt");
+        CHECK(marker.find(toUtf8(dumpName)) != std::string::npos);
+        CHECK(marker.find("\nwritten") != std::string::npos);
+    }
+}
