@@ -4,10 +4,12 @@
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
 #include "GlobalConst.h"
+#include "HttpAction.h"
 #include "Json.h"
 #include "JsonBinding.h"
 #include "SocketTimings.h"
 #include "model/BroadcastListResult.h"
+#include "model/HttpResult.h"
 #include "model/LoginSocketData.h"
 #include "model/PayData.h"
 #include "model/SocketBaseData.h"
@@ -34,26 +36,6 @@ const QString kRefusedPayment = QStringLiteral("支付请求未被受理，请�
 // The answers the service gives to the client's own requests.
 bool isAnswerAction(int action) {
     return action == ACTION_COUPON_STATIC || action == ACTION_MICROPAY || action == ACTION_REQUEST_ACK;
-}
-
-// The members of a REST-shaped reply inside a message's data: status, message and the data
-// member as JSON text.
-struct ReplyValues {
-    int status = 0;
-    QString message;
-    QString data;
-};
-
-ReplyValues replyOf(const QVariantMap& data) {
-    ReplyValues reply;
-    reply.status = data.value(QStringLiteral("status")).toInt();
-    reply.message = data.value(QStringLiteral("message")).toString();
-    const QVariant member = data.value(QStringLiteral("data"));
-    if (member.type() == QVariant::Map || member.type() == QVariant::List)
-        reply.data = QString::fromUtf8(Json::toJsonString(member));
-    else
-        reply.data = member.toString();
-    return reply;
 }
 
 // The service's certificate is verified against the system store and the build's extra CA.
@@ -284,8 +266,7 @@ void SocketAction::onPollTick() {
     const bool userLoggedIn = !CacheManage::getInstance()->loginResult.isNull();
     if (!userLoggedIn || isLogin)
         return;
-    if (m_links.getBroadcast)
-        m_links.getBroadcast();
+    HttpAction::getInstance()->getBroadcast();
 }
 
 void SocketAction::onSweepTick() {
@@ -321,17 +302,14 @@ void SocketAction::onClientMessageReceived(const QString& message) {
         answerRefusedRequest(response);
         switch (code) {
         case 40001:
-        case 40002:
-            if (m_links.refreshToken) {
-                QPointer<SocketAction> self(this);
-                m_links.refreshToken([self] {
-                    if (self)
-                        self->sendLogin();
-                });
-            } else {
-                qCritical("socket: no token refresh linked");
-            }
+        case 40002: {
+            QPointer<SocketAction> self(this);
+            HttpAction::getInstance()->refreshToken([self] {
+                if (self)
+                    self->sendLogin();
+            });
             break;
+        }
         case 40003:
             sendLogin();
             break;
@@ -391,8 +369,11 @@ void SocketAction::answerRefusedRequest(const SocketResponseData& response) {
         QString text = response.dataErrMsg();
         if (text.isEmpty())
             text = kRefusedPayment;
+        HttpResult result;
+        result.setStatus(0);
+        result.setMessage(text);
         if (m_links.micropayResult)
-            m_links.micropayResult(0, text, QString(), payData);
+            m_links.micropayResult(&result, payData);
         else
             qCritical("socket: no payment handling linked");
     } else if (response.action() == ACTION_COUPON_STATIC && m_pendingRequests.remove(response.uuid()) > 0) {
@@ -408,21 +389,23 @@ void SocketAction::handleMicropay(const SocketResponseData& response) {
         return;
     const QPointer<PayData> payData = it.value();
     m_pendingRequests.erase(it);
-    const ReplyValues reply = replyOf(response.data());
+    HttpResult result;
+    variantMapToQObject(response.data(), &result);
     if (m_links.micropayResult)
-        m_links.micropayResult(reply.status, reply.message, reply.data, payData);
+        m_links.micropayResult(&result, payData);
     else
         qCritical("socket: no payment handling linked");
 }
 
 void SocketAction::handleCouponStatic(const SocketResponseData& response) {
     markAnswered();
-    const ReplyValues reply = replyOf(response.data());
-    if (reply.status == 0 || reply.status == -5) {
+    HttpResult result;
+    variantMapToQObject(response.data(), &result);
+    if (result.status() == 0 || result.status() == -5) {
         emit KvUiManage::getInstance()->calculate_coupon_fail();
-        Toast::showTip(reply.message, 0, false);
-    } else if (reply.status == 1) {
-        emit KvUiManage::getInstance()->calculate_coupon_success(reply.data, true);
+        Toast::showTip(result.message(), 0, false);
+    } else if (result.status() == 1) {
+        emit KvUiManage::getInstance()->calculate_coupon_success(result.data(), true);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 
 class BroadcastListResult;
+class HttpResult;
 class PayData;
 class SocketBaseData;
 class SocketResponseData;
@@ -23,18 +24,14 @@ class SocketResponseData;
 // The application core fills them once at start; an empty one is logged and skipped.
 struct SocketLinks {
     // The payment controller's handling of a payment reply (status, message and the reply's data
-    // as JSON text, as a REST reply gives them) for the request it answers.
-    std::function<void(int status, const QString& message, const QString& data, QPointer<PayData> payData)>
-        micropayResult;
+    // as JSON text, as a REST reply gives them) for the request it answers. The result lives
+    // for the call only.
+    std::function<void(HttpResult* result, QPointer<PayData> payData)> micropayResult;
     // The trade logic's handling of a batch of pushed notices (announce, print, remember the
     // ids in the cache's notice table). The batch is deleted when the call returns.
     std::function<void(QPointer<BroadcastListResult> batch)> handleBroadcastList;
     // The logout of the application core; true logs out at once.
     std::function<void(bool confirmed)> logout;
-
-    // The request layer: the shared refresh of the access token, and the notice request.
-    std::function<void(std::function<void()> retry)> refreshToken;
-    std::function<void()> getBroadcast;
 };
 
 // The client of the payment service's secure websocket: the push channel of the program and the

@@ -4,6 +4,7 @@
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
 #include "model/BroadcastListResult.h"
+#include "model/HttpResult.h"
 #include "model/LoginResult.h"
 #include "model/PayData.h"
 #include "model/SocketBaseData.h"
@@ -78,8 +79,6 @@ struct Received {
     QList<QList<long>> batches; // ids of every batch handed over
     QList<long> handled;        // ids the fake trade logic handled (not seen within the time)
     QList<bool> logouts;
-    int refreshes = 0;
-    int polls = 0;
 };
 
 } // namespace
@@ -103,9 +102,8 @@ private slots:
         SocketTimings::set(timings);
 
         SocketLinks links;
-        links.micropayResult = [this](int status, const QString& message, const QString& data,
-                                      QPointer<PayData> payData) {
-            m_received.payments.append({status, message, data, payData});
+        links.micropayResult = [this](HttpResult* result, QPointer<PayData> payData) {
+            m_received.payments.append({result->status(), result->message(), result->data(), payData});
         };
         links.handleBroadcastList = [this](QPointer<BroadcastListResult> batch) {
             QList<long> ids;
@@ -125,12 +123,6 @@ private slots:
             SocketAction::getInstance()->closeAndReconnect(false, false);
             SocketAction::getInstance()->stopPollTimer();
         };
-        links.refreshToken = [this](std::function<void()> retry) {
-            ++m_received.refreshes;
-            logIn();
-            retry();
-        };
-        links.getBroadcast = [this] { ++m_received.polls; };
         socket()->setLinks(links);
     }
 
@@ -313,7 +305,7 @@ private slots:
                     .value(QStringLiteral("ok"))
                     .toBool());
         connectAndLogin();
-        QCOMPARE(m_received.refreshes, 1);
+        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1);
         QCOMPARE(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2);
     }
 
@@ -357,15 +349,16 @@ private slots:
         m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
         QTRY_VERIFY_WITH_TIMEOUT(socket()->isTimedReconnect(), kWaitMs);
         QCOMPARE(socket()->reconnectCount(), 4);
-        QTRY_VERIFY_WITH_TIMEOUT(m_received.polls >= 2, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 2, kWaitMs);
 
         setScenario(QJsonObject{{"refuse", false}});
         QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
         QVERIFY(!socket()->isTimedReconnect());
         QCOMPARE(socket()->reconnectCount(), 0);
-        const int polls = m_received.polls;
+        QTest::qWait(kPollMs); // a notice request already on its way may still arrive
+        const int pollsBefore = polls();
         QTest::qWait(3 * kPollMs);
-        QCOMPARE(m_received.polls, polls);
+        QCOMPARE(polls(), pollsBefore);
 
         // Down again, in the timed retry; the logout stops retrying and polling.
         setScenario(QJsonObject{{"refuse", true}});
@@ -374,11 +367,12 @@ private slots:
         setScenario(QJsonObject{{"refuse", false}});
         socket()->closeAndReconnect(false, false);
         socket()->stopPollTimer();
-        const int pollsAtLogout = m_received.polls;
+        QTest::qWait(kPollMs);
+        const int pollsAtLogout = polls();
         QTest::qWait(4 * kTimedReconnectMs + kPollMs);
         QCOMPARE(socket()->socketState(), QAbstractSocket::UnconnectedState);
         QVERIFY(!socket()->isLogin);
-        QCOMPARE(m_received.polls, pollsAtLogout);
+        QCOMPARE(polls(), pollsAtLogout);
     }
 
     // A pushed notice goes to the trade logic and is acknowledged; pushed again while it is
@@ -437,6 +431,9 @@ private slots:
 private:
     static SocketAction* socket() { return SocketAction::getInstance(); }
     static CacheManage* cache() { return CacheManage::getInstance(); }
+
+    // Notice requests over HTTPS so far.
+    int polls() { return m_sandbox.requests(QStringLiteral("/api/Order/getBroadcast")).size(); }
 
     // A new login result in the cache, with a fresh access token of the sandbox.
     void logIn() {
