@@ -85,6 +85,13 @@ SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketP
     connect(&m_pollTimer, &QTimer::timeout, this, &SocketAction::onPollTick);
     connect(&m_sweepTimer, &QTimer::timeout, this, &SocketAction::onSweepTick);
     m_sweepTimer.start(timings.sweepMs);
+
+    // The request layer sends payments and discount calculations over this socket while it is
+    // connected.
+    HttpAction::getInstance()->hooks.socketSendRequest = [](QPointer<PayData> payData, int action,
+                                                            std::function<void()> fallback) {
+        return SocketAction::getInstance()->sendRequest(payData, action, std::move(fallback));
+    };
 }
 
 void SocketAction::setLinks(const SocketLinks& links) {

@@ -12,6 +12,7 @@
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
+#include "service/HttpAction.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 #include "ui/KvUiManage.h"
@@ -255,6 +256,28 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
             QCOMPARE(fallbacks, 0);
         }
+        delete payData.data();
+    }
+
+    // The request layer's payment goes over the connected socket when the checkout setting asks
+    // for it, and its answer reaches the payment handling; no HTTPS payment is made.
+    void paymentThroughRequestLayer() {
+        connectAndLogin();
+        QPointer<SettingCheckout> setting(new SettingCheckout());
+        setting->setIsUseSocket(true);
+        cache()->settingCheckout = setting;
+        QPointer<PayData> payData(new PayData());
+        payData->setAuthCode(QStringLiteral("130000000000000099"));
+        payData->setPayType(QStringLiteral("wx_pay"));
+        payData->setAmount(QStringLiteral("8.00"));
+        payData->setPayAmount(QStringLiteral("8.00"));
+        HttpAction::getInstance()->v3Micropay(payData, false);
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+        QCOMPARE(m_received.payments.first().status, 1);
+        QVERIFY(sandboxSaw(QStringLiteral("action:1007")));
+        QVERIFY(!sandboxSaw(QStringLiteral("/api/Pay/v3Micropay")));
+        cache()->settingCheckout = nullptr;
+        delete setting.data();
         delete payData.data();
     }
 
