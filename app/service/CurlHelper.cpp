@@ -185,12 +185,18 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
 }
 
 int CurlHelper::get(const std::string& url, std::string* response, std::string proxy,
-                    std::string proxyUserPwd) {
+                    std::string proxyUserPwd, int timeoutMs) {
     globalInit();
     CURL* curl = curl_easy_init();
     if (!curl)
         return CURLE_FAILED_INIT;
     CURLcode rc = setCommonOptions(curl, url, response);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
+    if (rc == CURLE_OK && timeoutMs > 0)
+        rc = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    if (rc == CURLE_OK && timeoutMs > 0)
+        rc = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     if (rc == CURLE_OK && !proxy.empty())
         rc = setProxy(curl, proxy, proxyUserPwd);
     return performAndClean(curl, rc);

@@ -43,9 +43,10 @@ public:
                     curl_slist* headers, const CurlProxy& proxy = CurlProxy());
 
     // GETs url, through the SOCKS5 proxy "address:port" with tunnelling when proxy is not empty,
-    // sending proxyUserPwd ("user:password") when that is not empty. No time-out of its own.
-    static int get(const std::string& url, std::string* response, std::string proxy,
-                   std::string proxyUserPwd);
+    // sending proxyUserPwd ("user:password") when that is not empty. With timeoutMs above 0 the
+    // connection and the whole transfer give up after that long; otherwise no time-out.
+    static int get(const std::string& url, std::string* response, std::string proxy, std::string proxyUserPwd,
+                   int timeoutMs = 0);
 
     // The write function of both transfers: appends size * count bytes to out and takes them all.
     static size_t writeCallback(const void* data, size_t size, size_t count, std::string* out);

@@ -1,0 +1,452 @@
+#include "SocketAction.h"
+
+#include "CacheManage.h"
+#include "DateTimeUtil.h"
+#include "EncryptUtil.h"
+#include "GlobalConst.h"
+#include "HttpAction.h"
+#include "Json.h"
+#include "JsonBinding.h"
+#include "SocketTimings.h"
+#include "model/BroadcastListResult.h"
+#include "model/HttpResult.h"
+#include "model/LoginSocketData.h"
+#include "model/PayData.h"
+#include "model/SocketBaseData.h"
+#include "model/SocketResponseData.h"
+#include "ui/DialogManage.h"
+#include "ui/KvUiManage.h"
+#include "ui/Toast.h"
+
+#include <QMutex>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+const QString kHeartbeat = QStringLiteral("heartbeat");
+const QString kKickedText = QStringLiteral("您的账号已经在其他设备登录，当前设备自动退出登录");
+// Shown by the payment dialog when the service refused a socket payment with an error code.
+const QString kRefusedPayment = QStringLiteral("支付请求未被受理，请重新支付");
+
+// The answers the service gives to the client's own requests.
+bool isAnswerAction(int action) {
+    return action == ACTION_COUPON_STATIC || action == ACTION_MICROPAY || action == ACTION_REQUEST_ACK;
+}
+
+// The service's certificate is verified against the system store and the build's extra CA.
+QSslConfiguration verifiedTls() {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    if (!GlobalConst::EXTRA_CA.isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromPath(GlobalConst::EXTRA_CA, QSsl::Pem);
+        if (extra.isEmpty())
+            qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
+        authorities += extra;
+    }
+    tls.setCaCertificates(authorities);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setProtocol(QSsl::SecureProtocols);
+    return tls;
+}
+
+} // namespace
+
+SocketAction* SocketAction::getInstance() {
+    static SocketAction* instance = nullptr;
+    static QMutex mutex;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new SocketAction();
+    }
+    return instance;
+}
+
+SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketProtocol::Version13, nullptr) {
+    connect(&m_socket, &QWebSocket::connected, this, &SocketAction::onClientConnected);
+    connect(&m_socket, &QWebSocket::disconnected, this, &SocketAction::onClientDisconnected);
+    connect(&m_socket, &QWebSocket::textMessageReceived, this, &SocketAction::onClientMessageReceived);
+    connect(&m_socket, &QWebSocket::stateChanged, this, &SocketAction::stateChanged);
+    connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            &SocketAction::error);
+    connect(&m_socket, &QWebSocket::sslErrors, this, [](const QList<QSslError>& errors) {
+        for (const QSslError& sslError : errors)
+            qCritical("socket: certificate refused: %s", qPrintable(sslError.errorString()));
+    });
+
+    const SocketTimings& timings = SocketTimings::current();
+    connect(&m_heartTimer, &QTimer::timeout, this, &SocketAction::sendHeart);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &SocketAction::onReconnectTick);
+    connect(&m_pollTimer, &QTimer::timeout, this, &SocketAction::onPollTick);
+    connect(&m_sweepTimer, &QTimer::timeout, this, &SocketAction::onSweepTick);
+    m_sweepTimer.start(timings.sweepMs);
+
+    // The request layer sends payments and discount calculations over this socket while it is
+    // connected.
+    HttpAction::getInstance()->hooks.socketSendRequest = [](QPointer<PayData> payData, int action,
+                                                            std::function<void()> fallback) {
+        return SocketAction::getInstance()->sendRequest(payData, action, std::move(fallback));
+    };
+}
+
+void SocketAction::setLinks(const SocketLinks& links) {
+    m_links = links;
+}
+
+void SocketAction::connectSocket() {
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
+        return;
+    m_wantConnected = true;
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
+        // An attempt under way is given its time: a handshake slower than the retry interval
+        // must still be able to finish. Only one that takes too long is abandoned.
+        if (m_attemptClock.isValid() && m_attemptClock.elapsed() < SocketTimings::current().connectTimeoutMs)
+            return;
+        // Abandoning it is not a failure of the new attempt.
+        m_failureHandled = true;
+        m_socket.abort();
+    }
+    m_failureHandled = false;
+    m_attemptClock.start();
+    m_socket.setSslConfiguration(verifiedTls());
+    m_socket.open(QUrl(QString::fromLatin1(GlobalConst::SOCKET_URL)));
+}
+
+void SocketAction::sendLogin() {
+    const QPointer<LoginResult> login = CacheManage::getInstance()->loginResult;
+    const QString token = login ? login->accessToken() : QString();
+    if (token.isEmpty()) {
+        qInfo("socket: nobody is logged in, no socket login sent");
+        return;
+    }
+    LoginSocketData payload;
+    payload.setAccessToken(token);
+    payload.setVersionName(QString::fromLatin1(GlobalConst::VERSION_NAME));
+    payload.setDeviceType(4);
+    SocketBaseData envelope(ACTION_LOGIN);
+    envelope.setData(QPointer<LoginSocketData>(&payload));
+    sendData(envelope, false);
+}
+
+bool SocketAction::sendRequest(QPointer<PayData> payData, int action, std::function<void()> onNetworkError) {
+    if (m_socket.state() != QAbstractSocket::ConnectedState || !payData)
+        return false;
+    m_requestCallback = std::move(onNetworkError);
+    m_isAnswered = false;
+    SocketBaseData envelope(action);
+    envelope.setData(payData);
+    m_pendingRequests.insert(envelope.uuid(), payData);
+    sendData(envelope, true);
+    return true;
+}
+
+void SocketAction::sendData(SocketBaseData& envelope, bool log) {
+    const QString text = QString::fromUtf8(envelope.toJson());
+    if (log) {
+        qInfo("%s",
+              qPrintable(QStringLiteral("SOCKET:UUID=%1;POST_DATA=%2")
+                             .arg(envelope.uuid())
+                             .arg(EncryptUtil::AesEncode(QString::fromLatin1(GlobalConst::AES_KEY), text))));
+    }
+    m_socket.sendTextMessage(text);
+}
+
+void SocketAction::closeAndReconnect(bool reconnect, bool keepSocket) {
+    if (!reconnect) {
+        // The logout: nothing may reconnect until the next login opens the socket again.
+        m_wantConnected = false;
+        m_reconnectTimer.stop();
+        m_pollTimer.stop();
+        m_isTimedReconnect = false;
+        m_reconnectCount = 0;
+        m_requestCallback = nullptr;
+        m_isAnswered = true;
+    } else {
+        m_failureHandled = true;
+    }
+    if (!keepSocket)
+        m_socket.abort();
+    m_heartTimer.stop();
+    isLogin = false;
+    emit KvUiManage::getInstance()->refresh_network(false);
+    if (!reconnect)
+        return;
+    if (m_isTimedReconnect) {
+        qInfo("正常重连中，不进行close");
+        return;
+    }
+    const SocketTimings& timings = SocketTimings::current();
+    ++m_reconnectCount;
+    if (m_reconnectCount <= 3) {
+        qInfo("尝试3次重连");
+        m_reconnectTimer.start(timings.reconnectMs);
+    } else {
+        m_isTimedReconnect = true;
+        m_reconnectTimer.start(timings.timedReconnectMs);
+        m_pollTimer.start(timings.pollMs);
+        qInfo("3次重连失败,转为定时重连");
+    }
+}
+
+void SocketAction::stopPollTimer() {
+    m_pollTimer.stop();
+}
+
+void SocketAction::setProxy(const QNetworkProxy& proxy) {
+    m_socket.setProxy(proxy);
+}
+
+void SocketAction::onClientConnected() {
+    qInfo("socket连接成功");
+    m_reconnectCount = 0;
+    m_isTimedReconnect = false;
+    // A new link starts with no unanswered heartbeats.
+    m_heartCount = 0;
+    m_pollTimer.stop();
+    m_heartTimer.start(SocketTimings::current().heartbeatMs);
+    m_reconnectTimer.stop();
+    sendLogin();
+}
+
+void SocketAction::onClientDisconnected() {
+    qInfo("socket断开");
+    // Aborting a socket that is already closed would report the close once more.
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    m_heartTimer.stop();
+    isLogin = false;
+    emit KvUiManage::getInstance()->refresh_network(false);
+    if (m_isTimedReconnect)
+        qInfo("正常重连中，不进行close");
+    onLinkLost();
+}
+
+void SocketAction::stateChanged(QAbstractSocket::SocketState) {}
+
+void SocketAction::error(QAbstractSocket::SocketError code) {
+    qInfo("%s", qPrintable(QStringLiteral("socket_error:%1").arg(static_cast<int>(code))));
+    onLinkLost();
+}
+
+void SocketAction::onLinkLost() {
+    if (m_wantConnected && !m_failureHandled)
+        closeAndReconnect(true, true);
+    runFallback();
+}
+
+void SocketAction::runFallback() {
+    if (m_isAnswered || !m_requestCallback)
+        return;
+    m_isAnswered = true;
+    // The fallback may send a new request, which installs its own.
+    std::function<void()> fallback = std::move(m_requestCallback);
+    m_requestCallback = nullptr;
+    fallback();
+}
+
+void SocketAction::markAnswered() {
+    m_isAnswered = true;
+    m_requestCallback = nullptr;
+}
+
+void SocketAction::sendHeart() {
+    ++m_heartCount;
+    if (m_heartCount > 3) {
+        qInfo("三次心跳都没有回应，认定为发生断线");
+        m_heartCount = 0;
+        closeAndReconnect(true, false);
+        return;
+    }
+    m_socket.sendTextMessage(kHeartbeat);
+}
+
+void SocketAction::onReconnectTick() {
+    connectSocket();
+}
+
+void SocketAction::onPollTick() {
+    const bool userLoggedIn = !CacheManage::getInstance()->loginResult.isNull();
+    if (!userLoggedIn || isLogin)
+        return;
+    HttpAction::getInstance()->getBroadcast();
+}
+
+void SocketAction::onSweepTick() {
+    QHash<long, qint64>* times = &CacheManage::getInstance()->broadcastTimes;
+    const qint64 now = DateTimeUtil::getunixtime();
+    const qint64 maxAge = SocketTimings::current().rememberMs;
+    const QList<long> ids = times->keys();
+    for (long id : ids) {
+        if (now - times->value(id) > maxAge)
+            times->remove(id);
+    }
+}
+
+void SocketAction::logResponse(const QString& uuid, const QString& message) const {
+    qInfo("%s",
+          qPrintable(QStringLiteral("SOCKET:UUID=%1;RESPONSE_DATA=%2")
+                         .arg(uuid)
+                         .arg(EncryptUtil::AesEncode(QString::fromLatin1(GlobalConst::AES_KEY), message))));
+}
+
+void SocketAction::onClientMessageReceived(const QString& message) {
+    if (message == kHeartbeat) {
+        m_heartCount = 0;
+        return;
+    }
+    SocketResponseData response;
+    jsonToQObject(message.toUtf8(), &response);
+    const int code = response.dataErrCode();
+    const int action = response.action();
+
+    if (code != 0) {
+        logResponse(response.uuid(), message);
+        answerRefusedRequest(response);
+        switch (code) {
+        case 40001:
+        case 40002: {
+            QPointer<SocketAction> self(this);
+            HttpAction::getInstance()->refreshToken([self] {
+                if (self)
+                    self->sendLogin();
+            });
+            break;
+        }
+        case 40003:
+            sendLogin();
+            break;
+        case 1:
+        case 2:
+            Toast::showTip(response.dataErrMsg(), 0, false);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+
+    if (action > ACTION_LOGIN && !isLogin) {
+        sendLogin();
+        // Answers to the client's own requests still reach them; anything else waits for the login.
+        if (!isAnswerAction(action))
+            return;
+    }
+    if (isAnswerAction(action) || action == ACTION_BROADCAST)
+        logResponse(response.uuid(), message);
+
+    switch (action) {
+    case ACTION_HEARTBEAT:
+        m_heartCount = 0;
+        break;
+    case ACTION_LOGIN:
+        isLogin = true;
+        emit KvUiManage::getInstance()->refresh_network(true);
+        break;
+    case ACTION_COUPON_STATIC:
+        handleCouponStatic(response);
+        break;
+    case ACTION_MICROPAY:
+        handleMicropay(response);
+        break;
+    case ACTION_REQUEST_ACK:
+        markAnswered();
+        break;
+    case ACTION_BROADCAST:
+        handleBroadcast(response);
+        break;
+    case ACTION_KICKED:
+        handleKicked(response);
+        break;
+    default:
+        break;
+    }
+}
+
+void SocketAction::answerRefusedRequest(const SocketResponseData& response) {
+    if (response.action() == ACTION_MICROPAY) {
+        const QPointer<PayData> payData = m_pendingRequests.take(response.uuid());
+        if (!payData)
+            return;
+        markAnswered();
+        QString text = response.dataErrMsg();
+        if (text.isEmpty())
+            text = kRefusedPayment;
+        HttpResult result;
+        result.setStatus(0);
+        result.setMessage(text);
+        if (m_links.micropayResult)
+            m_links.micropayResult(&result, payData);
+        else
+            qCritical("socket: no payment handling linked");
+    } else if (response.action() == ACTION_COUPON_STATIC && m_pendingRequests.remove(response.uuid()) > 0) {
+        markAnswered();
+        emit KvUiManage::getInstance()->calculate_coupon_fail();
+    }
+}
+
+void SocketAction::handleMicropay(const SocketResponseData& response) {
+    markAnswered();
+    const auto it = m_pendingRequests.find(response.uuid());
+    if (it == m_pendingRequests.end() || !it.value())
+        return;
+    const QPointer<PayData> payData = it.value();
+    m_pendingRequests.erase(it);
+    HttpResult result;
+    variantMapToQObject(response.data(), &result);
+    if (m_links.micropayResult)
+        m_links.micropayResult(&result, payData);
+    else
+        qCritical("socket: no payment handling linked");
+}
+
+void SocketAction::handleCouponStatic(const SocketResponseData& response) {
+    markAnswered();
+    HttpResult result;
+    variantMapToQObject(response.data(), &result);
+    if (result.status() == 0 || result.status() == -5) {
+        emit KvUiManage::getInstance()->calculate_coupon_fail();
+        Toast::showTip(result.message(), 0, false);
+    } else if (result.status() == 1) {
+        emit KvUiManage::getInstance()->calculate_coupon_success(result.data(), true);
+    }
+}
+
+void SocketAction::handleBroadcast(const SocketResponseData& response) {
+    std::unique_ptr<BroadcastListResult> batch(new BroadcastListResult());
+    variantMapToQObject(response.data(), batch.get());
+    const QList<QPointer<BroadcastInfo>> notices = batch->broadcastListObjects();
+    if (notices.isEmpty())
+        return;
+    QVariantList ids;
+    for (const QPointer<BroadcastInfo>& notice : notices)
+        ids.append(QVariant::fromValue<qlonglong>(notice ? notice->id() : 0));
+    const qlonglong taskId = batch->taskId();
+    if (m_links.handleBroadcastList)
+        m_links.handleBroadcastList(QPointer<BroadcastListResult>(batch.get()));
+    else
+        qCritical("socket: no notice handling linked");
+    SocketBaseData ack(ACTION_BROADCAST, QVariantMap{{QStringLiteral("taskId"), taskId},
+                                                     {QStringLiteral("broadcastList"), ids}});
+    sendData(ack, false);
+}
+
+void SocketAction::handleKicked(const SocketResponseData& response) {
+    m_socket.sendTextMessage(QString::fromUtf8(Json::toJsonString(QVariant(response.data()))));
+    // The logout closes this socket, so it runs once the socket has finished delivering the
+    // message, not from inside that delivery.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_links.logout)
+                m_links.logout(true);
+            else
+                qCritical("socket: no logout linked");
+            DialogManage::showTip(kKickedText, 2);
+        },
+        Qt::QueuedConnection);
+}

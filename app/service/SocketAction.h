@@ -1,0 +1,128 @@
+#pragma once
+
+#include "SocketActionCode.h"
+
+#include <QAbstractSocket>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <functional>
+
+class BroadcastListResult;
+class HttpResult;
+class PayData;
+class SocketBaseData;
+class SocketResponseData;
+
+// Where the websocket client hands what it receives to the parts of the program that act on it.
+// The application core fills them once at start; an empty one is logged and skipped.
+struct SocketLinks {
+    // The payment controller's handling of a payment reply (status, message and the reply's data
+    // as JSON text, as a REST reply gives them) for the request it answers. The result lives
+    // for the call only.
+    std::function<void(HttpResult* result, QPointer<PayData> payData)> micropayResult;
+    // The trade logic's handling of a batch of pushed notices (announce, print, remember the
+    // ids in the cache's notice table). The batch is deleted when the call returns.
+    std::function<void(QPointer<BroadcastListResult> batch)> handleBroadcastList;
+    // The logout of the application core; true logs out at once.
+    std::function<void(bool confirmed)> logout;
+};
+
+// The client of the payment service's secure websocket: the push channel of the program and the
+// fast path for payments. Once a cashier is logged in it connects, logs in with the access token,
+// sends a "heartbeat" text every minute, and reconnects after a failure: every second for three
+// retry cycles, then every 3 s while payment notices are fetched over HTTPS every 30 s. It
+// carries payments and member discount calculations for the request layer, and dispatches what
+// the service sends: answers, acknowledgements, payment notices and the forced logout.
+//
+// One instance per process, on the GUI thread; everything here runs there. The service's
+// certificate is always verified (system store plus the build's extra CA).
+class SocketAction : public QObject {
+    Q_OBJECT
+public:
+    static SocketAction* getInstance();
+
+    void setLinks(const SocketLinks& links);
+
+    // Opens the socket unless it is connected. An attempt still under way is left to finish
+    // unless it has run longer than the connect time-out; then it is abandoned for a new one.
+    void connectSocket();
+    // Sends the login with the logged-in user's access token; nothing while nobody is logged in.
+    void sendLogin();
+    // Sends a payment (ACTION_MICROPAY) or a discount calculation (ACTION_COUPON_STATIC) and
+    // returns true; false, doing nothing, when the socket is not connected. onNetworkError runs
+    // at most once, when the link fails before the service has answered or acknowledged this
+    // request and no later request has replaced it.
+    bool sendRequest(QPointer<PayData> payData, int action, std::function<void()> onNetworkError);
+    // Sends an envelope as a text frame, with a log line when log is true.
+    void sendData(SocketBaseData& envelope, bool log);
+    // With reconnect true: ends the login and starts (or continues) a retry cycle; keepSocket
+    // false also aborts the socket. With reconnect false: the close of the logout, which aborts
+    // the socket and stops retrying until the next connectSocket.
+    void closeAndReconnect(bool reconnect, bool keepSocket);
+    void stopPollTimer();
+    // The proxy of the socket, used from its next open.
+    void setProxy(const QNetworkProxy& proxy);
+    QNetworkProxy proxy() const { return m_socket.proxy(); }
+
+    // The service has accepted the login on the current connection.
+    bool isLogin = false;
+
+    // Read-only views of the retry state.
+    int reconnectCount() const { return m_reconnectCount; }
+    bool isTimedReconnect() const { return m_isTimedReconnect; }
+    QAbstractSocket::SocketState socketState() const { return m_socket.state(); }
+
+public slots:
+    void onClientConnected();
+    void onClientDisconnected();
+    void onClientMessageReceived(const QString& message);
+    void stateChanged(QAbstractSocket::SocketState state);
+    void error(QAbstractSocket::SocketError code);
+    void sendHeart();
+
+private:
+    SocketAction();
+
+    void onReconnectTick();
+    void onPollTick();
+    void onSweepTick();
+    // A link that ended: one retry cycle per connection attempt, and the fallback of an
+    // unanswered request.
+    void onLinkLost();
+    void runFallback();
+    void markAnswered();
+    void logResponse(const QString& uuid, const QString& message) const;
+    // The answer to a request that the service refused with an error code: the payment or the
+    // calculation learns it failed.
+    void answerRefusedRequest(const SocketResponseData& response);
+    void handleMicropay(const SocketResponseData& response);
+    void handleCouponStatic(const SocketResponseData& response);
+    void handleBroadcast(const SocketResponseData& response);
+    void handleKicked(const SocketResponseData& response);
+
+    QWebSocket m_socket;
+    QHash<QString, QPointer<PayData>> m_pendingRequests;
+    std::function<void()> m_requestCallback;
+    bool m_isAnswered = true;
+    bool m_isTimedReconnect = false;
+    int m_reconnectCount = 0;
+    int m_heartCount = 0;
+    // A cashier's login wants the socket open: set by connectSocket, cleared by the logout's close.
+    bool m_wantConnected = false;
+    // The failure of the current connection attempt has started its retry cycle already.
+    bool m_failureHandled = false;
+    // Started at each open of the socket.
+    QElapsedTimer m_attemptClock;
+    QTimer m_heartTimer;
+    QTimer m_reconnectTimer;
+    QTimer m_pollTimer;
+    QTimer m_sweepTimer;
+    SocketLinks m_links;
+};
