@@ -232,10 +232,14 @@ void TestDateTimeEdits::timeEditPicksTheTime() {
     QCOMPARE(calendar->minimumSize(), QSize(40, 80));
 
     edit.showCalendarWidget();
-    calendar->findChild<QComboBox*>("comboBox_Hour")->setCurrentIndex(17);
-    QCOMPARE(edit.time().hour(), 17);
-    QCOMPARE(edit.text().left(2), QStringLiteral("17"));
-    QCOMPARE(edit.lastValue().time().hour(), 17);
+    // The popup opens on the last pick (the construction time, so the hour shown depends on the
+    // clock): pick an hour that differs from the one shown.
+    QComboBox* hours = calendar->findChild<QComboBox*>("comboBox_Hour");
+    const int hour = (hours->currentIndex() + 7) % 24;
+    hours->setCurrentIndex(hour);
+    QCOMPARE(edit.time().hour(), hour);
+    QCOMPARE(edit.text().left(2), QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    QCOMPARE(edit.lastValue().time().hour(), hour);
 }
 
 QTEST_MAIN(TestDateTimeEdits)
