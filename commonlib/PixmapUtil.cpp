@@ -1,5 +1,7 @@
 #include "PixmapUtil.h"
 
+#include "TlsTrust.h"
+
 #include "BuildSettings.h"
 
 #include <QBuffer>
@@ -22,32 +24,6 @@ constexpr qint64 kMaxSide = 32767;
 
 std::atomic<int> g_loadUrlTimeoutMs{0};
 
-// The build's extra CA (sandbox builds), trusted besides the system store.
-const QList<QSslCertificate>& extraCaCertificates() {
-    static const QList<QSslCertificate> certificates = [] {
-        const QString path = QString::fromUtf8(PELTO_EXTRA_CA);
-        if (path.isEmpty() || !QFile::exists(path))
-            return QList<QSslCertificate>();
-        return QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-    }();
-    return certificates;
-}
-
-QSslConfiguration verifyingSslConfiguration() {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    const QList<QSslCertificate>& extra = extraCaCertificates();
-    if (!extra.isEmpty()) {
-        // Setting a CA list turns off the on-demand use of the system store, so name it too.
-        QList<QSslCertificate> authorities = ssl.caCertificates();
-        if (authorities.isEmpty()) {
-            static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-            authorities = system;
-        }
-        ssl.setCaCertificates(authorities + extra);
-    }
-    return ssl;
-}
 } // namespace
 
 QByteArray PixmapUtil::QImage2Base64(const QImage& image) {
@@ -119,7 +95,7 @@ void PixmapUtil::loadUrl(QString url, std::function<void(QPixmap)> callback) {
     }
 
     QNetworkRequest request(address);
-    request.setSslConfiguration(verifyingSslConfiguration());
+    request.setSslConfiguration(TlsTrust::verifiedConfiguration());
     QNetworkReply* reply = manager->get(request);
 
     auto* timer = new QTimer(manager);

@@ -1,5 +1,7 @@
 #include "SocketAction.h"
 
+#include "TlsTrust.h"
+
 #include "CacheManage.h"
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
@@ -36,22 +38,6 @@ const QString kRefusedPayment = QStringLiteral("支付请求未被受理，请�
 // The answers the service gives to the client's own requests.
 bool isAnswerAction(int action) {
     return action == ACTION_COUPON_STATIC || action == ACTION_MICROPAY || action == ACTION_REQUEST_ACK;
-}
-
-// The service's certificate is verified against the system store and the build's extra CA.
-QSslConfiguration verifiedTls() {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
-    if (!GlobalConst::EXTRA_CA.isEmpty()) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(GlobalConst::EXTRA_CA, QSsl::Pem);
-        if (extra.isEmpty())
-            qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
-        authorities += extra;
-    }
-    tls.setCaCertificates(authorities);
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    tls.setProtocol(QSsl::SecureProtocols);
-    return tls;
 }
 
 } // namespace
@@ -113,7 +99,10 @@ void SocketAction::connectSocket() {
     }
     m_failureHandled = false;
     m_attemptClock.start();
-    m_socket.setSslConfiguration(verifiedTls());
+    // The service's certificate is verified against the system store and the build's extra CA.
+    if (!GlobalConst::EXTRA_CA.isEmpty() && TlsTrust::extraCaCertificates().isEmpty())
+        qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
+    m_socket.setSslConfiguration(TlsTrust::verifiedConfiguration());
     m_socket.open(QUrl(QString::fromLatin1(GlobalConst::SOCKET_URL)));
 }
 
