@@ -1,6 +1,7 @@
 // Linux backend of System: /proc and kill(2) for processes, the effective user id for elevation,
 // an XDG autostart file, the cpuid instruction, getifaddrs for hardware addresses, a signal
 // handler that writes the crash file, and posix_spawn for hidden commands.
+#include "../CpuId.h"
 #include "../System.h"
 
 #include <algorithm>
@@ -27,11 +28,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#define PELTO_HAVE_CPUID 1
-#endif
 
 extern char** environ;
 
@@ -308,23 +304,7 @@ public:
     }
 
     bool cpuid(std::uint32_t leaf, std::uint32_t subLeaf, CpuIdRegisters& out) override {
-        out = CpuIdRegisters();
-#ifdef PELTO_HAVE_CPUID
-        const unsigned int highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
-        if (highest == 0 || leaf > highest)
-            return false;
-        unsigned int a = 0, b = 0, c = 0, d = 0;
-        __cpuid_count(leaf, subLeaf, a, b, c, d);
-        out.eax = a;
-        out.ebx = b;
-        out.ecx = c;
-        out.edx = d;
-        return true;
-#else
-        (void)leaf;
-        (void)subLeaf;
-        return false;
-#endif
+        return readCpuid(leaf, subLeaf, out);
     }
 
     std::vector<NetworkAdapter> networkAdapters() override {

@@ -1,6 +1,7 @@
 // Windows backend of System: the tool-help process snapshot and TerminateProcess, the elevation
 // of the process token, the per-user Run key, the cpuid instruction, the adapter list of the IP
 // helper, an unhandled-exception filter that writes a minidump, and CreateProcess without a shell.
+#include "../CpuId.h"
 #include "../System.h"
 
 #include "Win32Process.h"
@@ -20,11 +21,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
-#define PELTO_HAVE_CPUID 1
-#endif
 
 namespace platform {
 namespace {
@@ -215,23 +211,7 @@ public:
     }
 
     bool cpuid(std::uint32_t leaf, std::uint32_t subLeaf, CpuIdRegisters& out) override {
-        out = CpuIdRegisters();
-#ifdef PELTO_HAVE_CPUID
-        const unsigned int highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
-        if (highest == 0 || leaf > highest)
-            return false;
-        unsigned int a = 0, b = 0, c = 0, d = 0;
-        __cpuid_count(leaf, subLeaf, a, b, c, d);
-        out.eax = a;
-        out.ebx = b;
-        out.ecx = c;
-        out.edx = d;
-        return true;
-#else
-        (void)leaf;
-        (void)subLeaf;
-        return false;
-#endif
+        return readCpuid(leaf, subLeaf, out);
     }
 
     std::vector<NetworkAdapter> networkAdapters() override {
