@@ -1,11 +1,7 @@
 #include "AppInfo.h"
 
-#include <QtCore/qglobal.h>
-
-// Q_INIT_RESOURCE must be used outside any namespace.
-static void initCompiledResources() {
-    Q_INIT_RESOURCE(resources);
-}
+// Generated from the list of resources/*.qrc (AppResources.cpp.in).
+void initCompiledResources();
 
 void initAppResources() {
     initCompiledResources();

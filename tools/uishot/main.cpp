@@ -1,42 +1,35 @@
-// Renders the message widgets of the UI framework (toast, message dialogs, floating notice,
-// loading dialog and spinner, debounced button) to PNG files, so they can be looked at.
+// Renders the program's windows to PNG files, offscreen, so they can be looked at.
 //
-//     QT_QPA_PLATFORM=offscreen pelto-uishot OUTPUT_FOLDER [FONT_FAMILY]
+//     QT_QPA_PLATFORM=offscreen pelto-uishot OUTPUT_FOLDER [FONT_FAMILY] [--only=GROUP,...]
 //
-// The font defaults to "WenQuanYi Micro Hei", which shows the Chinese texts.
+// The font defaults to "WenQuanYi Micro Hei", which shows the Chinese texts. The groups are the
+// shots_<area>.cpp files; --only runs some of them.
+
+#include "UiShot.h"
 
 #include "AppInfo.h"
-#include "ui/Button.h"
-#include "ui/DialogManage.h"
-#include "ui/Loading.h"
-#include "ui/LoadingDialog.h"
-#include "ui/MessageDialog.h"
-#include "ui/MessageSuspend.h"
-#include "ui/Toast.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextStream>
 
 #include <cstdio>
 
-namespace {
+namespace uishot {
 
-template <class T> T* lastWindowOf() {
-    T* found = nullptr;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* w : windows) {
-        if (auto* t = qobject_cast<T*>(w)) {
-            found = t;
-        }
-    }
-    return found;
+namespace {
+QMap<QString, GroupFn>& groups() {
+    static QMap<QString, GroupFn> all;
+    return all;
+}
+} // namespace
+
+Registrar::Registrar(const char* name, GroupFn fn) {
+    groups().insert(QString::fromLatin1(name), fn);
 }
 
-// Grabs the widget over a mid-grey backdrop, so that translucent panels show as on a desktop.
 bool save(QWidget* widget, const QDir& folder, const QString& name) {
     if (!widget) {
         std::fprintf(stderr, "uishot: %s was not made\n", qPrintable(name));
@@ -58,14 +51,21 @@ bool save(QWidget* widget, const QDir& folder, const QString& name) {
     return true;
 }
 
-} // namespace
+} // namespace uishot
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     initAppResources();
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    QStringList only;
+    for (int i = args.size() - 1; i >= 1; --i) {
+        if (args.at(i).startsWith(QStringLiteral("--only="))) {
+            only = args.at(i).mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            args.removeAt(i);
+        }
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: pelto-uishot OUTPUT_FOLDER [FONT_FAMILY]\n");
+        std::fprintf(stderr, "usage: pelto-uishot OUTPUT_FOLDER [FONT_FAMILY] [--only=GROUP,...]\n");
         return 2;
     }
     QDir folder(args.at(1));
@@ -80,38 +80,15 @@ int main(int argc, char* argv[]) {
     }
 
     bool ok = true;
-    Toast::showTip(QStringLiteral("操作太快了，请稍息一会。"), 0, false);
-    ok &= save(lastWindowOf<Toast>(), folder, QStringLiteral("toast"));
-
-    DialogManage::showConfirm(QStringLiteral("是否确认退出帐号？"), nullptr);
-    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_confirm"));
-    DialogManage::closeAllMessages();
-    DialogManage::showTip(QStringLiteral("当前正在支付中，请完成当前支付后再进行支付...."), 2);
-    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_tip"));
-    DialogManage::closeAllMessages();
-
-    DialogManage::showMessageSuspend(QStringLiteral("您的账号已经在其他设备登录，当前设备自动退出登录"), 10);
-    ok &= save(lastWindowOf<MessageSuspend>(), folder, QStringLiteral("message_suspend"));
-
-    DialogManage::showLoading(QStringLiteral("加载中..."));
-    ok &= save(LoadingDialog::getInstance(), folder, QStringLiteral("loading_dialog"));
-    DialogManage::hideLoading();
-
-    Loading spinner;
-    spinner.resize(68, 68);
-    spinner.setMaxDiameter(12);
-    spinner.setMinDiameter(4);
-    spinner.resize(68, 68);
-    spinner.show();
-    for (int i = 0; i < 3; ++i) {
-        spinner.refresh();
+    const QMap<QString, uishot::GroupFn>& all = uishot::groups();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!only.isEmpty() && !only.contains(it.key())) {
+            continue;
+        }
+        if (!it.value()(folder)) {
+            std::fprintf(stderr, "uishot: group %s failed\n", qPrintable(it.key()));
+            ok = false;
+        }
     }
-    ok &= save(&spinner, folder, QStringLiteral("loading_spinner"));
-
-    Button button(QStringLiteral("确定(Enter)"), nullptr);
-    button.setMinimumSize(80, 32);
-    button.adjustSize();
-    button.show();
-    ok &= save(&button, folder, QStringLiteral("button"));
     return ok ? 0 : 1;
 }

@@ -1,0 +1,53 @@
+// The UI framework's message widgets: toast, message dialogs, floating notice, loading dialog and
+// spinner, debounced button.
+
+#include "UiShot.h"
+
+#include "ui/Button.h"
+#include "ui/DialogManage.h"
+#include "ui/Loading.h"
+#include "ui/LoadingDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/MessageSuspend.h"
+#include "ui/Toast.h"
+
+using uishot::lastWindowOf;
+using uishot::save;
+
+UISHOT_GROUP(ui) {
+    bool ok = true;
+    Toast::showTip(QStringLiteral("操作太快了，请稍息一会。"), 0, false);
+    ok &= save(lastWindowOf<Toast>(), folder, QStringLiteral("toast"));
+
+    DialogManage::showConfirm(QStringLiteral("是否确认退出帐号？"), nullptr);
+    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_confirm"));
+    DialogManage::closeAllMessages();
+    DialogManage::showTip(QStringLiteral("当前正在支付中，请完成当前支付后再进行支付...."), 2);
+    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_tip"));
+    DialogManage::closeAllMessages();
+
+    DialogManage::showMessageSuspend(QStringLiteral("您的账号已经在其他设备登录，当前设备自动退出登录"), 10);
+    ok &= save(lastWindowOf<MessageSuspend>(), folder, QStringLiteral("message_suspend"));
+
+    DialogManage::showLoading(QStringLiteral("加载中..."));
+    ok &= save(LoadingDialog::getInstance(), folder, QStringLiteral("loading_dialog"));
+    DialogManage::hideLoading();
+
+    Loading spinner;
+    spinner.resize(68, 68);
+    spinner.setMaxDiameter(12);
+    spinner.setMinDiameter(4);
+    spinner.resize(68, 68);
+    spinner.show();
+    for (int i = 0; i < 3; ++i) {
+        spinner.refresh();
+    }
+    ok &= save(&spinner, folder, QStringLiteral("loading_spinner"));
+
+    Button button(QStringLiteral("确定(Enter)"), nullptr);
+    button.setMinimumSize(80, 32);
+    button.adjustSize();
+    button.show();
+    ok &= save(&button, folder, QStringLiteral("button"));
+    return ok;
+}
