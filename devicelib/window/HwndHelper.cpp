@@ -108,6 +108,32 @@ QString HwndHelper::getSignature(WId window) {
     return makeSignature(getClassName(window), getSize(window).height());
 }
 
+bool HwndHelper::clientToScreen(WId window, QPoint& point) {
+    if (window == 0)
+        return false;
+    const std::optional<platform::ScreenPoint> converted =
+        platform::desktop().clientToScreen(handle(window), platform::ScreenPoint{point.x(), point.y()});
+    if (!converted)
+        return false;
+    point = QPoint(converted->x, converted->y);
+    return true;
+}
+
+bool HwndHelper::screenToClient(WId window, QPoint& point) {
+    if (window == 0)
+        return false;
+    const std::optional<platform::ScreenPoint> converted =
+        platform::desktop().screenToClient(handle(window), platform::ScreenPoint{point.x(), point.y()});
+    if (!converted)
+        return false;
+    point = QPoint(converted->x, converted->y);
+    return true;
+}
+
+bool HwndHelper::setPickCursor(bool on) {
+    return platform::desktop().setPickCursor(on);
+}
+
 HwndData HwndHelper::describeControl(WId control) {
     HwndData data;
     if (control == 0)
