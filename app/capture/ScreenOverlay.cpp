@@ -23,8 +23,9 @@ void ScreenOverlay::grabDesktop() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) {
         screenOrigin = screen->geometry().topLeft();
-        // Window 0 is the whole desktop; width and height -1 take all of the screen.
-        screenPixmap = screen->grabWindow(0, 0, 0, -1, -1);
+        // Window 0 is the whole desktop.
+        const QSize size = screen->geometry().size();
+        screenPixmap = screen->grabWindow(0, 0, 0, size.width(), size.height());
         if (screenPixmap.isNull()) {
             const qreal ratio = screen->devicePixelRatio();
             screenPixmap = QPixmap(screen->geometry().size() * ratio);

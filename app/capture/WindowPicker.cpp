@@ -25,6 +25,9 @@ void showCurrentForm() {
 } // namespace
 
 WindowPicker::WindowPicker(QObject* parent) : QObject(parent) {
+    // picked() carries a window handle, also through queued connections.
+    static const int windowType = qRegisterMetaType<WId>("WId");
+    Q_UNUSED(windowType);
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, &WindowPicker::onTimeout);
     if (QCoreApplication* app = QCoreApplication::instance())

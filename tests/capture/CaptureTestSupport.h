@@ -8,6 +8,8 @@
 #include "ui/MessageSuspend.h"
 #include "ui/Toast.h"
 
+#include "platform/SerialMonitorControl.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -68,6 +70,17 @@ inline void closeShownTexts() {
     for (Toast* toast : windowsOf<Toast>())
         delete toast;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One write of the POS to its display, as the serial-port monitor control reports it.
+inline platform::SerialWriteEvent monitorWrite(const QString& hex, const std::string& port) {
+    platform::SerialWriteEvent event;
+    event.portName = port;
+    event.ctrlCode = 4;
+    event.processName = "pos.exe(42)";
+    event.hexData = hex.toStdString();
+    event.size = (hex.size() + 1) / 3;
+    return event;
 }
 
 // Sends one mouse event straight to the widget (positions outside it included). For a move,

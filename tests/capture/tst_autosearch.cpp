@@ -22,16 +22,6 @@ using platform::FakeSerialMonitorHost;
 
 namespace {
 
-platform::SerialWriteEvent write(const QString& hex, const std::string& port) {
-    platform::SerialWriteEvent event;
-    event.portName = port;
-    event.ctrlCode = 4;
-    event.processName = "pos.exe(42)";
-    event.hexData = hex.toStdString();
-    event.size = (hex.size() + 1) / 3;
-    return event;
-}
-
 QString labelText(QWidget* dialog, const char* name) {
     return dialog->findChild<QLabel*>(QLatin1String(name))->text();
 }
@@ -208,8 +198,8 @@ void TestAutoSearch::searchSendsAmountsOnlyToTheDialog() {
     QCOMPARE(m_host->current()->watchedPorts.front(), first);
 
     AmountSpy spy;
-    m_host->current()->report(write(QStringLiteral("1B 73 32"), first));
-    m_host->current()->report(write(QStringLiteral("1B 51 41 31 32 2E 35 30 0D"), first));
+    m_host->current()->report(capturetest::monitorWrite(QStringLiteral("1B 73 32"), first));
+    m_host->current()->report(capturetest::monitorWrite(QStringLiteral("1B 51 41 31 32 2E 35 30 0D"), first));
     QCoreApplication::processEvents();
     QCOMPARE(spy.count(), 0);
     QCOMPARE(labelText(dialog, "lbResult"),
@@ -220,7 +210,7 @@ void TestAutoSearch::searchSendsAmountsOnlyToTheDialog() {
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(!logic()->isSearching());
     QCOMPARE(m_host->current()->watchedPorts, std::vector<std::string>{"COM3"});
-    m_host->current()->report(write(QStringLiteral("1B 51 41 39 2E 39 30 0D"), "COM3"));
+    m_host->current()->report(capturetest::monitorWrite(QStringLiteral("1B 51 41 39 2E 39 30 0D"), "COM3"));
     QCoreApplication::processEvents();
     QCOMPARE(spy.amounts(), (QStringList{QString(), QStringLiteral("9.90")}));
 }

@@ -35,14 +35,8 @@ const QString kStartFailed = QStringLiteral("开启串口识别读取金额失�
 const QString kAdminSuffix = QStringLiteral(",请以管理员权限运行程序重试。");
 const QString kLine1250 = QStringLiteral("1B 51 41 31 32 2E 35 30 0D"); // ESC Q A "12.50" CR
 
-platform::SerialWriteEvent write(const QString& hex, const std::string& port = "COM3") {
-    platform::SerialWriteEvent event;
-    event.portName = port;
-    event.ctrlCode = 4;
-    event.processName = "pos.exe(42)";
-    event.hexData = hex.toStdString();
-    event.size = (hex.size() + 1) / 3;
-    return event;
+platform::SerialWriteEvent write(const QString& hex) {
+    return capturetest::monitorWrite(hex, "COM3");
 }
 
 // A shown, frameless offscreen window that paints one amount strip; offscreen, a grab of the
@@ -109,6 +103,8 @@ private:
     IdentityLogic* logic() { return IdentityLogic::getInstance(); }
     SettingIdentify* freshSetting(bool on, int mode);
     QRect stripArea() const;
+    // Capture on, reading the strip's area with the template recogniser.
+    CaptureData* readStripArea();
     void writeTemplates(bool present);
 
     TempProgramDir m_programDir;
@@ -175,6 +171,17 @@ SettingIdentify* TestIdentityLogic::freshSetting(bool on, int mode) {
 
 QRect TestIdentityLogic::stripArea() const {
     return QRect(m_strip->x() + StripWindow::kStripX, m_strip->y() + StripWindow::kStripY, 300, 80);
+}
+
+CaptureData* TestIdentityLogic::readStripArea() {
+    CaptureData* data = freshSetting(true, 2)->ensureCaptureData();
+    data->setType(1);
+    const QRect area = stripArea();
+    data->setX(area.x());
+    data->setY(area.y());
+    data->setWidth(area.width());
+    data->setHeight(area.height());
+    return data;
 }
 
 void TestIdentityLogic::writeTemplates(bool present) {
@@ -445,13 +452,7 @@ void TestIdentityLogic::screenDigits() {
     QFETCH(QString, shown);
     QFETCH(QString, amount);
     m_strip->showText(shown, stripStyle());
-    CaptureData* data = freshSetting(true, 2)->ensureCaptureData();
-    data->setType(1);
-    const QRect area = stripArea();
-    data->setX(area.x());
-    data->setY(area.y());
-    data->setWidth(area.width());
-    data->setHeight(area.height());
+    readStripArea();
     AmountSpy spy;
     logic()->startMonitor();
     logic()->identifyTick();
@@ -460,13 +461,7 @@ void TestIdentityLogic::screenDigits() {
 
 void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
     m_strip->showText(QStringLiteral("12.50"), stripStyle());
-    CaptureData* data = freshSetting(true, 2)->ensureCaptureData();
-    data->setType(1);
-    const QRect area = stripArea();
-    data->setX(area.x());
-    data->setY(area.y());
-    data->setWidth(area.width());
-    data->setHeight(area.height());
+    readStripArea();
     AmountSpy spy;
     logic()->startMonitor();
     logic()->identifyTick();
@@ -490,11 +485,8 @@ void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
 
 void TestIdentityLogic::screenAreaVariants() {
     m_strip->showText(QStringLiteral("26.80"), stripStyle());
-    CaptureData* data = freshSetting(true, 2)->ensureCaptureData();
-    data->setType(1);
+    CaptureData* data = readStripArea();
     const QRect area = stripArea();
-    data->setWidth(area.width());
-    data->setHeight(area.height());
 
     // The POS window's client area starts at its frame's (8, 30); the area's corner sits at
     // (xP, yP) of the client area.
