@@ -6,6 +6,7 @@
 #include "PixmapUtil.h"
 #include "StringUtil.h"
 #include "SystemUtil.h"
+#include "WindowPicker.h"
 #include "model/settings/SettingIdentify.h"
 #include "ocr/OpencvCore.h"
 #include "ocr/OpencvLite.h"
@@ -94,6 +95,9 @@ void IdentityLogic::startMonitor() {
 
 void IdentityLogic::stopMonitor() {
     qInfo().noquote() << QStringLiteral("stopMonitor");
+    // Only logout stops capture while a control is being picked (the page that picks is hidden):
+    // the pick ends with it, and the system's cursor comes back.
+    WindowPicker::cancelActive();
     isForceRead = false;
     if (displayHelper)
         displayHelper->stopMonitor();

@@ -4,6 +4,7 @@
 #include "PosWindows.h"
 #include "TempProgramDir.h"
 #include "capture/CaptureTimings.h"
+#include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
 #include "model/settings/HwndFormData.h"
 #include "window/HwndHelper.h"
@@ -148,8 +149,8 @@ void TestWindowPicker::logoutAndExitEndThePick() {
         QSignalSpy picked(&picker, &WindowPicker::picked);
         QSignalSpy failed(&picker, &WindowPicker::failed);
         QVERIFY(picker.start());
-        // Logout: whoever started it, the running pick ends quietly.
-        WindowPicker::cancelActive();
+        // Logout stops capture, and with it the running pick, quietly.
+        IdentityLogic::getInstance()->stopMonitor();
         QVERIFY(!picker.isPicking());
         QVERIFY(!m_source->isInstalled());
         QCOMPARE(cursorCalls(*m_desktop), kCursorPaired);
