@@ -3,8 +3,8 @@
 #include "ui/KvRunnable.h"
 
 #include "AppPaths.h"
-#include "DateTimeUtil.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -17,6 +17,22 @@ namespace {
 QMutex& logMutex() {
     static QMutex mutex;
     return mutex;
+}
+
+// The message's local time as "yyyy-MM-dd hh:mm:ss,zzz". Turning the clock into local time is
+// the dearest part of a line for the caller, so each thread does it once per second and keeps
+// the text up to the seconds.
+QString logTimeText() {
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedPrefix;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
+    if (second != cachedSecond) {
+        cachedSecond = second;
+        cachedPrefix =
+            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss,"));
+    }
+    return cachedPrefix + QStringLiteral("%1").arg(now % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -38,7 +54,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&
     const QString level = logLevelText(type);
     if (level.isEmpty())
         return;
-    const QString time = DateTimeUtil::getDate(QStringLiteral("yyyy-MM-dd hh:mm:ss,zzz"));
+    const QString time = logTimeText();
     const QString line = time + level + message;
     if (type == QtFatalMsg) {
         appendLogLine(time, line);
