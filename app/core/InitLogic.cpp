@@ -43,6 +43,21 @@ template <class T> T* ensureSetting(QPointer<T>& slot) {
     return setting;
 }
 
+// Asks the question first; a "yes" runs next with true (confirmed), a "no" does nothing.
+void askFirst(const QString& question, void (*next)(bool)) {
+    DialogManage::showConfirm(question, [next](bool yes) {
+        if (yes)
+            next(true);
+    });
+}
+
+// Closes the websocket without reconnecting and stops the fallback polling of notices.
+void closeSocket() {
+    SocketAction* socket = SocketAction::getInstance();
+    socket->closeAndReconnect(false, false);
+    socket->stopPollTimer();
+}
+
 // The system's version for the start-up line: Windows' version code, the kernel's elsewhere.
 QString systemVersionText() {
 #ifdef Q_OS_WIN
@@ -155,10 +170,7 @@ void InitLogic::refreshScanner() {
 
 void InitLogic::logout(bool confirmed) {
     if (!confirmed) {
-        DialogManage::showConfirm(QStringLiteral("是否确认退出帐号？"), [](bool yes) {
-            if (yes)
-                logout(true);
-        });
+        askFirst(QStringLiteral("是否确认退出帐号？"), &InitLogic::logout);
         return;
     }
     InitLogic* self = getInstance();
@@ -184,18 +196,13 @@ void InitLogic::logout(bool confirmed) {
     // Requests waiting for a new token are answered with a failure before the login goes.
     HttpAction::getInstance()->onLogout();
     CacheManage::getInstance()->closeAll();
-    SocketAction* socket = SocketAction::getInstance();
-    socket->closeAndReconnect(false, false);
-    socket->stopPollTimer();
+    closeSocket();
     self->links.showLoginForm();
 }
 
 void InitLogic::exitApp(bool confirmed) {
     if (!confirmed) {
-        DialogManage::showConfirm(QStringLiteral("是否确认退出程序？"), [](bool yes) {
-            if (yes)
-                exitApp(true);
-        });
+        askFirst(QStringLiteral("是否确认退出程序？"), &InitLogic::exitApp);
         return;
     }
     InitLogic* self = getInstance();
@@ -206,9 +213,7 @@ void InitLogic::exitApp(bool confirmed) {
     // The destructor removes the keyboard hook and clears the singleton.
     delete ScannerHook::getInstance();
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
-    SocketAction* socket = SocketAction::getInstance();
-    socket->closeAndReconnect(false, false);
-    socket->stopPollTimer();
+    closeSocket();
     QCoreApplication::exit(0);
 }
 

@@ -181,6 +181,11 @@ private slots:
         QVERIFY(cache->settingCheckout && cache->settingPrint && cache->settingTemplate &&
                 cache->settingSystem && cache->settingAutoCheckout && cache->settingIdentify);
         QVERIFY(cache->settingAutoCheckout->cashDataObject()); // its scripts were made
+        // Forms stay in front as the system settings say.
+        cache->settingSystem->setIsSetTopMost(false);
+        QVERIFY(!KvUiManage::getInstance()->keepFormsOnTop());
+        cache->settingSystem->setIsSetTopMost(true);
+        QVERIFY(KvUiManage::getInstance()->keepFormsOnTop());
         // The desk code was asked for with this terminal's device code.
         const QJsonArray desk = m_program.sandbox().requests(QStringLiteral("/api/Staff/getDeskCode"));
         QCOMPARE(desk.size(), 1);
@@ -447,7 +452,18 @@ private slots:
         QCOMPARE(desk.size(), 1);
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
+        static QMutex loggedMutex; // other threads may log meanwhile
+        static QStringList logged;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+                QMutexLocker locker(&loggedMutex);
+                logged << message;
+            });
         InitLogic::logStartup();
+        qInstallMessageHandler(previous);
+        QMutexLocker locker(&loggedMutex);
+        QVERIFY(logged.contains(
+            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion())));
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
         QTRY_VERIFY(toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
