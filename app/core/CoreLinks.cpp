@@ -21,8 +21,6 @@ CoreLinks::CoreLinks() {
         recordUnwired("paymentCodePatterns");
         return ScanPatterns();
     };
-    startCapture = [this]() { recordUnwired("startCapture"); };
-    stopCapture = [this]() { recordUnwired("stopCapture"); };
     startHotKeys = [this]() { recordUnwired("startHotKeys"); };
     stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
@@ -50,14 +48,6 @@ void CoreLinks::setCreatePaymentController(std::function<void()> link) {
 
 void CoreLinks::setPaymentCodePatterns(std::function<ScanPatterns()> link) {
     fill(paymentCodePatterns, std::move(link));
-}
-
-void CoreLinks::setStartCapture(std::function<void()> link) {
-    fill(startCapture, std::move(link));
-}
-
-void CoreLinks::setStopCapture(std::function<void()> link) {
-    fill(stopCapture, std::move(link));
 }
 
 void CoreLinks::setStartHotKeys(std::function<void()> link) {

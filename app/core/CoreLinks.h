@@ -15,8 +15,8 @@ struct ScanPatterns {
 };
 
 // The entry points of later subsystems that the application core calls: the login window, the
-// floating amount window, the payment controller and its patterns, amount capture, hot keys and
-// the pages of the main window. Each owner fills its own link through its setter, once, when the
+// floating amount window, the payment controller and its patterns, hot keys and the pages of the
+// main window. Each owner fills its own link through its setter, once, when the
 // program is assembled (app/core/ProgramAssembly.cpp); a setter never touches another link, and
 // an empty function leaves the link as it was. Until filled, a call is only recorded in
 // unwiredCalls (by its name) and logged, and the fallback result is returned.
@@ -33,9 +33,6 @@ struct CoreLinks {
     std::function<void()> createPaymentController;
     // The payment-code patterns of the scanner's channels; empty patterns without an owner.
     std::function<ScanPatterns()> paymentCodePatterns;
-    // Amount capture in the configured mode: started after login, stopped at logout.
-    std::function<void()> startCapture;
-    std::function<void()> stopCapture;
     // The saved global hot keys: registered after login, unregistered at logout.
     std::function<void()> startHotKeys;
     std::function<void()> stopHotKeys;
@@ -51,8 +48,6 @@ struct CoreLinks {
     void setCloseFloatingWindow(std::function<void()> link);
     void setCreatePaymentController(std::function<void()> link);
     void setPaymentCodePatterns(std::function<ScanPatterns()> link);
-    void setStartCapture(std::function<void()> link);
-    void setStopCapture(std::function<void()> link);
     void setStartHotKeys(std::function<void()> link);
     void setStopHotKeys(std::function<void()> link);
     void setShowCheckout(std::function<void()> link);

@@ -2,6 +2,7 @@
 
 #include "CoreTimings.h"
 
+#include "capture/IdentityLogic.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
 #include "service/GlobalConst.h"
@@ -98,7 +99,7 @@ void InitLogic::initAfterLogin() {
     initSettings();
     self->links.applyFloatingWindow();
     self->initScanner();
-    self->links.startCapture();
+    IdentityLogic::getInstance()->startMonitor();
     self->links.startHotKeys();
     SocketAction::getInstance()->connectSocket();
 }
@@ -187,7 +188,7 @@ void InitLogic::logout(bool confirmed) {
     DialogManage::hideLoading();
 
     self->links.stopHotKeys();
-    self->links.stopCapture();
+    IdentityLogic::getInstance()->stopMonitor();
     if (self->keepAliveTimer)
         self->keepAliveTimer->stop();
     ScannerHook::getInstance()->Stop();

@@ -84,7 +84,7 @@ void wireUpdate() {}
 // paymentCodePatterns, showCheckout.
 void wireCheckout() {}
 
-// Amount capture and auto checkout: CoreLinks::startCapture / stopCapture.
+// Amount capture and auto checkout (the core calls IdentityLogic directly).
 void wireCapture() {}
 
 // Receipts: HttpAction::hooks.printHandover and the other print hooks.

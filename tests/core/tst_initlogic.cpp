@@ -5,8 +5,10 @@
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 
+#include "capture/IdentityLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
+#include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -132,17 +134,18 @@ private slots:
             m_calls << QStringLiteral("patterns");
             return kPatterns;
         });
-        links.setStartCapture(
-            [this]() { m_calls << QStringLiteral("capture hook:%1").arg(hookInstalled()); });
         links.setStartHotKeys([this]() {
-            m_calls << QStringLiteral("hotkeys socket:%1").arg(SocketAction::getInstance()->socketState());
-        });
-        links.setStopHotKeys([this]() { m_calls << QStringLiteral("stop hotkeys"); });
-        links.setStopCapture(
-            [this]() { m_calls << QStringLiteral("stop capture hook:%1").arg(hookInstalled()); });
-        links.setCloseFloatingWindow([this]() {
-            m_calls << QStringLiteral("close floating hook:%1 login:%2")
+            m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
                            .arg(hookInstalled())
+                           .arg(capturing())
+                           .arg(SocketAction::getInstance()->socketState());
+        });
+        links.setStopHotKeys(
+            [this]() { m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing()); });
+        links.setCloseFloatingWindow([this]() {
+            m_calls << QStringLiteral("close floating hook:%1 capture:%2 login:%3")
+                           .arg(hookInstalled())
+                           .arg(capturing())
                            .arg(bool(CacheManage::getInstance()->loginResult));
         });
         links.setShowLoginForm([this]() {
@@ -158,6 +161,12 @@ private slots:
     void init() {
         QVERIFY(m_program.sandbox().control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
         ScanSettings().save();
+        // Amount capture on, reading a POS control's text.
+        InitLogic::initSettings();
+        SettingIdentify* identify = CacheManage::getInstance()->settingIdentify;
+        identify->setIsOpenMonitor(true);
+        identify->setType(SettingIdentify::ModeWindow);
+        identify->ensureHwndFormData();
         m_calls.clear();
         m_codes.clear();
     }
@@ -171,11 +180,11 @@ private slots:
     // The login runs the initialisation in its order: settings and tray, floating window,
     // payment controller and scanner, capture, hot keys, websocket.
     void loginStartsTheServicesInOrder() {
+        QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
-        QCOMPARE(m_calls,
-                 QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
-                              QStringLiteral("controller"), QStringLiteral("patterns"),
-                              QStringLiteral("capture hook:1"), QStringLiteral("hotkeys socket:0")}));
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
+                                       QStringLiteral("controller"), QStringLiteral("patterns"),
+                                       QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.waitForSocketLogin());
         CacheManage* cache = CacheManage::getInstance();
         QVERIFY(cache->settingCheckout && cache->settingPrint && cache->settingTemplate &&
@@ -286,7 +295,7 @@ private slots:
         settings.save();
         platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
         QVERIFY(m_program.logIn());
-        QVERIFY(m_calls.contains(QStringLiteral("capture hook:0"))); // not yet at once
+        QCOMPARE(m_calls.filter(QStringLiteral("hotkeys hook:0")).size(), 1); // not yet at once
         int installs = keyboard->installCount();
         QTRY_VERIFY(keyboard->installCount() >= installs + 3);
 
@@ -346,8 +355,8 @@ private slots:
         QVERIFY(!LoadingDialog::getInstance()->isVisible());
         QCOMPARE(answers.size(), 1);
         QVERIFY(answers.first() != RESPONSE_SUCCESS);
-        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys"), QStringLiteral("stop capture hook:1"),
-                                       QStringLiteral("close floating hook:0 login:1"),
+        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1"),
+                                       QStringLiteral("close floating hook:0 capture:0 login:1"),
                                        QStringLiteral("login form socket:0")}));
         QVERIFY(!CacheManage::getInstance()->loginResult);
         QVERIFY(!SocketAction::getInstance()->isLogin);
@@ -382,6 +391,7 @@ private slots:
         QVERIFY(CacheManage::getInstance()->loginResult);
         QVERIFY(SocketAction::getInstance()->isLogin);
         QVERIFY(hookInstalled());
+        QVERIFY(capturing());
         QVERIFY(!InitLogic::isExiting());
     }
 
@@ -471,6 +481,7 @@ private slots:
 
 private:
     bool hookInstalled() const { return m_program.fakes().keyboard->isInstalled(); }
+    static bool capturing() { return IdentityLogic::getInstance()->isPolling(); }
 
     // A scanner burst: the digits typed 3 ms apart, then Enter.
     void pushBurst(const QString& code) {
