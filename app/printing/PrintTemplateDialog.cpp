@@ -84,6 +84,10 @@ void PrintTemplateDialog::initData() {
             entry->setStyleSheet(QString::fromLatin1(kBlankEntryStyle));
         }
     }
+    // The entries came after the scroll area was laid out: size its content anew, so that it
+    // scrolls rather than squeezes them.
+    ui->verticalLayout_2->activate();
+    ui->scrollAreaWidgetContents->adjustSize();
 }
 
 QPushButton* PrintTemplateDialog::addEntry(const QString& text) {
@@ -91,6 +95,8 @@ QPushButton* PrintTemplateDialog::addEntry(const QString& text) {
     entry->setWhatsThis(ENTRY_TAG);
     entry->setAutoDefault(false);
     ui->verticalLayout_2->addWidget(entry);
+    // Shown now (a layout counts visible widgets only), not when the event loop gets to it.
+    entry->show();
     return entry;
 }
 

@@ -399,7 +399,13 @@ void PrinterLogic::printCheckout(QPointer<TradeData> trade, bool isRePrint) {
         isRePrint ? 1 : (trade->module() == ModuleCode::RECHARGE ? counts.recharge : counts.checkout);
     if (copies <= 0)
         return;
+    print(checkoutLines(trade, isRePrint), copies, nullptr);
+}
 
+QHash<QString, PrintData> PrinterLogic::checkoutLines(QPointer<TradeData> trade, bool isRePrint) {
+    Session session;
+    if (!trade || !loadSession(session, "payment voucher"))
+        return PrintMap();
     const PrintTemplateManage::Lines lines = PrintTemplateManage::checkoutTemplate();
     QSet<QString> restylable;
     for (const QPointer<QPrintData>& line : lines) {
@@ -411,8 +417,8 @@ void PrinterLogic::printCheckout(QPointer<TradeData> trade, bool isRePrint) {
         saved = edits->checkoutTempalteObjects();
     PrintMap map = PrintTemplateManage::toPrintMapWithSaved(lines, saved);
     VoucherFill voucher(map, restylable);
-    fillVoucher(voucher, *trade, session, isRePrint, counts.templateType);
-    print(map, copies, nullptr);
+    fillVoucher(voucher, *trade, session, isRePrint, copyCounts().templateType);
+    return map;
 }
 
 void PrinterLogic::printRefund(QPointer<RefundData> refund, QPointer<TradeData> trade,

@@ -39,6 +39,8 @@ public:
     // Copies: rechargePrintCount for a recharge, checkoutPrintCount otherwise, 1 for a reprint;
     // a count of 0 prints nothing and says nothing.
     static void printCheckout(QPointer<TradeData> trade, bool isRePrint);
+    // The filled lines of that voucher, without printing them (empty with nobody logged in).
+    static QHash<QString, PrintData> checkoutLines(QPointer<TradeData> trade, bool isRePrint);
     // The refund voucher: refundPrintCount copies (1 for a reprint; 0 prints nothing). member may
     // be null (member lines hidden).
     static void printRefund(QPointer<RefundData> refund, QPointer<TradeData> trade,

@@ -1,9 +1,10 @@
 #include "ReceiptPrinterListener.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
-#include <QtTest>
 
 namespace {
 // How long the serving thread waits for something before it looks at the stop flag again.
@@ -60,13 +61,21 @@ ReceiptPrinterListener::~ReceiptPrinterListener() {
 }
 
 bool ReceiptPrinterListener::waitForJobs(int count, int timeoutMs) {
-    // The GUI thread keeps running meanwhile: a reply that prints may still be on its way.
-    return QTest::qWaitFor(
-        [this, count]() {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        {
             QMutexLocker lock(&m_mutex);
-            return m_jobs.size() >= count;
-        },
-        timeoutMs);
+            if (m_jobs.size() < count)
+                m_changed.wait(&m_mutex, 1); // woken at once when a job is complete
+            if (m_jobs.size() >= count)
+                return true;
+        }
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        // The GUI thread keeps running meanwhile: a reply that prints may still be on its way.
+        QCoreApplication::processEvents();
+    }
 }
 
 QList<QByteArray> ReceiptPrinterListener::jobs() {
