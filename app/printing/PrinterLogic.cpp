@@ -382,7 +382,11 @@ void PrinterLogic::print(QHash<QString, PrintData> lines, int copies, QPointer<Q
         if (const QPointer<SettingPrint> settings = CacheManage::getInstance()->settingPrint)
             printer = settings->printerObject();
     }
-    if (!printer || printer->type() == PrinterDevice::TypeNone || printer->name().isEmpty()) {
+    // A type the device library does not know would print nothing and say nothing: it counts as
+    // no printer chosen, like type 0.
+    const bool knownType = printer && printer->type() >= PrinterDevice::TypeNetwork &&
+                           printer->type() <= PrinterDevice::TypeParallel;
+    if (!knownType || printer->name().isEmpty()) {
         Toast::showTip(QStringLiteral("打印失败，请设置打印机"), 0, false);
         return;
     }

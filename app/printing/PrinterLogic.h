@@ -31,8 +31,8 @@ public:
     static void installHooks();
 
     // The common print step: lines in ascending sort, copies times, on printer (the print
-    // settings' printer when null). No printer, a printer of type 0 or without name: the toast
-    // "打印失败，请设置打印机" and nothing is sent.
+    // settings' printer when null). No printer, a printer of type 0 (or of a type the device
+    // library does not know) or without name: the toast "打印失败，请设置打印机" and nothing is sent.
     static void print(QHash<QString, PrintData> lines, int copies, QPointer<QPrinterDevice> printer);
 
     // The payment (or recharge) voucher of a paid trade, restyled by the cashier's saved edits.

@@ -408,6 +408,7 @@ void TestReceipts::refusedWithoutPrinter_data() {
     QTest::newRow("no printer chosen") << true << QVariantMap();
     QTest::newRow("type 0 with a name") << true << printerMap(0, QStringLiteral("127.0.0.1"));
     QTest::newRow("network without a name") << true << printerMap(1, QString());
+    QTest::newRow("unknown type") << true << printerMap(9, QStringLiteral("127.0.0.1"));
 }
 
 void TestReceipts::refusedWithoutPrinter() {
