@@ -47,6 +47,24 @@ void notInEditor(QPrintData* line) {
     line->isShowInEditor = false;
 }
 
+// The agent's footer and the closing feed of the statistics receipts.
+void addAgentFooter(TemplateBuilder& t) {
+    t.centred(QStringLiteral("tName"), QStringLiteral("技术支持"));
+    t.centred(QStringLiteral("agent"), QString());
+    t.centred(QStringLiteral("agentPhone"), QString());
+    t.feed(QStringLiteral("space4"), 4);
+}
+
+// The shop, period, cashier, desk and kind of statistics that open the statistics receipts.
+void addStatisticsHead(TemplateBuilder& t) {
+    t.text(QStringLiteral("subbranchName"), QStringLiteral("门店名称："));
+    t.text(QStringLiteral("startTime"), QStringLiteral("开始时间："));
+    t.text(QStringLiteral("endTime"), QStringLiteral("结束时间："));
+    t.text(QStringLiteral("cashier"), QStringLiteral("收银员工："));
+    t.text(QStringLiteral("cashDesk"), QStringLiteral("款台码："));
+    t.text(QStringLiteral("settleType"), QStringLiteral("统计方式："));
+}
+
 // The gap after a list line: the room its children are numbered into.
 constexpr int kListGap = 100;
 constexpr int kSettleListGap = 200;
@@ -98,12 +116,7 @@ PrintTemplateManage::Lines PrintTemplateManage::handoverTemplate() {
     TemplateBuilder t;
     t.centred(QStringLiteral("title"), QStringLiteral("交班单"), 1);
     t.text(QStringLiteral("isRePrint"), QStringLiteral("重打印/REPEAT PRINT"));
-    t.text(QStringLiteral("subbranchName"), QStringLiteral("门店名称："));
-    t.text(QStringLiteral("startTime"), QStringLiteral("开始时间："));
-    t.text(QStringLiteral("endTime"), QStringLiteral("结束时间："));
-    t.text(QStringLiteral("cashier"), QStringLiteral("收银员工："));
-    t.text(QStringLiteral("cashDesk"), QStringLiteral("款台码："));
-    t.text(QStringLiteral("settleType"), QStringLiteral("统计方式："));
+    addStatisticsHead(t);
     t.text(QStringLiteral("gasAmount"), QStringLiteral("加油金额/升数："));
     t.text(QStringLiteral("allOrderAmount"), QStringLiteral("非油品金额："));
     t.text(QStringLiteral("receivableAmount"), QStringLiteral("应收金额："));
@@ -111,10 +124,7 @@ PrintTemplateManage::Lines PrintTemplateManage::handoverTemplate() {
     t.text(QStringLiteral("discountAmount"), QStringLiteral("优惠金额："));
     t.text(QStringLiteral("incomeAmount"), QStringLiteral("实收金额："));
     t.list(QStringLiteral("list"), kListGap);
-    t.centred(QStringLiteral("tName"), QStringLiteral("技术支持"));
-    t.centred(QStringLiteral("agent"), QString());
-    t.centred(QStringLiteral("agentPhone"), QString());
-    t.feed(QStringLiteral("space4"), 4);
+    addAgentFooter(t);
     return t.take();
 }
 
@@ -145,17 +155,9 @@ PrintTemplateManage::Lines PrintTemplateManage::refundTemplate() {
 PrintTemplateManage::Lines PrintTemplateManage::settleTemplate() {
     TemplateBuilder t;
     t.centred(QStringLiteral("title"), QStringLiteral("结算单"), 1);
-    t.text(QStringLiteral("subbranchName"), QStringLiteral("门店名称："));
-    t.text(QStringLiteral("startTime"), QStringLiteral("开始时间："));
-    t.text(QStringLiteral("endTime"), QStringLiteral("结束时间："));
-    t.text(QStringLiteral("cashier"), QStringLiteral("收银员工："));
-    t.text(QStringLiteral("cashDesk"), QStringLiteral("款台码："));
-    t.text(QStringLiteral("settleType"), QStringLiteral("统计方式："));
+    addStatisticsHead(t);
     t.list(QStringLiteral("list"), kSettleListGap);
-    t.centred(QStringLiteral("tName"), QStringLiteral("技术支持"));
-    t.centred(QStringLiteral("agent"), QString());
-    t.centred(QStringLiteral("agentPhone"), QString());
-    t.feed(QStringLiteral("space4"), 4);
+    addAgentFooter(t);
     return t.take();
 }
 

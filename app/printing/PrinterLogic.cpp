@@ -116,6 +116,22 @@ bool isMember(const MemberData* member) {
                       !member->cardNumber().isEmpty() || !member->cellphone().isEmpty());
 }
 
+// The member lines of the refund and write-off receipts (memberName, memberLevel, memberPhone,
+// memberPoint and the balance under balanceKey): filled and shown with a member, hidden without.
+void fillMemberLines(PrintMap& lines, const MemberData* member, const QString& balanceKey) {
+    const bool hasMember = isMember(member);
+    const QString keys[] = {QStringLiteral("memberName"), QStringLiteral("memberLevel"),
+                            QStringLiteral("memberPhone"), QStringLiteral("memberPoint"), balanceKey};
+    const QString values[] = {
+        hasMember ? member->nickname() : QString(), hasMember ? member->levelName() : QString(),
+        hasMember ? member->cellphone() : QString(), hasMember ? amount(member->remainPoint()) : QString(),
+        hasMember ? amount(member->remainAmount()) : QString()};
+    for (int i = 0; i < 5; ++i) {
+        fill(lines, keys[i], values[i]);
+        show(lines, keys[i], hasMember);
+    }
+}
+
 enum class FooterVariant { Voucher, Statistics };
 
 // The agent's footer (tName, agent, agentPhone), from the logged-in agent info.
@@ -451,14 +467,7 @@ void PrinterLogic::printRefund(QPointer<RefundData> refund, QPointer<TradeData> 
     fill(lines, QStringLiteral("remark"), refund->remark());
     show(lines, QStringLiteral("remark"), !refund->remark().isEmpty());
 
-    const bool hasMember = isMember(member);
-    fill(lines, QStringLiteral("memberName"), hasMember ? member->nickname() : QString());
-    fill(lines, QStringLiteral("memberLevel"), hasMember ? member->levelName() : QString());
-    fill(lines, QStringLiteral("memberPhone"), hasMember ? member->cellphone() : QString());
-    fill(lines, QStringLiteral("memberPoint"), hasMember ? amount(member->remainPoint()) : QString());
-    fill(lines, QStringLiteral("remainAmount"), hasMember ? amount(member->remainAmount()) : QString());
-    for (const char* key : {"memberName", "memberLevel", "memberPhone", "memberPoint", "remainAmount"})
-        show(lines, QLatin1String(key), hasMember);
+    fillMemberLines(lines, member, QStringLiteral("remainAmount"));
     print(lines, copies, nullptr);
 }
 
@@ -473,15 +482,7 @@ void PrinterLogic::printVerify(QPointer<MemberCouponsData> coupon) {
     fill(lines, QStringLiteral("verifyId"), QString::number(coupon->cardInfoId()));
     fillPrintTime(lines);
 
-    const QPointer<MemberData> member = coupon->memberData();
-    const bool hasMember = isMember(member);
-    fill(lines, QStringLiteral("memberName"), hasMember ? member->nickname() : QString());
-    fill(lines, QStringLiteral("memberLevel"), hasMember ? member->levelName() : QString());
-    fill(lines, QStringLiteral("memberPhone"), hasMember ? member->cellphone() : QString());
-    fill(lines, QStringLiteral("memberPoint"), hasMember ? amount(member->remainPoint()) : QString());
-    fill(lines, QStringLiteral("memberRemainAmount"), hasMember ? amount(member->remainAmount()) : QString());
-    for (const char* key : {"memberName", "memberLevel", "memberPhone", "memberPoint", "memberRemainAmount"})
-        show(lines, QLatin1String(key), hasMember);
+    fillMemberLines(lines, coupon->memberData(), QStringLiteral("memberRemainAmount"));
     print(lines, 1, nullptr);
 }
 
