@@ -17,10 +17,6 @@ CoreLinks::CoreLinks() {
     applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
     closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
-    paymentCodePatterns = [this]() {
-        recordUnwired("paymentCodePatterns");
-        return ScanPatterns();
-    };
     startHotKeys = [this]() { recordUnwired("startHotKeys"); };
     stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
@@ -44,10 +40,6 @@ void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {
     fill(createPaymentController, std::move(link));
-}
-
-void CoreLinks::setPaymentCodePatterns(std::function<ScanPatterns()> link) {
-    fill(paymentCodePatterns, std::move(link));
 }
 
 void CoreLinks::setStartHotKeys(std::function<void()> link) {

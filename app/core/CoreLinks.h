@@ -5,22 +5,12 @@
 
 #include <functional>
 
-// The payment-code pattern of each channel the scanner can take codes for (regular expressions in
-// the classic QRegExp syntax, matched against the whole code).
-struct ScanPatterns {
-    QString wxPay;
-    QString aliPay;
-    QString memberWallet;
-    QString unionOnline;
-};
-
 // The entry points of later subsystems that the application core calls: the login window, the
-// floating amount window, the payment controller and its patterns, hot keys and the pages of the
-// main window. Each owner fills its own link through its setter, once, when the
-// program is assembled (app/core/ProgramAssembly.cpp); a setter never touches another link, and
-// an empty function leaves the link as it was. Until filled, a call is only recorded in
-// unwiredCalls (by its name) and logged, and the fallback result is returned.
-// All links are called on the GUI thread.
+// floating amount window, the payment controller, hot keys and the pages of the main window. Each owner fills
+// its own link through its setter, once, when the program is assembled (app/core/ProgramAssembly.cpp); a
+// setter never touches another link, and an empty function leaves the link as it was. Until filled, a call is
+// only recorded in unwiredCalls (by its name) and logged, and the fallback result is returned. All links are
+// called on the GUI thread.
 struct CoreLinks {
     CoreLinks();
 
@@ -31,8 +21,6 @@ struct CoreLinks {
     std::function<void()> closeFloatingWindow;
     // Makes sure the payment controller exists (it listens for scanned codes).
     std::function<void()> createPaymentController;
-    // The payment-code patterns of the scanner's channels; empty patterns without an owner.
-    std::function<ScanPatterns()> paymentCodePatterns;
     // The saved global hot keys: registered after login, unregistered at logout.
     std::function<void()> startHotKeys;
     std::function<void()> stopHotKeys;
@@ -47,7 +35,6 @@ struct CoreLinks {
     void setApplyFloatingWindow(std::function<void()> link);
     void setCloseFloatingWindow(std::function<void()> link);
     void setCreatePaymentController(std::function<void()> link);
-    void setPaymentCodePatterns(std::function<ScanPatterns()> link);
     void setStartHotKeys(std::function<void()> link);
     void setStopHotKeys(std::function<void()> link);
     void setShowCheckout(std::function<void()> link);

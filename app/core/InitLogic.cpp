@@ -3,6 +3,7 @@
 #include "CoreTimings.h"
 
 #include "capture/IdentityLogic.h"
+#include "checkout/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
 #include "service/GlobalConst.h"
@@ -116,19 +117,6 @@ void InitLogic::initSettings() {
     emit KvUiManage::getInstance()->refresh_tray_icon(cache->settingSystem->isShowTrayIcon() ? 1 : 0);
 }
 
-QStringList InitLogic::scannerMatchList(const SettingScan& setting, const ScanPatterns& patterns) {
-    QStringList list;
-    const auto add = [&list](bool enabled, const QString& pattern) {
-        if (enabled && !pattern.isEmpty())
-            list.append(pattern);
-    };
-    add(setting.wxPay(), patterns.wxPay);
-    add(setting.aliPay(), patterns.aliPay);
-    add(setting.memberPay(), patterns.memberWallet);
-    add(setting.unionPay(), patterns.unionOnline);
-    return list;
-}
-
 void InitLogic::initScanner() {
     links.createPaymentController();
     if (!settingScan)
@@ -137,7 +125,8 @@ void InitLogic::initScanner() {
         keepAliveTimer->stop();
     SettingHelper::load(settingScan);
     // The patterns are fixed; the list changes only with the settings, so it is built here.
-    m_matchList = scannerMatchList(*settingScan, links.paymentCodePatterns());
+    m_matchList = PaymentCodePatterns::forChannels(settingScan->wxPay(), settingScan->aliPay(),
+                                                   settingScan->memberPay(), settingScan->unionPay());
     if (settingScan->openAlwaysOnline() && settingScan->openScanMonitor()) {
         if (!keepAliveTimer) {
             keepAliveTimer = new QTimer(this);

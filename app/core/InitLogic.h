@@ -63,10 +63,6 @@ public:
     // caller gets the same text.
     static QString deviceCode();
 
-    // The scanner's match list: one pattern per enabled channel, in the order WeChat, Alipay,
-    // member wallet, UnionPay; channels whose pattern is empty are left out.
-    static QStringList scannerMatchList(const SettingScan& setting, const ScanPatterns& patterns);
-
     // The entry points of later subsystems (see CoreLinks).
     CoreLinks links;
     // The scanner settings, owned here for the life of the process.

@@ -2,6 +2,8 @@
 
 #include "InitLogic.h"
 
+#include "printing/PrinterLogic.h"
+
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SocketAction.h"
@@ -81,14 +83,16 @@ void wireUpdate() {}
 
 // Payment road and checkout pages: HttpAction::hooks.onMicropayResult, onQueryTradeResult,
 // closePayDialogKeepingData; SocketAction's micropay link; CoreLinks::createPaymentController,
-// paymentCodePatterns, showCheckout.
+// showCheckout.
 void wireCheckout() {}
 
 // Amount capture and auto checkout (the core calls IdentityLogic directly).
 void wireCapture() {}
 
-// Receipts: HttpAction::hooks.printHandover and the other print hooks.
-void wirePrinting() {}
+// Receipts: HttpAction::hooks.printHandover.
+void wirePrinting() {
+    PrinterLogic::installHooks();
+}
 
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;

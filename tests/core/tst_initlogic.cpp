@@ -36,15 +36,10 @@ namespace {
 
 constexpr int kKeepAliveMs = 100;
 
-// The payment-code patterns of the four channels.
-const ScanPatterns kPatterns{QStringLiteral("^((10)|(11)|(12)|(13)|(14)|(15))\\d{16}$"),
-                             QStringLiteral("^((25)|(26)|(27)|(28)|(29)|(30))\\d{14,22}$"),
-                             QStringLiteral("(?:^(1636)\\d{14}$|^(29)\\d{28}$)"),
-                             QStringLiteral("^(62)\\d{17}$")};
 const QString kWeChatCode = QStringLiteral("130000000000000001");
 const QString kAlipayCode = QStringLiteral("280000000000000001");
 
-// The seams this program fills itself; none may be left recording.
+// The seams the core fills; none may be left recording.
 const QStringList kCoreHooks{QStringLiteral("logout"), QStringLiteral("initAfterLogin"),
                              QStringLiteral("deviceCode")};
 
@@ -130,10 +125,6 @@ private slots:
         CoreLinks& links = InitLogic::getInstance()->links;
         links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
         links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
-        links.setPaymentCodePatterns([this]() {
-            m_calls << QStringLiteral("patterns");
-            return kPatterns;
-        });
         links.setStartHotKeys([this]() {
             m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
                            .arg(hookInstalled())
@@ -183,7 +174,7 @@ private slots:
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
         QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
-                                       QStringLiteral("controller"), QStringLiteral("patterns"),
+                                       QStringLiteral("controller"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.waitForSocketLogin());
         CacheManage* cache = CacheManage::getInstance();
@@ -226,33 +217,6 @@ private slots:
         pushBurst(kWeChatCode);
         pushBurst(kAlipayCode);
         QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kAlipayCode});
-    }
-
-    // The scanner's match list: one pattern per enabled channel in its fixed order.
-    void matchList_data() {
-        QTest::addColumn<QList<bool>>("channels"); // wx, ali, member, union
-        QTest::addColumn<QStringList>("expected");
-        QTest::newRow("all") << QList<bool>{true, true, true, true}
-                             << QStringList{kPatterns.wxPay, kPatterns.aliPay, kPatterns.memberWallet,
-                                            kPatterns.unionOnline};
-        QTest::newRow("union and member keep their order")
-            << QList<bool>{false, false, true, true}
-            << QStringList{kPatterns.memberWallet, kPatterns.unionOnline};
-        QTest::newRow("none") << QList<bool>{false, false, false, false} << QStringList();
-    }
-    void matchList() {
-        QFETCH(QList<bool>, channels);
-        QFETCH(QStringList, expected);
-        SettingScan setting;
-        setting.setWxPay(channels.at(0));
-        setting.setAliPay(channels.at(1));
-        setting.setMemberPay(channels.at(2));
-        setting.setUnionPay(channels.at(3));
-        QCOMPARE(InitLogic::scannerMatchList(setting, kPatterns), expected);
-        ScanPatterns missing = kPatterns;
-        missing.aliPay.clear();
-        setting.setAliPay(true);
-        QVERIFY(!InitLogic::scannerMatchList(setting, missing).contains(QString()));
     }
 
     // The hook runs only with scanning on and a delay above 0; with every channel off it still
