@@ -1,5 +1,10 @@
-// The update screens: the Update program's window while it downloads and when it is done.
+// The update screens: the main program's update dialog, and the Update program's window while it
+// downloads and when it is done.
 #include "UiShot.h"
+
+#include "core/CheckUpdateDialog.h"
+#include "core/UpdateHelper.h"
+#include "model/UpdateData.h"
 
 #include "QtUpdateExe.h"
 #include "UpdateArgs.h"
@@ -11,6 +16,25 @@ using uishot::save;
 UISHOT_GROUP(update) {
     initUpdateResources();
     bool ok = true;
+    {
+        const QList<QPair<QString, QString>> versions{
+            {QStringLiteral("3.1.3"), QStringLiteral("修复若干问题，提升稳定性")},
+            {QStringLiteral("3.2.0"),
+             QStringLiteral("新增会员积分抵扣提示；\n优化交班统计的打印格式，交班单增加会员充值汇总。")}};
+        for (const auto& version : versions) {
+            auto* record = new UpdateData();
+            record->setVersionName(version.first);
+            record->setDescription(version.second);
+            UpdateHelper::updateList.append(record);
+        }
+        auto* dialog = new CheckUpdateDialog();
+        dialog->show();
+        ok &= save(dialog, folder, QStringLiteral("check-update"));
+        dialog->close();
+        for (const QPointer<UpdateData>& record : UpdateHelper::updateList)
+            delete record.data();
+        UpdateHelper::updateList.clear();
+    }
     updater::UpdateArgs args;
     updater::UpdateArgs::parse({"https://pay.example.com", "https://pay.example.com/api/Rest/checkUpdate",
                                 "pc_v3", "6", "8", "/opt/pelto/PeltoDesk"},

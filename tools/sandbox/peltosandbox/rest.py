@@ -478,25 +478,18 @@ async def download(request):
                             status=404, content_type="text/html")
     if mode == "corrupt":
         data = b"this is not a zip archive " * 20
-    if mode == "stall":
-        entry["verdict"] = "stalled"
+    if mode in ("stall", "drop"):
+        # Half the file; then nothing more until the client gives up (stall), or the connection
+        # is aborted at once (drop).
+        entry["verdict"] = "stalled" if mode == "stall" else "dropped"
         resp = web.StreamResponse(status=200, headers={"Content-Type": "application/zip"})
         resp.content_length = len(data)
         await resp.prepare(request)
         await resp.write(data[:len(data) // 2])
-        # Nothing more until the client gives up (or the sandbox stops).
-        for _ in range(int(STALL_LIMIT_S / 0.1)):
+        for _ in range(int(STALL_LIMIT_S / 0.1) if mode == "stall" else 0):
             if request.transport is None or request.transport.is_closing():
                 break
             await asyncio.sleep(0.1)
-        _abort(request)
-        return resp
-    if mode == "drop":
-        entry["verdict"] = "dropped"
-        resp = web.StreamResponse(status=200, headers={"Content-Type": "application/zip"})
-        resp.content_length = len(data)
-        await resp.prepare(request)
-        await resp.write(data[:len(data) // 2])
         _abort(request)
         return resp
     return web.Response(body=data, content_type="application/zip")
