@@ -254,7 +254,7 @@ void UpdateHelper::downloadNext() {
 }
 
 void UpdateHelper::onDownloadReadyRead() {
-    if (!m_reply)
+    if (!m_reply || !m_reply->isOpen())
         return;
     if (m_stallTimer)
         m_stallTimer->start();
