@@ -1,6 +1,7 @@
 #include "ProgramAssembly.h"
 
 #include "InitLogic.h"
+#include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
 
@@ -78,8 +79,11 @@ void wireLogin() {}
 void wireMainWindow() {}
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
-// showUpdateCheckResult.
-void wireUpdate() {}
+// showUpdateCheckResult; the end of the program once Update has started.
+void wireUpdate() {
+    UpdateHelper::wireHooks();
+    UpdateHelper::setExitApp([]() { InitLogic::exitApp(true); });
+}
 
 // Payment road and checkout pages: HttpAction::hooks.onMicropayResult, onQueryTradeResult,
 // closePayDialogKeepingData; SocketAction's micropay link; CoreLinks::createPaymentController,
