@@ -42,6 +42,7 @@ DEFAULTS = {
         "answer": True,           # send the result of 1006/1007
         "answer_delay_ms": 0,
         "login_errcode": 0,       # answer logins with this error code in data (0: normal)
+        "login_refusals": 1,      # how many logins login_errcode refuses before it clears
         "request_errcode": 0,     # answer 1006/1007 with this error code in data (0: normal)
         "drop_on_request": False, # abort the connection when a 1006/1007 arrives
         "drop_after_processing": False,  # handle the next 1006/1007, then abort before the answer
@@ -111,6 +112,8 @@ def _validate(state):
     for value, allowed, name in checks:
         if value not in allowed:
             raise ScenarioError("%s must be one of %s" % (name, ", ".join(allowed)))
+    if state["ws"]["login_refusals"] < 1:
+        raise ScenarioError("ws.login_refusals must be 1 or more")
     if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0 \
             or state["pay"]["reuse_window_ms"] < 0:
         raise ScenarioError("counts must not be negative")

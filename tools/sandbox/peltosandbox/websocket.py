@@ -163,7 +163,9 @@ class SocketHub:
         sw = ctx.scenario["ws"]
         if sw["login_errcode"]:
             code = sw["login_errcode"]
-            sw["login_errcode"] = 0  # one login only
+            sw["login_refusals"] -= 1
+            if sw["login_refusals"] < 1:  # that many logins only
+                sw["login_errcode"], sw["login_refusals"] = 0, 1
             entry["verdict"] = "login refused %d" % code
             await self.send_envelope(conn, ACTION_LOGIN,
                                      {"errCode": code, "errMsg": "登录失败(%d)" % code}, uuid)
