@@ -757,11 +757,11 @@ private:
                 m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
     }
 
-    // Posts a request that the sandbox has received and holds back for 1.5 s before it checks and
-    // answers it.
+    // Posts a request that the sandbox has received and holds back for 2.5 s (time for a logout
+    // and a new login meanwhile) before it checks and answers it.
     std::shared_ptr<CallbackRecord> postHeldBack(const QByteArray& path) {
         auto record = std::make_shared<CallbackRecord>();
-        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 1500}}))
+        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 2500}}))
             qWarning("the sandbox refused the delay");
         m_action->post(path, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
         if (!QTest::qWaitFor([&]() { return m_sandbox.requests(QString::fromLatin1(path)).size() == 1; },

@@ -457,10 +457,11 @@ private slots:
         QVERIFY(!socket()->isLogin);
         QTRY_VERIFY_WITH_TIMEOUT(polls() >= 1, kWaitMs);
 
+        // Direct again, with time enough for a real handshake.
+        SocketTimings::set(shortened);
         socket()->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
         QVERIFY(!socket()->isPolling());
-        SocketTimings::set(shortened);
     }
 
     // A socket login refused for an expired token refreshes it once; refused again, it does not
