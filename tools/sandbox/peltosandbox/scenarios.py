@@ -17,7 +17,7 @@ FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status
                "raw")
 # kinds that always handle the request first and only then lose or delay its reply
 PROCESSING_KINDS = ("late", "lost")
-DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt")
+DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
 
 DEFAULTS = {
     # payments (REST and websocket): the outcome of the next payments
@@ -50,7 +50,7 @@ DEFAULTS = {
     "qr": {"auto": 0},            # QR codes scanned after N polls, confirmed two polls later
     "time_discount": "0.00",      # the time-period discount of member calculations, in yuan
     "delay_ms": 0,                # delay before every REST reply
-    "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt
+    "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt, stall
 }
 
 
