@@ -489,6 +489,8 @@ void MainLogic::onLogout() {
     if (operatorDialog)
         operatorDialog->close();
     operatorDialog = nullptr;
+    // Answers of the ended login no longer arrive: the next login starts afresh.
+    m_announcedTrades.clear();
     // Their questions were closed without an answer: the payments end here.
     for (QPointer<PayData>* waiting : {&m_permissionPayData, &m_confirmPayData, &m_fallbackPayData}) {
         delete waiting->data();

@@ -91,7 +91,7 @@ public:
     // A payment is under way (see the class comment).
     bool isPaying() const;
     // Logout: polls stop, the waiting prompt and the operator chooser close, the payments that
-    // waited for an answer of the cashier are dropped.
+    // waited for an answer of the cashier are dropped, the printed trades are forgotten.
     void onLogout();
 
     // The pages of later steps, reached through these members; each logs its call (and records
@@ -132,6 +132,6 @@ private:
     QPointer<PayData> m_permissionPayData;
     QPointer<PayData> m_confirmPayData;
     QPointer<PayData> m_fallbackPayData;
-    // Trades whose voucher and announcement were asked for.
+    // Trades whose voucher and announcement were asked for during this login.
     QSet<long> m_announcedTrades;
 };

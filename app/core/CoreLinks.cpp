@@ -16,7 +16,6 @@ CoreLinks::CoreLinks() {
     showLoginForm = [this]() { recordUnwired("showLoginForm"); };
     applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
     closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
-    createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     startHotKeys = [this]() { recordUnwired("startHotKeys"); };
     stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
@@ -36,10 +35,6 @@ void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {
 
 void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
     fill(closeFloatingWindow, std::move(link));
-}
-
-void CoreLinks::setCreatePaymentController(std::function<void()> link) {
-    fill(createPaymentController, std::move(link));
 }
 
 void CoreLinks::setStartHotKeys(std::function<void()> link) {

@@ -1,11 +1,12 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
 // by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (floating window, payment controller, capture, hot keys, login window)
+// that do not exist yet (floating window, capture, hot keys, login window)
 // are recorders filled into their CoreLinks.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 
 #include "capture/IdentityLogic.h"
+#include "checkout/MainLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
 #include "model/settings/SettingIdentify.h"
@@ -124,7 +125,6 @@ private slots:
         // Recorders in the places of the subsystems still to come.
         CoreLinks& links = InitLogic::getInstance()->links;
         links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
-        links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
         links.setStartHotKeys([this]() {
             m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
                            .arg(hookInstalled())
@@ -174,7 +174,6 @@ private slots:
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
         QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
-                                       QStringLiteral("controller"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.waitForSocketLogin());
         CacheManage* cache = CacheManage::getInstance();
@@ -192,9 +191,11 @@ private slots:
         QVERIFY(!InitLogic::deviceCode().isEmpty());
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
-        // A scanned code goes to the event bus as it was recognised.
+        // A scanned code goes to the event bus as it was recognised, and the payment controller,
+        // made before the hook was armed, hands it to the checkout page.
         pushBurst(kWeChatCode);
         QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kWeChatCode});
+        QTRY_VERIFY(MainLogic::getInstance()->unwiredCalls.contains(QStringLiteral("showCheckoutPage")));
     }
 
     // A second login keeps the settings objects as they were left (no reading of "config.ini")
