@@ -221,7 +221,8 @@ void HttpAction::onLogout() {
 }
 
 void HttpAction::onExpiredLogin() {
-    DialogManage::showTip(ReplyClassifier::EXPIRED_LOGIN_MESSAGE, 2);
     onLogout();
     hooks.logout(true);
+    // After the logout, which closes every message on screen.
+    DialogManage::showTip(ReplyClassifier::EXPIRED_LOGIN_MESSAGE, 2);
 }

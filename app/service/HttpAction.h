@@ -37,6 +37,8 @@ public:
     static const QByteArray REFRESH_TOKEN_PATH;    // "/api/User/refreshToken"
     // The most requests that are repeated after one refresh besides the one that started it.
     static constexpr int MAX_PENDING_RETRIES = 8;
+    // The most newer versions one update check collects.
+    static constexpr int MAX_UPDATE_CHAIN = 50;
 
     static HttpAction* getInstance();
 
@@ -94,9 +96,15 @@ public:
     void getDeskCode();
     void verifyUserPermission(const QString& permission, std::function<void(bool)> callback,
                               QPointer<UserInfo> user);
+    // The update check: asks for the successor of versionCode (-1: this program's version), and
+    // of each version found, until there is none, the bound (hooks.updateMaxVersionCode) is
+    // reached, a failure, a version code that does not rise, or MAX_UPDATE_CHAIN versions; then
+    // hooks.showUpdateCheckResult. Each version found goes to hooks.appendUpdate.
     void checkUpdate(int versionCode);
 
 private:
+    // One step of the update check; found counts the versions collected so far.
+    void checkUpdateStep(int versionCode, int found);
     struct Task {
         QByteArray path;
         QJsonObject body;

@@ -80,8 +80,19 @@ SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketP
     };
 }
 
-void SocketAction::setLinks(const SocketLinks& links) {
-    m_links = links;
+void SocketAction::setMicropayResultLink(std::function<void(HttpResult*, QPointer<PayData>)> link) {
+    if (link)
+        m_links.micropayResult = std::move(link);
+}
+
+void SocketAction::setBroadcastListLink(std::function<void(QPointer<BroadcastListResult>)> link) {
+    if (link)
+        m_links.handleBroadcastList = std::move(link);
+}
+
+void SocketAction::setLogoutLink(std::function<void(bool)> link) {
+    if (link)
+        m_links.logout = std::move(link);
 }
 
 void SocketAction::connectSocket() {

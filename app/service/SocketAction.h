@@ -21,7 +21,8 @@ class SocketBaseData;
 class SocketResponseData;
 
 // Where the websocket client hands what it receives to the parts of the program that act on it.
-// The application core fills them once at start; an empty one is logged and skipped.
+// Each owner fills its own link once, when the program is assembled, through the link's setter
+// on SocketAction; an empty one is logged and skipped.
 struct SocketLinks {
     // The payment controller's handling of a payment reply (status, message and the reply's data
     // as JSON text, as a REST reply gives them) for the request it answers. The result lives
@@ -48,7 +49,10 @@ class SocketAction : public QObject {
 public:
     static SocketAction* getInstance();
 
-    void setLinks(const SocketLinks& links);
+    // One setter per link: each fills its own link only; an empty function changes nothing.
+    void setMicropayResultLink(std::function<void(HttpResult* result, QPointer<PayData> payData)> link);
+    void setBroadcastListLink(std::function<void(QPointer<BroadcastListResult> batch)> link);
+    void setLogoutLink(std::function<void(bool confirmed)> link);
 
     // Opens the socket unless it is connected. An attempt still under way is left to finish
     // unless it has run longer than the connect time-out; then it is abandoned for a new one.

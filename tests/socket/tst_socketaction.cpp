@@ -102,11 +102,10 @@ private slots:
         timings.rememberMs = kRememberMs;
         SocketTimings::set(timings);
 
-        SocketLinks links;
-        links.micropayResult = [this](HttpResult* result, QPointer<PayData> payData) {
+        socket()->setMicropayResultLink([this](HttpResult* result, QPointer<PayData> payData) {
             m_received.payments.append({result->status(), result->message(), result->data(), payData});
-        };
-        links.handleBroadcastList = [this](QPointer<BroadcastListResult> batch) {
+        });
+        socket()->setBroadcastListLink([this](QPointer<BroadcastListResult> batch) {
             QList<long> ids;
             for (const QPointer<BroadcastInfo>& notice : batch->broadcastListObjects()) {
                 ids.append(notice->id());
@@ -117,14 +116,13 @@ private slots:
                 }
             }
             m_received.batches.append(ids);
-        };
-        links.logout = [this](bool confirmed) {
+        });
+        socket()->setLogoutLink([this](bool confirmed) {
             m_received.logouts.append(confirmed);
             cache()->closeAll();
             SocketAction::getInstance()->closeAndReconnect(false, false);
             SocketAction::getInstance()->stopPollTimer();
-        };
-        socket()->setLinks(links);
+        });
     }
 
     void init() {

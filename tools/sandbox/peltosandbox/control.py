@@ -4,7 +4,9 @@ Tests use it to switch scenarios, trigger pushes, kicks and dropped sockets, con
 expire tokens and read back what the client sent.
 """
 
+import io
 import json
+import zipfile
 
 from aiohttp import web
 
@@ -186,6 +188,25 @@ async def uploads(request):
                            for u in ctx.store.uploads]})
 
 
+async def upload_entry(request):
+    """One file of an uploaded zip, as UTF-8 text (undecodable bytes replaced)."""
+    ctx = _ctx(request)
+    try:
+        seq = int(request.match_info["upload_id"])
+    except ValueError:
+        seq = None
+    up = next((u for u in ctx.store.uploads if u.seq == seq), None)
+    if up is None:
+        return bad("no such upload", 404)
+    name = request.query.get("name", "")
+    try:
+        with zipfile.ZipFile(io.BytesIO(up.data)) as z:
+            data = z.read(name)
+    except (zipfile.BadZipFile, KeyError):
+        return bad("no such entry", 404)
+    return ok({"name": name, "size": len(data), "text": data.decode("utf-8", "replace")})
+
+
 async def trade(request):
     ctx = _ctx(request)
     try:
@@ -234,6 +255,7 @@ def make_app(ctx):
     r.add_post("/control/tokens", tokens)
     r.add_post("/control/update", update)
     r.add_get("/control/uploads", uploads)
+    r.add_get("/control/uploads/{upload_id}/entry", upload_entry)
     r.add_get("/control/trades/{trade_id}", trade)
     r.add_get("/control/members/{member_id}", member)
     return app

@@ -26,6 +26,7 @@ JSON_TYPE = "application/x-www-form-urlencoded"
 CHECK_UPDATE = "/api/Rest/checkUpdate"
 UPLOAD_LOG = "/api/Log/uploadLog"
 MAX_UPLOAD = 50 * 1024 * 1024
+STALL_LIMIT_S = 600  # a stalled download is ended after this long at the latest
 HTML_PAGE = ("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
              "<body><h1>502 Bad Gateway</h1></body></html>")
 
@@ -477,12 +478,18 @@ async def download(request):
                             status=404, content_type="text/html")
     if mode == "corrupt":
         data = b"this is not a zip archive " * 20
-    if mode == "drop":
-        entry["verdict"] = "dropped"
+    if mode in ("stall", "drop"):
+        # Half the file; then nothing more until the client gives up (stall), or the connection
+        # is aborted at once (drop).
+        entry["verdict"] = "stalled" if mode == "stall" else "dropped"
         resp = web.StreamResponse(status=200, headers={"Content-Type": "application/zip"})
         resp.content_length = len(data)
         await resp.prepare(request)
         await resp.write(data[:len(data) // 2])
+        for _ in range(int(STALL_LIMIT_S / 0.1) if mode == "stall" else 0):
+            if request.transport is None or request.transport.is_closing():
+                break
+            await asyncio.sleep(0.1)
         _abort(request)
         return resp
     return web.Response(body=data, content_type="application/zip")

@@ -14,7 +14,7 @@ FINAL_STATES = ("SUCCESS", "PAYERROR", "CLOSED")
 PENDING_STATES = ("USERPAYING", "NOTPAY")
 HEARTBEAT_REPLIES = ("text", "envelope", "none")
 FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status")
-DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt")
+DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
 
 DEFAULTS = {
     # payments (REST and websocket): the outcome of the next payments
@@ -44,7 +44,7 @@ DEFAULTS = {
     "qr": {"auto": 0},            # QR codes scanned after N polls, confirmed two polls later
     "time_discount": "0.00",      # the time-period discount of member calculations, in yuan
     "delay_ms": 0,                # delay before every REST reply
-    "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt
+    "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt, stall
 }
 
 
