@@ -65,7 +65,8 @@ public:
 KVPLATFORM_EXPORT HotKeys& hotKeys();
 // Installs a backend (tests install the fake before anything asks for hot keys).
 KVPLATFORM_EXPORT void installHotKeys(std::unique_ptr<HotKeys> backend);
-// Defined by the backend of the platform the library is built for.
-std::unique_ptr<HotKeys> createNativeHotKeys();
+// Defined by the backend of the platform the library is built for; exported for tests that run
+// on this platform's own backend.
+KVPLATFORM_EXPORT std::unique_ptr<HotKeys> createNativeHotKeys();
 
 } // namespace platform

@@ -10,28 +10,59 @@ bool FakeHotKeys::isAvailable() {
 }
 
 HotKeyResult FakeHotKeys::registerHotKey(int virtualKey, int modifiers) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Combination combination{virtualKey, modifiers};
-    registerCalls_.push_back(combination);
-    if (!available_)
-        return HotKeyResult::Unavailable;
-    if (std::find(registered_.begin(), registered_.end(), combination) != registered_.end())
-        return HotKeyResult::Registered;
-    if (elsewhere_.count(combination))
-        return HotKeyResult::Taken;
-    registered_.push_back(combination);
-    return HotKeyResult::Registered;
+    HotKeyResult result = HotKeyResult::Registered;
+    std::function<void(bool, int, int)> observer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        observer = observer_;
+        const Combination combination{virtualKey, modifiers};
+        registerCalls_.push_back(combination);
+        if (!available_)
+            result = HotKeyResult::Unavailable;
+        else if (std::find(registered_.begin(), registered_.end(), combination) != registered_.end())
+            result = HotKeyResult::Registered;
+        else if (elsewhere_.count(combination))
+            result = HotKeyResult::Taken;
+        else
+            registered_.push_back(combination);
+    }
+    if (observer)
+        observer(true, virtualKey, modifiers);
+    return result;
 }
 
 void FakeHotKeys::unregisterHotKey(int virtualKey, int modifiers) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    registered_.erase(std::remove(registered_.begin(), registered_.end(), Combination{virtualKey, modifiers}),
-                      registered_.end());
+    std::function<void(bool, int, int)> observer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found =
+            std::find(registered_.begin(), registered_.end(), Combination{virtualKey, modifiers});
+        if (found == registered_.end())
+            return;
+        registered_.erase(found);
+        observer = observer_;
+    }
+    if (observer)
+        observer(false, virtualKey, modifiers);
 }
 
 void FakeHotKeys::unregisterAll() {
+    std::vector<Combination> released;
+    std::function<void(bool, int, int)> observer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released.swap(registered_);
+        observer = observer_;
+    }
+    if (observer) {
+        for (const Combination& combination : released)
+            observer(false, combination.first, combination.second);
+    }
+}
+
+void FakeHotKeys::setObserver(std::function<void(bool registering, int virtualKey, int modifiers)> observer) {
     std::lock_guard<std::mutex> lock(mutex_);
-    registered_.clear();
+    observer_ = std::move(observer);
 }
 
 void FakeHotKeys::setCallback(HotKeyCallback callback) {

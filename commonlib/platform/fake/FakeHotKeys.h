@@ -4,6 +4,7 @@
 
 #include "../HotKeys.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -35,6 +36,10 @@ public:
     void holdElsewhere(int virtualKey, int modifiers);
     void releaseElsewhere(int virtualKey, int modifiers);
 
+    // Called after every registration asked for (registering true, whatever its answer) and after
+    // every combination given back (false), outside the fake's lock.
+    void setObserver(std::function<void(bool registering, int virtualKey, int modifiers)> observer);
+
     // The user presses the combination: the callback is called when it is registered here;
     // false when it is not (nothing happens then).
     bool press(int virtualKey, int modifiers);
@@ -52,6 +57,7 @@ private:
     std::vector<Combination> registerCalls_;
     std::set<Combination> elsewhere_;
     HotKeyCallback callback_;
+    std::function<void(bool, int, int)> observer_;
 };
 
 } // namespace platform
