@@ -4,6 +4,7 @@
 // into their CoreLinks; the hot keys are seen through the platform's fake.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
+#include "ShownMessages.h"
 
 #include "capture/IdentityLogic.h"
 #include "core/CoreTimings.h"
@@ -102,14 +103,6 @@ bool anyMessageShown() {
         if (qobject_cast<MessageDialog*>(widget) && widget->isVisible())
             return true;
     return false;
-}
-
-QStringList toastTexts() {
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (Toast* toast = qobject_cast<Toast*>(widget))
-            texts << toast->text();
-    return texts;
 }
 
 } // namespace
@@ -451,7 +444,7 @@ private slots:
             QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion())));
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
-        QTRY_VERIFY(toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
+        QTRY_VERIFY(shown::toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
     }
 
 private:

@@ -4,18 +4,15 @@
 #include "settings/GlobalShortCut.h"
 #include "settings/ShortCutManage.h"
 
+#include "ShownMessages.h"
 #include "TempProgramDir.h"
 
 #include "core/InitLogic.h"
 #include "model/settings/SettingShortCut.h"
 #include "service/SettingHelper.h"
-#include "ui/MessageDialog.h"
-#include "ui/Toast.h"
 
 #include "platform/fake/FakeHotKeys.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -59,36 +56,6 @@ QStringList describe(const QList<QPointer<HotkeyData>>& rows) {
                      .arg(row->keyText());
     }
     return lines;
-}
-
-QList<MessageDialog*> shownDialogs() {
-    QList<MessageDialog*> dialogs;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<MessageDialog*>(widget))
-            if (dialog->isVisible())
-                dialogs << dialog;
-    return dialogs;
-}
-
-QStringList shownTips() {
-    QStringList texts;
-    for (MessageDialog* dialog : shownDialogs())
-        texts << dialog->findChild<QLabel*>(QStringLiteral("lbMsg"))->text();
-    return texts;
-}
-
-QStringList toastTexts() {
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (Toast* toast = qobject_cast<Toast*>(widget))
-            texts << toast->text();
-    return texts;
-}
-
-void clearToasts() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<Toast*>(widget))
-            delete widget;
 }
 
 QString text(const std::vector<platform::FakeHotKeys::Combination>& combinations) {
@@ -139,7 +106,7 @@ private slots:
 
     void cleanup() {
         MessageDialog::closeAll();
-        clearToasts();
+        shown::deleteToasts();
     }
 
     // First of all, while nothing was accepted yet: a repeat within the interval only shows the
@@ -153,19 +120,19 @@ private slots:
         QCOMPARE(m_opened, QStringList({"checkout"}));
         pressAt(1499, kF1);
         QCOMPARE(m_opened, QStringList({"checkout"}));
-        QCOMPARE(toastTexts(), QStringList({"操作太快了，请稍息一会。"}));
+        QCOMPARE(shown::toastTexts(), QStringList({"操作太快了，请稍息一会。"}));
         QCOMPARE(m_manage->lastActivated(), 500); // a refusal keeps the time
 
         pressAt(1500, kF2); // 1000 ms after the accepted one
         QCOMPARE(m_opened, QStringList({"checkout", "trade"}));
         m_now = 2000;
         m_manage->activated(kF3, 0, 4);
-        QCOMPARE(toastTexts().size(), 2);
+        QCOMPARE(shown::toastTexts().size(), 2);
         m_now = 2500;
         m_manage->activated(kF3, 0, 4); // accepted: tag 4 has no action, but the time is taken
         QCOMPARE(m_manage->lastActivated(), 2500);
         pressAt(3000, kF1);
-        QCOMPARE(toastTexts().size(), 3);
+        QCOMPARE(shown::toastTexts().size(), 3);
         pressAt(3500, kF1);
         QCOMPARE(m_opened, QStringList({"checkout", "trade", "checkout"}));
     }
@@ -202,7 +169,7 @@ private slots:
         m_hotKeys->holdElsewhere(kF1, 0);
         m_hotKeys->holdElsewhere(kF2, 0);
         m_manage->start();
-        QCOMPARE(shownTips(), QStringList({"[F1、F2]以上快捷键已被其它程序占用，请前往重新设置"}));
+        QCOMPARE(shown::messageTexts(), QStringList({"[F1、F2]以上快捷键已被其它程序占用，请前往重新设置"}));
         QCOMPARE(text(m_hotKeys->registered()), QStringLiteral("72+0 73+0 74+0 75+0 76+0"));
         QCOMPARE(m_manage->shortCut()->hotkeys().size(), 7); // refused pairs stay in the table
 
@@ -213,7 +180,7 @@ private slots:
         MessageDialog::closeAll();
         m_hotKeys->releaseElsewhere(kF1, 0);
         m_manage->start();
-        QCOMPARE(shownTips(), QStringList({"[F2]以上快捷键已被其它程序占用，请前往重新设置"}));
+        QCOMPARE(shown::messageTexts(), QStringList({"[F2]以上快捷键已被其它程序占用，请前往重新设置"}));
         QCOMPARE(m_hotKeys->registered().size(), 6u);
     }
 
@@ -224,7 +191,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg,
                              QRegularExpression("^hot keys: the system registered no global hot key"));
         m_manage->start();
-        QVERIFY(shownTips().isEmpty());
+        QVERIFY(shown::messageTexts().isEmpty());
     }
 
     // A combination given to two actions in the file goes to the first of them.
@@ -232,7 +199,7 @@ private slots:
         saveHotKeys({entry(2, kF1, 0, "F1"), entry(1, kF1, 0, "F1")});
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^hot keys: F1 belongs to an earlier action"));
         m_manage->start(); // rows in built-in order: checkout (tag 1) comes first
-        QVERIFY(shownTips().isEmpty());
+        QVERIFY(shown::messageTexts().isEmpty());
         QCOMPARE(m_hotKeys->registerCalls().size(), 1u);
         pressAt(m_now + 10000, kF1);
         QCOMPARE(m_opened, QStringList({"checkout"}));
@@ -272,11 +239,11 @@ private slots:
         m_now += 10000;
         m_manage->activated(kF9, 0, static_cast<uint>(tag));
         QCOMPARE(m_opened, opened.isEmpty() ? QStringList() : QStringList{opened});
-        QCOMPARE(shownTips(), question.isEmpty() ? QStringList() : QStringList{question});
+        QCOMPARE(shown::messageTexts(), question.isEmpty() ? QStringList() : QStringList{question});
         if (!question.isEmpty()) {
             // "No": nothing ends, the hot keys stay.
-            shownDialogs().first()->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
-            QTRY_VERIFY(shownDialogs().isEmpty());
+            shown::messageDialogs().first()->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+            QTRY_VERIFY(shown::messageDialogs().isEmpty());
             QVERIFY(!InitLogic::isExiting());
             QVERIFY(m_hotKeys->registered() == registered);
         }
@@ -307,7 +274,7 @@ private slots:
         rows[5]->setKeyText("F1");
         QCOMPARE(ShortCutManage::duplicateKeyTexts(rows), QStringList({"F1", "Ctrl+F1"}));
         QVERIFY(!m_manage->saveHotkeys(rows));
-        QCOMPARE(toastTexts(), QStringList({"[F1、Ctrl+F1]快捷键重复，请重新设置"}));
+        QCOMPARE(shown::toastTexts(), QStringList({"[F1、Ctrl+F1]快捷键重复，请重新设置"}));
         SettingHelper::load(&saved);
         QCOMPARE(saved.list(), defaultEntries());
         QCOMPARE(m_hotKeys->registered().size(), 7u);
@@ -330,7 +297,7 @@ private slots:
         QCOMPARE(saved.list().size(), 7);
         QCOMPARE(saved.list().at(6).toMap().value("nativeKey").toInt(), 0);
         QVERIFY(m_hotKeys->registered().empty());
-        QVERIFY(shownTips().isEmpty());
+        QVERIFY(shown::messageTexts().isEmpty());
     }
 
     void aSaveThatCannotBeWrittenIsNotReportedAsSaved() {
