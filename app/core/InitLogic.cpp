@@ -3,6 +3,7 @@
 #include "CoreTimings.h"
 
 #include "capture/IdentityLogic.h"
+#include "capture/WindowPicker.h"
 #include "checkout/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
@@ -201,6 +202,8 @@ void InitLogic::exitApp(bool confirmed) {
     g_exiting = true;
     if (self->keepAliveTimer)
         self->keepAliveTimer->stop();
+    // A window pick still running would leave the size-all cursor on the whole desktop.
+    WindowPicker::cancelActive();
     // The destructor removes the keyboard hook and clears the singleton.
     delete ScannerHook::getInstance();
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
