@@ -4,6 +4,7 @@
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
+#include "records/TradeChildForm.h"
 #include "records/TradeLogic.h"
 
 #include "service/CacheManage.h"
@@ -122,6 +123,7 @@ void wireRecords() {
     };
     SocketAction::getInstance()->setBroadcastListLink(
         [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
