@@ -5,6 +5,8 @@
 
 #include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
+#include "records/TradeChildForm.h"
+#include "records/TradeLogic.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -12,6 +14,7 @@
 #include "ui/KvUiManage.h"
 
 #include "platform/Desktop.h"
+#include "platform/HotKeys.h"
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
@@ -20,6 +23,7 @@
 #include "platform/Spooler.h"
 #include "platform/System.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "platform/fake/FakeMouseHookSource.h"
@@ -53,6 +57,7 @@ PlatformFakes installPlatform(PlatformBackends backends) {
     fakes.spooler = installFake<platform::FakeSpooler>(&platform::installSpooler);
     fakes.parallelPort = installFake<platform::FakeParallelPort>(&platform::installParallelPort);
     fakes.serialMonitor = installFake<platform::FakeSerialMonitorHost>(&platform::installSerialMonitorHost);
+    fakes.hotKeys = installFake<platform::FakeHotKeys>(&platform::installHotKeys);
     return fakes;
 }
 
@@ -119,9 +124,27 @@ void wirePrinting() {
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;
 // CoreLinks::showTradeList, showSettle, showHandover.
-void wireRecords() {}
+void wireRecords() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.printTrade = [](QPointer<TradeData> trade, bool announce, bool isRePrint) {
+        TradeLogic::printTrade(trade, announce, isRePrint);
+    };
+    hooks.printRefund = [](QPointer<TradeData> trade) { TradeLogic::printRefund(trade); };
+    hooks.printRefundRecord = [](QPointer<RefundData> refund, QPointer<TradeData> trade,
+                                 QPointer<MemberData> member, bool isRePrint) {
+        TradeLogic::printRefundRecord(refund, trade, member, isRePrint);
+    };
+    // Both roads of the payment notices drop the list of handled ids: the socket acknowledges
+    // every id it received, the poll acknowledges nothing.
+    hooks.handleBroadcastList = [](QPointer<BroadcastListResult> batch) {
+        TradeLogic::handleBroadcastList(batch);
+    };
+    SocketAction::getInstance()->setBroadcastListLink(
+        [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+}
 
-// Settings window and hot keys: CoreLinks::showSettings, startHotKeys / stopHotKeys.
+// Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
 void wireSettings() {}
 
 } // namespace
