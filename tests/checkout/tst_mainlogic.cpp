@@ -12,6 +12,7 @@
 #include "checkout/PayTimings.h"
 #include "checkout/RemarkDialog.h"
 #include "checkout/ScanCodeDialog.h"
+#include "model/HttpResult.h"
 #include "model/PayData.h"
 #include "model/TradeData.h"
 #include "model/settings/SettingScan.h"
@@ -101,6 +102,7 @@ class TestMainLogic : public QObject {
 
 private slots:
     void initTestCase() {
+        qRegisterMetaType<QPointer<PayData>>();
         PayTimings timings;
         timings.pollIntervalMs = kPollMs;
         timings.pollQueries = kPollQueries;
@@ -420,6 +422,33 @@ private slots:
         QTRY_VERIFY(!payDialog());
         QVERIFY(logic()->unwiredCalls.contains(QStringLiteral("showMemberCheckout")));
         delete payData.data(); // the member checkout page's to delete
+    }
+
+    // Answers for a payment that is no longer current leave the dialog on screen alone: a paid one
+    // still prints its voucher; a found member or a pending state ends the old payment.
+    void answersOfAnOlderPayment() {
+        QVERIFY(pay(QStringLiteral("31.00")));
+        QTRY_COMPARE(title(), QStringLiteral("支付成功"));
+        QTRY_COMPARE(m_printed.size(), 1);
+        const QString amountShown = dialogText("lbAmount");
+        QSignalSpy handedToMember(KvUiManage::getInstance(), &KvUiManage::find_coupon_card);
+        const auto answerOld = [](int status, const QString& data) {
+            QPointer<PayData> old(new PayData());
+            old->setUuid(QStringLiteral("an-earlier-payment"));
+            HttpResult result;
+            result.setStatus(status);
+            result.setData(data);
+            HttpAction::getInstance()->hooks.onMicropayResult(&result, old);
+            return old;
+        };
+        QVERIFY(!answerOld(-6, QStringLiteral(R"({"cardData":{}})")));
+        QVERIFY(!answerOld(0, QStringLiteral(R"({"tradeId":100002,"payStatus":"USERPAYING"})")));
+        QVERIFY(!answerOld(1, QStringLiteral(R"({"tradeId":100001,"payStatus":"SUCCESS","amount":1.0})")));
+        QCOMPARE(handedToMember.count(), 0);
+        QCOMPARE(logic()->polls.count(), 0);
+        QTRY_COMPARE(m_printed.size(), 2);
+        QCOMPARE(title(), QStringLiteral("支付成功"));
+        QCOMPARE(dialogText("lbAmount"), amountShown);
     }
 
     // ---- polling ------------------------------------------------------------------------------
