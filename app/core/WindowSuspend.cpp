@@ -10,13 +10,13 @@
 #include "model/settings/SettingSystem.h"
 #include "service/CacheManage.h"
 #include "service/SettingHelper.h"
+#include "ui/LazyInstance.h"
 
 #include "MathUtil.h"
 #include "PixmapUtil.h"
 #include "WindowsApiUtil.h"
 
 #include <QMouseEvent>
-#include <QMutex>
 #include <QtDebug>
 
 #include <atomic>
@@ -40,17 +40,7 @@ int naturalWidth(const QWidget* widget) {
 } // namespace
 
 WindowSuspend* WindowSuspend::getInstance() {
-    WindowSuspend* instance = g_instance.load(std::memory_order_acquire);
-    if (instance)
-        return instance;
-    static QMutex mutex;
-    QMutexLocker locker(&mutex);
-    instance = g_instance.load(std::memory_order_relaxed);
-    if (!instance) {
-        instance = new WindowSuspend();
-        g_instance.store(instance, std::memory_order_release);
-    }
-    return instance;
+    return lazyInstance(g_instance, []() { return new WindowSuspend(); });
 }
 
 WindowSuspend* WindowSuspend::existing() {

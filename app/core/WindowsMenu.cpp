@@ -6,13 +6,13 @@
 
 #include "ui/BaseForm.h"
 #include "ui/KvUiManage.h"
+#include "ui/LazyInstance.h"
 
 #include "VirtualKey.h"
 #include "WindowsApiUtil.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMutex>
 
 #include <atomic>
 
@@ -29,17 +29,7 @@ CoreLinks& links() {
 } // namespace
 
 WindowsMenu* WindowsMenu::getInstance() {
-    WindowsMenu* instance = g_instance.load(std::memory_order_acquire);
-    if (instance)
-        return instance;
-    static QMutex mutex;
-    QMutexLocker locker(&mutex);
-    instance = g_instance.load(std::memory_order_relaxed);
-    if (!instance) {
-        instance = new WindowsMenu();
-        g_instance.store(instance, std::memory_order_release);
-    }
-    return instance;
+    return lazyInstance(g_instance, []() { return new WindowsMenu(); });
 }
 
 void WindowsMenu::closeMenu() {
