@@ -15,8 +15,6 @@ template <class Fn> void fill(Fn& link, Fn value) {
 CoreLinks::CoreLinks() {
     showLoginForm = [this]() { recordUnwired("showLoginForm"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
-    startHotKeys = [this]() { recordUnwired("startHotKeys"); };
-    stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
     showSettle = [this]() { recordUnwired("showSettle"); };
@@ -30,14 +28,6 @@ void CoreLinks::setShowLoginForm(std::function<void()> link) {
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {
     fill(createPaymentController, std::move(link));
-}
-
-void CoreLinks::setStartHotKeys(std::function<void()> link) {
-    fill(startHotKeys, std::move(link));
-}
-
-void CoreLinks::setStopHotKeys(std::function<void()> link) {
-    fill(stopHotKeys, std::move(link));
 }
 
 void CoreLinks::setShowCheckout(std::function<void()> link) {
