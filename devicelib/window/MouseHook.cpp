@@ -2,18 +2,11 @@
 
 #include "platform/MouseHookSource.h"
 
-#include <QMutexLocker>
-
-MouseHook* MouseHook::m_pInstance = nullptr;
-QMutex MouseHook::m_Mutex;
 
 MouseHook* MouseHook::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker locker(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new MouseHook();
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static MouseHook* const instance = new MouseHook();
+    return instance;
 }
 
 void MouseHook::setCallback(std::function<void()> callback) {

@@ -2,7 +2,6 @@
 
 #include "kvdevicelib_global.h"
 
-#include <QMutex>
 
 #include <functional>
 
@@ -32,9 +31,6 @@ public:
 private:
     MouseHook() = default;
     bool mouseProc(const platform::MouseHookEvent& event);
-
-    static MouseHook* m_pInstance;
-    static QMutex m_Mutex;
 
     std::function<void()> m_callback;
 };
