@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -38,8 +40,9 @@ struct Entry {
     quint32 unixMode; // file type and permissions, 0 for none
 };
 
-// Writes a zip archive with the entries as given, without any checks of their names.
-bool makeArchive(const QString& path, const QList<Entry>& entries) {
+// Writes a zip archive with the entries as given, without any checks of their names; stored
+// (not compressed) when asked, so that a test can find an entry's bytes in the file.
+bool makeArchive(const QString& path, const QList<Entry>& entries, bool stored = false) {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
         return false;
@@ -47,7 +50,7 @@ bool makeArchive(const QString& path, const QList<Entry>& entries) {
         QuaZipNewInfo info(entry.name);
         info.externalAttr = entry.unixMode << 16;
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, info))
+        if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : Z_DEFLATED))
             return false;
         file.write(entry.content);
         file.close();
@@ -55,6 +58,46 @@ bool makeArchive(const QString& path, const QList<Entry>& entries) {
     zip.close();
     return zip.getZipError() == 0;
 }
+
+// Every entry below folder, links not followed: its kind and its bytes or link target.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (info.isSymLink())
+            entries[name] = "link " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            entries[name] = "folder";
+        else
+            entries[name] = "file " + readFile(path);
+    }
+    return entries;
+}
+
+// Overwrites bytes of a file at offset.
+bool patch(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
+// Where the n-th (0 = the first) record with the signature starts in the archive, or -1.
+qint64 recordOffset(const QString& path, const QByteArray& signature, int n) {
+    const QByteArray bytes = readFile(path);
+    qint64 at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = bytes.indexOf(signature, int(at + 1));
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+const QByteArray kCentralRecord("PK\x01\x02", 4);
+const QByteArray kEndRecord("PK\x05\x06", 4);
 
 } // namespace
 
@@ -74,6 +117,9 @@ private slots:
     void unZipRefusesHostileArchive_data();
     void unZipRefusesHostileArchive();
     void unZipOfEmptyArchive();
+    void unZipIsAllOrNothing_data();
+    void unZipIsAllOrNothing();
+    void unZipFollowsLinksThatStayInside();
     void compressFailures();
 
 private:
@@ -207,6 +253,88 @@ void TestFileUtil::unZipRefusesHostileArchive() {
     QVERIFY(!QFileInfo::exists(m_dir->filePath("app/escaped.txt")));
     QVERIFY(!QFileInfo::exists(m_dir->filePath("escaped.txt")));
     QVERIFY(!QFileInfo(target + "/link").isSymLink());
+}
+
+void TestFileUtil::unZipIsAllOrNothing_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("corrupt later entry") << "corrupt";
+    QTest::newRow("link inside the target pointing outside") << "link";
+    QTest::newRow("entry clashing with an existing folder") << "folder clash";
+    QTest::newRow("entry below an existing file") << "file clash";
+    QTest::newRow("same entry twice") << "twice";
+    QTest::newRow("huge claimed name and extra fields") << "huge fields";
+    QTest::newRow("more entries claimed than the directory holds") << "entry count";
+    QTest::newRow("moving into place fails half way") << "move fails";
+}
+
+// A package that cannot be unpacked whole leaves the program folder exactly as it was, writes
+// nothing outside it and leaves nothing behind.
+void TestFileUtil::unZipIsAllOrNothing() {
+    QFETCH(QString, fault);
+    const QString target = m_dir->filePath("app");
+    const QString outside = m_dir->filePath("outside");
+    QVERIFY(writeFile(target + "/PeltoDesk", "old program"));
+    QVERIFY(writeFile(target + "/config.ini", "[SettingSystem]\n"));
+    QVERIFY(writeFile(target + "/audio/收款.wav", "RIFF old"));
+    QVERIFY(writeFile(outside + "/keep.txt", "keep"));
+    QVERIFY(QFile::link(outside, target + "/sub"));
+
+    QList<Entry> entries{{"PeltoDesk", "new program", 0100755},
+                         {"config.ini", "SECOND-ENTRY-DATA replaced settings", 0100644},
+                         {"template/1.png", "png", 0100644}};
+    if (fault == "link")
+        entries << Entry{"sub/planted.txt", "planted", 0100644};
+    else if (fault == "folder clash")
+        entries << Entry{"audio", "a file where a folder is", 0100644};
+    else if (fault == "file clash")
+        entries << Entry{"config.ini/x.txt", "below a file", 0100644};
+    else if (fault == "twice")
+        entries << Entry{"template/1.png", "png again", 0100644};
+    const QString package = m_dir->filePath("update.zip");
+    QVERIFY(makeArchive(package, entries, true));
+
+    if (fault == "corrupt") {
+        const qint64 data = readFile(package).indexOf("SECOND-ENTRY-DATA");
+        QVERIFY(data > 0);
+        QVERIFY(patch(package, data, "X"));
+    } else if (fault == "huge fields") {
+        const qint64 central = recordOffset(package, kCentralRecord, 1);
+        QVERIFY(central > 0);
+        QVERIFY(patch(package, central + 28, QByteArray("\xff\xff\xff\xff", 4)));
+    } else if (fault == "entry count") {
+        const qint64 end = recordOffset(package, kEndRecord, 0);
+        QVERIFY(end > 0);
+        QVERIFY(patch(package, end + 8, QByteArray("\xff\xfe\xff\xfe", 4)));
+    } else if (fault == "move fails") {
+        ZipUtil::setFailingMoveForTesting(3);
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    QElapsedTimer timer;
+    timer.start();
+    const bool unpacked = ZipUtil::unZip(package, target);
+    const qint64 elapsed = timer.elapsed();
+    ZipUtil::setFailingMoveForTesting(0);
+    QVERIFY(!unpacked);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestFileUtil::unZipFollowsLinksThatStayInside() {
+    const QString target = m_dir->filePath("app");
+    QVERIFY(writeFile(target + "/lib.real/old.so", "old"));
+    QVERIFY(QFile::link(target + "/lib.real", target + "/lib"));
+    const QString package = m_dir->filePath("update.zip");
+    QVERIFY(makeArchive(package, {{"lib/new.so", "new", 0100644}, {"lib/old.so", "replaced", 0100644}}));
+    QVERIFY(ZipUtil::unZip(package, target));
+    QCOMPARE(readFile(target + "/lib.real/new.so"), QByteArray("new"));
+    QCOMPARE(readFile(target + "/lib.real/old.so"), QByteArray("replaced"));
+    QVERIFY(QFileInfo(target + "/lib").isSymLink());
+    // Nothing of the unpacking is left beside the folder or in it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"app", "update.zip"}));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"lib", "lib.real"}));
 }
 
 void TestFileUtil::unZipOfEmptyArchive() {
