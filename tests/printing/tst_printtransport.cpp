@@ -82,11 +82,12 @@ QByteArray documentOf(const QList<PrintData>& lines, int copies = 1) {
 
 // A listener on a free loopback port, in a thread of its own: it takes one connection and reads
 // until the peer closes, or, with a limit, reads that much and then drops the connection unread.
+// A slow sink reads at most chunk bytes every pauseMs.
 class TcpSink {
 public:
-    explicit TcpSink(qint64 closeAfter = -1) {
+    explicit TcpSink(qint64 closeAfter = -1, int pauseMs = 0, qint64 chunk = 0) {
         std::atomic<quint16> port{0};
-        m_thread.reset(QThread::create([this, closeAfter, &port] {
+        m_thread.reset(QThread::create([this, closeAfter, pauseMs, chunk, &port] {
             QTcpServer server;
             if (!server.listen(QHostAddress::LocalHost, 0)) {
                 port = 1;
@@ -97,8 +98,13 @@ public:
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
             for (;;) {
-                const qint64 want =
-                    closeAfter >= 0 ? closeAfter - m_received.size() : socket->bytesAvailable();
+                qint64 want = closeAfter >= 0 ? closeAfter - m_received.size() : socket->bytesAvailable();
+                if (pauseMs > 0) {
+                    QThread::msleep(static_cast<unsigned long>(pauseMs));
+                    want = chunk;
+                    if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+                        return;
+                }
                 m_received += socket->read(want);
                 if (closeAfter >= 0 && m_received.size() >= closeAfter) {
                     socket->abort();
@@ -197,6 +203,7 @@ private slots:
     void networkListenerClosingEarlyFails();
     void networkRefusedOrUnreachableFails();
     void networkHostNameIsNotLookedUp();
+    void networkSlowReaderIsBoundedByTheTimeOut();
 
     void spoolerReceivesRawJob();
     void spoolerFailures();
@@ -287,6 +294,19 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
     QVERIFY(sink.received().isEmpty());
 }
 
+// A printer that keeps taking a little now and then never holds the caller longer than the
+// time-out in all.
+void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
+    PrinterTransportSettings::setWriteTimeoutForTesting(300);
+    TcpSink sink(-1, 50, 64 * 1024);
+    PrinterTransportSettings::setNetworkPortForTesting(sink.port());
+    const Outcome outcome =
+        printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), receiptOf(16 * 1024 * 1024));
+    QCOMPARE(outcome.failures, 1);
+    QVERIFY2(outcome.elapsedMs < 1500, qPrintable(QString::number(outcome.elapsedMs)));
+    QVERIFY(sink.received().size() < 16 * 1024 * 1024);
+}
+
 void TestPrintTransport::spoolerReceivesRawJob() {
     const QList<PrintData> lines = receiptOf(2000);
     const QByteArray expected = documentOf(lines);
@@ -362,7 +382,7 @@ void TestPrintTransport::parallelPortWritesWholeDocument() {
 void TestPrintTransport::parallelPortRefusesOtherNames_data() {
     QTest::addColumn<QString>("name");
     for (const char* name :
-         {"", "LPT", "LPT0", "LPT01", "lpt1", "LPT1 ", " LPT1", "LPT1/../x", "../../etc/passwd", "/dev/lp0",
+         {"", "LPT", "LPT0", "lpt01", "LPT01", "LPT1 ", " LPT1", "LPT1/../x", "../../etc/passwd", "/dev/lp0",
           "COM1", "LPT1000", "LPT-1", "LPT+1", "C:\\out.prn"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
@@ -391,6 +411,10 @@ void TestPrintTransport::parallelDeviceMapping_data() {
                            << "/dev/lp9";
     QTest::newRow("LPT999") << "LPT999"
                             << "/dev/lp998";
+    QTest::newRow("lpt1") << "lpt1"
+                          << "/dev/lp0";
+    QTest::newRow("Lpt2") << "Lpt2"
+                          << "/dev/lp1";
 }
 
 void TestPrintTransport::parallelDeviceMapping() {

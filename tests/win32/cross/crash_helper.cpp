@@ -16,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     const std::string folder = platform::win32::toUtf8(argv[1]);
     const bool viaAbort = argc > 2 && std::wstring(argv[2]) == L"abort";
-    platform::system().installCrashDumpWriter(folder, [folder](const std::string& dumpFile, bool written) {
+    platform::system().installCrashDumpWriter(folder, [folder](const char* dumpFile, bool written) {
         std::ofstream marker(std::filesystem::path(platform::win32::toWide(folder + "\\callback.txt")),
                              std::ios::binary);
         marker << dumpFile << "\n" << (written ? "written" : "not written");
