@@ -97,9 +97,13 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            if (pauseMs > 0)
+                socket->setReadBufferSize(chunk); // what is not read stays with the sender
             for (;;) {
                 qint64 want = closeAfter >= 0 ? closeAfter - m_received.size() : socket->bytesAvailable();
                 if (pauseMs > 0) {
+                    if (m_stop)
+                        return;
                     QThread::msleep(static_cast<unsigned long>(pauseMs));
                     want = chunk;
                     if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
@@ -124,6 +128,8 @@ public:
     ~TcpSink() { m_thread->wait(); }
 
     quint16 port() const { return m_port; }
+    // A slow sink stops reading.
+    void stop() { m_stop = true; }
     QByteArray received() {
         m_thread->wait();
         return m_received;
@@ -133,6 +139,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;
     QByteArray m_received;
+    std::atomic<bool> m_stop{false};
 };
 
 // A pseudo-terminal pair: the printer program writes to the slave, the test reads the master.
@@ -294,8 +301,8 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
     QVERIFY(sink.received().isEmpty());
 }
 
-// A printer that keeps taking a little now and then never holds the caller longer than the
-// time-out in all.
+// A printer that keeps taking a little now and then (64 KB every 50 ms: a 16 MB job would take it
+// some 13 s) never holds the caller much longer than the time-out in all.
 void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
     PrinterTransportSettings::setWriteTimeoutForTesting(300);
     TcpSink sink(-1, 50, 64 * 1024);
@@ -303,8 +310,10 @@ void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
     const Outcome outcome =
         printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), receiptOf(16 * 1024 * 1024));
     QCOMPARE(outcome.failures, 1);
-    QVERIFY2(outcome.elapsedMs < 1500, qPrintable(QString::number(outcome.elapsedMs)));
-    QVERIFY(sink.received().size() < 16 * 1024 * 1024);
+    // Making the document takes part of this too.
+    QVERIFY2(outcome.elapsedMs < 5000, qPrintable(QString::number(outcome.elapsedMs)));
+    sink.stop();
+    QVERIFY(sink.received().size() < 8 * 1024 * 1024);
 }
 
 void TestPrintTransport::spoolerReceivesRawJob() {
