@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -51,6 +52,70 @@ private:
 
 // The module that holds a hook procedure (the program or the library it is linked into).
 HMODULE moduleOf(const void* address);
+
+// The callback of a process-wide low-level hook for events of one kind, installed with the hook's
+// thread. The hook procedure, which has no context of its own, calls swallows().
+template <class Event> class HookedCallback {
+public:
+    using Callback = std::function<bool(const Event&)>;
+
+    ~HookedCallback() {
+        thread_.abandon();
+        set(nullptr);
+    }
+
+    // A hook still installed is first removed with one attempt and forgotten whatever the outcome.
+    bool install(Callback callback, int hookType, HOOKPROC procedure) {
+        thread_.abandon();
+        set(std::make_shared<Callback>(std::move(callback)));
+        if (thread_.start(hookType, procedure))
+            return true;
+        set(nullptr);
+        return false;
+    }
+    // False when the system keeps the hook; the callback then stays too.
+    bool remove() {
+        if (!thread_.stop())
+            return false;
+        set(nullptr);
+        return true;
+    }
+    HookThread& thread() { return thread_; }
+    const HookThread& thread() const { return thread_; }
+
+    // For the procedure: whether the installed callback swallows the event. The callback taken
+    // survives a remove() from inside it; a failing callback never costs the user an event.
+    static bool swallows(const Event& event) {
+        std::shared_ptr<Callback> callback;
+        {
+            std::lock_guard<std::mutex> lock(slot().mutex);
+            callback = slot().callback;
+        }
+        if (!callback || !*callback)
+            return false;
+        try {
+            return (*callback)(event);
+        } catch (...) {
+            return false;
+        }
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        std::shared_ptr<Callback> callback;
+    };
+    static Slot& slot() {
+        static Slot instance;
+        return instance;
+    }
+    static void set(std::shared_ptr<Callback> callback) {
+        std::lock_guard<std::mutex> lock(slot().mutex);
+        slot().callback = std::move(callback);
+    }
+
+    HookThread thread_;
+};
 
 } // namespace win32
 } // namespace platform

@@ -7,44 +7,45 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace platform {
 namespace {
 
+using Hooked = win32::HookedCallback<KeyboardHookEvent>;
+
 // An event the hook saw this recently proves it still receives events.
 constexpr ULONGLONG kRecentEventMs = 1000;
 // The probe: a key-up of a key no keyboard has.
 constexpr WORD kProbeKey = 0xFF;
 
-struct HookState {
+// What the hook has seen lately, for isReceiving().
+struct Evidence {
     std::mutex mutex;
-    std::shared_ptr<KeyboardHookCallback> callback;
     std::condition_variable probed;
     std::uint64_t probesSeen = 0;
     ULONGLONG lastEventAt = 0;
 };
 
-HookState& hookState() {
-    static HookState state;
-    return state;
+Evidence& evidence() {
+    static Evidence instance;
+    return instance;
 }
 
 LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam) {
         const auto* record = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        HookState& state = hookState();
-        std::shared_ptr<KeyboardHookCallback> callback;
         {
-            std::lock_guard<std::mutex> lock(state.mutex);
-            state.lastEventAt = ::GetTickCount64();
+            Evidence& seen = evidence();
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            seen.lastEventAt = ::GetTickCount64();
             if (record->dwExtraInfo == kHookProbeMarker) {
-                ++state.probesSeen;
-                state.probed.notify_all();
+                ++seen.probesSeen;
+                seen.probed.notify_all();
                 return 1; // the probe reaches nobody
             }
-            callback = state.callback; // survives a remove() from inside the callback
         }
         KeyboardHookEvent event;
         event.vkCode = record->vkCode;
@@ -53,15 +54,7 @@ LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
         event.time = record->time;
         event.dwExtraInfo = static_cast<std::uintptr_t>(record->dwExtraInfo);
         event.message = static_cast<std::uint32_t>(wParam);
-        bool swallow = false;
-        if (callback && *callback) {
-            try {
-                swallow = (*callback)(event);
-            } catch (...) {
-                swallow = false; // a failing callback never costs the user a key
-            }
-        }
-        if (swallow)
+        if (Hooked::swallows(event))
             return 1;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -69,39 +62,22 @@ LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
 
 class Win32KeyboardHookSource : public KeyboardHookSource {
 public:
-    ~Win32KeyboardHookSource() override {
-        thread_.abandon();
-        setCallback(nullptr);
-    }
-
     bool install(KeyboardHookCallback callback) override {
-        thread_.abandon();
-        setCallback(std::make_shared<KeyboardHookCallback>(std::move(callback)));
-        if (thread_.start(WH_KEYBOARD_LL, &keyboardProc))
-            return true;
-        setCallback(nullptr);
-        return false;
+        return hooked_.install(std::move(callback), WH_KEYBOARD_LL, &keyboardProc);
     }
-
-    bool remove() override {
-        if (!thread_.stop())
-            return false;
-        setCallback(nullptr);
-        return true;
-    }
-
-    bool isInstalled() const override { return thread_.running(); }
+    bool remove() override { return hooked_.remove(); }
+    bool isInstalled() const override { return hooked_.thread().running(); }
 
     bool isReceiving(int timeoutMs) override {
-        if (!thread_.running())
+        if (!hooked_.thread().running())
             return false;
-        if (thread_.onHookThread())
+        if (hooked_.thread().onHookThread())
             return true; // asked by the callback itself
-        HookState& state = hookState();
-        std::unique_lock<std::mutex> lock(state.mutex);
-        if (::GetTickCount64() - state.lastEventAt < kRecentEventMs)
+        Evidence& seen = evidence();
+        std::unique_lock<std::mutex> lock(seen.mutex);
+        if (::GetTickCount64() - seen.lastEventAt < kRecentEventMs)
             return true;
-        const std::uint64_t seen = state.probesSeen;
+        const std::uint64_t before = seen.probesSeen;
         lock.unlock();
         INPUT probe{};
         probe.type = INPUT_KEYBOARD;
@@ -111,20 +87,14 @@ public:
         if (::SendInput(1, &probe, sizeof(INPUT)) != 1)
             return false;
         lock.lock();
-        return state.probed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                     [&] { return state.probesSeen != seen; });
+        return seen.probed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return seen.probesSeen != before; });
     }
 
-    bool post(std::function<void()> task) override { return thread_.post(std::move(task)); }
+    bool post(std::function<void()> task) override { return hooked_.thread().post(std::move(task)); }
 
 private:
-    static void setCallback(std::shared_ptr<KeyboardHookCallback> callback) {
-        HookState& state = hookState();
-        std::lock_guard<std::mutex> lock(state.mutex);
-        state.callback = std::move(callback);
-    }
-
-    win32::HookThread thread_;
+    Hooked hooked_;
 };
 
 } // namespace
