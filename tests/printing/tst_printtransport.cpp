@@ -301,17 +301,23 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
     QVERIFY(sink.received().isEmpty());
 }
 
-// A printer that keeps taking a little now and then (64 KB every 50 ms: a 16 MB job would take it
-// some 13 s) never holds the caller much longer than the time-out in all.
+// A printer that keeps taking a little now and then (16 KB every 50 ms: a 16 MB job would take it
+// some 50 s) never holds the caller much longer than the time-out in all.
 void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
+    const QList<PrintData> lines = receiptOf(16 * 1024 * 1024);
+    QElapsedTimer building; // the document is made before it is sent, and takes its time
+    building.start();
+    QVERIFY(!documentOf(lines).isEmpty());
+    const qint64 buildingMs = building.elapsed();
+
     PrinterTransportSettings::setWriteTimeoutForTesting(300);
-    TcpSink sink(-1, 50, 64 * 1024);
+    TcpSink sink(-1, 50, 16 * 1024);
     PrinterTransportSettings::setNetworkPortForTesting(sink.port());
-    const Outcome outcome =
-        printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), receiptOf(16 * 1024 * 1024));
+    const Outcome outcome = printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), lines);
     QCOMPARE(outcome.failures, 1);
-    // Making the document takes part of this too.
-    QVERIFY2(outcome.elapsedMs < 5000, qPrintable(QString::number(outcome.elapsedMs)));
+    QVERIFY2(outcome.elapsedMs < 2 * buildingMs + 3000,
+             qPrintable(
+                 QStringLiteral("%1 ms, making the document %2 ms").arg(outcome.elapsedMs).arg(buildingMs)));
     sink.stop();
     QVERIFY(sink.received().size() < 8 * 1024 * 1024);
 }
