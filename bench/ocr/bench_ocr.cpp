@@ -89,7 +89,7 @@ QString matchPerGlyph(OpencvCore* core, const QImage& strip, const std::vector<T
 void print(const char* condition, std::vector<Way>& ways) {
     for (Way& way : ways) {
         std::sort(way.micros.begin(), way.micros.end());
-        std::printf("| %-16s | %-40s | %9.1f | %8.1f - %-8.1f |\n", condition, way.name,
+        std::printf("| %-26s | %-40s | %9.1f | %8.1f - %-8.1f |\n", condition, way.name,
                     way.micros[way.micros.size() / 2], way.micros.front(), way.micros.back());
         way.micros.clear();
     }
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     std::printf("strip %dx%d \"%s\", %zu templates, %d iterations x %d rounds, %u cores\n\n", strip.width(),
                 strip.height(), qPrintable(amount), templates.size(), iterations, rounds,
                 std::thread::hardware_concurrency());
-    std::printf("| %-16s | %-40s | %9s | %-19s |\n", "condition", "way", "median us", "spread us");
-    std::printf("|%s|%s|%s|%s|\n", std::string(18, '-').c_str(), std::string(42, '-').c_str(),
+    std::printf("| %-26s | %-40s | %9s | %-19s |\n", "condition", "way", "median us", "spread us");
+    std::printf("|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(42, '-').c_str(),
                 std::string(11, '-').c_str(), std::string(21, '-').c_str());
 
     const auto measure = [&](const char* condition) {
@@ -165,17 +165,17 @@ int main(int argc, char** argv) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     char defaultName[64];
     char loadedDefaultName[64];
-    std::snprintf(defaultName, sizeof defaultName, "idle, %d threads", defaultThreads);
-    std::snprintf(loadedDefaultName, sizeof loadedDefaultName, "busy, %d threads", defaultThreads);
+    std::snprintf(defaultName, sizeof defaultName, "no load added, %d threads", defaultThreads);
+    std::snprintf(loadedDefaultName, sizeof loadedDefaultName, "all cores busy, %d threads", defaultThreads);
 
     cv::setNumThreads(1);
-    measure("idle, 1 thread");
+    measure("no load added, 1 thread");
     cv::setNumThreads(defaultThreads);
     measure(defaultName);
     {
         Load load(cores);
         cv::setNumThreads(1);
-        measure("busy, 1 thread");
+        measure("all cores busy, 1 thread");
         cv::setNumThreads(defaultThreads);
         measure(loadedDefaultName);
     }
