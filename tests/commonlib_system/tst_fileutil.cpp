@@ -1,6 +1,7 @@
 // Deleting files, clearing old log files, and zip round trips, in a temporary program folder.
 #include "FileUtil.h"
 #include "TempProgramDir.h"
+#include "ZipFixture.h"
 #include "ZipUtil.h"
 
 #include <QDateTime>
@@ -9,10 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -34,48 +31,13 @@ bool ageFile(const QString& path, int days) {
     return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
-struct Entry {
-    QString name;
-    QByteArray content;
-    quint32 unixMode; // file type and permissions, 0 for none
-};
+using zipfixture::makeZip;
+using zipfixture::snapshot;
+using zipfixture::ZipItem;
 
-// Writes a zip archive with the entries as given, without any checks of their names; stored
-// (not compressed) when asked, so that a test can find an entry's bytes in the file.
-bool makeArchive(const QString& path, const QList<Entry>& entries, bool stored = false) {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const Entry& entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        info.externalAttr = entry.unixMode << 16;
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, stored ? 0 : Z_DEFLATED))
-            return false;
-        file.write(entry.content);
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
-
-// Every entry below folder, links not followed: its kind and its bytes or link target.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink())
-            entries[name] = "link " + QFile::encodeName(info.symLinkTarget());
-        else if (info.isDir())
-            entries[name] = "folder";
-        else
-            entries[name] = "file " + readFile(path);
-    }
-    return entries;
+// A Unix file mode as a zip item's external attributes carry it.
+constexpr quint32 mode(quint32 unixMode) {
+    return unixMode << 16;
 }
 
 // Overwrites bytes of a file at offset.
@@ -218,10 +180,10 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
     QVERIFY(writeFile(m_dir->filePath("keep.txt"), "untouched"));
     const QString package = m_dir->filePath("download/update.zip");
     QDir().mkpath(m_dir->filePath("download"));
-    QVERIFY(makeArchive(package, {{"PeltoDesk", "new program", 0100755},
-                                  {"audio/", QByteArray(), 040755},
-                                  {"audio/收款.wav", "RIFF", 0100644},
-                                  {"notes..v2.txt", "dots in a name are fine", 0}}));
+    QVERIFY(makeZip(package, {{"PeltoDesk", "new program", mode(0100755)},
+                              {"audio/", QByteArray(), mode(040755)},
+                              {"audio/收款.wav", "RIFF", mode(0100644)},
+                              {"notes..v2.txt", "dots in a name are fine", 0}}));
     QVERIFY(ZipUtil::unZip(package));
     QCOMPARE(readFile(m_dir->filePath("PeltoDesk")), QByteArray("new program"));
     QVERIFY(QFileInfo(m_dir->filePath("PeltoDesk")).isExecutable());
@@ -232,7 +194,7 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
 
 void TestFileUtil::unZipRefusesHostileArchive_data() {
     QTest::addColumn<QString>("hostileName");
-    QTest::addColumn<quint32>("mode");
+    QTest::addColumn<quint32>("unixMode");
     QTest::newRow("parent step") << QStringLiteral("../escaped.txt") << quint32(0100644);
     QTest::newRow("parent step inside") << QStringLiteral("audio/../../escaped.txt") << quint32(0100644);
     QTest::newRow("windows parent step") << QStringLiteral("audio\\..\\..\\escaped.txt") << quint32(0100644);
@@ -243,10 +205,11 @@ void TestFileUtil::unZipRefusesHostileArchive_data() {
 
 void TestFileUtil::unZipRefusesHostileArchive() {
     QFETCH(QString, hostileName);
-    QFETCH(quint32, mode);
+    QFETCH(quint32, unixMode);
     const QString package = m_dir->filePath("hostile.zip");
     // A harmless entry first: nothing at all may be written when any entry is refused.
-    QVERIFY(makeArchive(package, {{"first.txt", "first", 0100644}, {hostileName, "/etc", mode}}));
+    QVERIFY(
+        makeZip(package, {{"first.txt", "first", 0100644u << 16}, {hostileName, "/etc", unixMode << 16}}));
     const QString target = m_dir->filePath("app/bin");
     QVERIFY(!ZipUtil::unZip(package, target));
     QVERIFY(!QFileInfo::exists(target + "/first.txt"));
@@ -279,19 +242,19 @@ void TestFileUtil::unZipIsAllOrNothing() {
     QVERIFY(writeFile(outside + "/keep.txt", "keep"));
     QVERIFY(QFile::link(outside, target + "/sub"));
 
-    QList<Entry> entries{{"PeltoDesk", "new program", 0100755},
-                         {"config.ini", "SECOND-ENTRY-DATA replaced settings", 0100644},
-                         {"template/1.png", "png", 0100644}};
+    QList<ZipItem> entries{{"PeltoDesk", "new program", mode(0100755)},
+                           {"config.ini", "SECOND-ENTRY-DATA replaced settings", mode(0100644)},
+                           {"template/1.png", "png", mode(0100644)}};
     if (fault == "link")
-        entries << Entry{"sub/planted.txt", "planted", 0100644};
+        entries << ZipItem{"sub/planted.txt", "planted", mode(0100644)};
     else if (fault == "folder clash")
-        entries << Entry{"audio", "a file where a folder is", 0100644};
+        entries << ZipItem{"audio", "a file where a folder is", mode(0100644)};
     else if (fault == "file clash")
-        entries << Entry{"config.ini/x.txt", "below a file", 0100644};
+        entries << ZipItem{"config.ini/x.txt", "below a file", mode(0100644)};
     else if (fault == "twice")
-        entries << Entry{"template/1.png", "png again", 0100644};
+        entries << ZipItem{"template/1.png", "png again", mode(0100644)};
     const QString package = m_dir->filePath("update.zip");
-    QVERIFY(makeArchive(package, entries, true));
+    QVERIFY(makeZip(package, entries, true));
 
     if (fault == "corrupt") {
         const qint64 data = readFile(package).indexOf("SECOND-ENTRY-DATA");
@@ -325,7 +288,8 @@ void TestFileUtil::unZipFollowsLinksThatStayInside() {
     QVERIFY(writeFile(target + "/lib.real/old.so", "old"));
     QVERIFY(QFile::link(target + "/lib.real", target + "/lib"));
     const QString package = m_dir->filePath("update.zip");
-    QVERIFY(makeArchive(package, {{"lib/new.so", "new", 0100644}, {"lib/old.so", "replaced", 0100644}}));
+    QVERIFY(
+        makeZip(package, {{"lib/new.so", "new", mode(0100644)}, {"lib/old.so", "replaced", mode(0100644)}}));
     QVERIFY(ZipUtil::unZip(package, target));
     QCOMPARE(readFile(target + "/lib.real/new.so"), QByteArray("new"));
     QCOMPARE(readFile(target + "/lib.real/old.so"), QByteArray("replaced"));
@@ -339,7 +303,7 @@ void TestFileUtil::unZipFollowsLinksThatStayInside() {
 
 void TestFileUtil::unZipOfEmptyArchive() {
     const QString empty = m_dir->filePath("empty.zip");
-    QVERIFY(makeArchive(empty, {}));
+    QVERIFY(makeZip(empty, {}));
     QVERIFY(!ZipUtil::unZip(empty, m_dir->filePath("out")));
     QVERIFY(writeFile(m_dir->filePath("zero.zip"), QByteArray()));
     QVERIFY(!ZipUtil::unZip(m_dir->filePath("zero.zip")));
