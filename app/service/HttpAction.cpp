@@ -7,6 +7,11 @@
 #include "ReplyClassifier.h"
 #include "RequestSigner.h"
 
+#include "model/QueryTradeListResult.h"
+#include "model/SettleDetailData.h"
+#include "model/SettleRecordResult.h"
+#include "model/SettleResult.h"
+
 #include "ui/DialogManage.h"
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
@@ -64,6 +69,11 @@ HttpAction* HttpAction::getInstance() {
 
 HttpAction::HttpAction() : QObject(nullptr) {
     CurlHelper::globalInit();
+    // The bound records of list replies travel in KvUiManage's signals.
+    qRegisterMetaType<QSharedPointer<QueryTradeListResult>>("QSharedPointer<QueryTradeListResult>");
+    qRegisterMetaType<QSharedPointer<SettleResult>>("QSharedPointer<SettleResult>");
+    qRegisterMetaType<QSharedPointer<SettleRecordResult>>("QSharedPointer<SettleRecordResult>");
+    qRegisterMetaType<QSharedPointer<SettleDetailData>>("QSharedPointer<SettleDetailData>");
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
 }
@@ -80,6 +90,28 @@ void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallb
     task.log = log;
     task.loading = loading;
     task.callback = std::move(callback);
+    start(std::move(task));
+}
+
+void HttpAction::postBound(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
+                           bool log, RecordBinder bindRecord, BoundCallback callback) {
+    if (!loadingText.isEmpty())
+        DialogManage::showLoading(loadingText);
+    Task task;
+    task.path = path;
+    task.body = body;
+    task.log = log;
+    task.loading = !loadingText.isEmpty();
+    task.callback = [callback](RESPONSE_STATUS status, HttpData data) {
+        callback(status, data, QSharedPointer<QObject>());
+    };
+    task.bindRecord = std::move(bindRecord);
+    task.recordCallback = std::move(callback);
+    start(std::move(task));
+}
+
+// Takes the token and proxy of this moment and runs the task on the pool.
+void HttpAction::start(Task task) {
     task.context = SessionCache::taskContext();
     QThreadPool::globalInstance()->start(new KvRunnable([this, task]() { executePost(task); }), 0);
 }
@@ -93,6 +125,15 @@ void HttpAction::postWithLoading(const QByteArray& path, const QJsonObject& body
 
 void HttpAction::deliver(const HttpCallback& callback, RESPONSE_STATUS status, const HttpData& data) {
     emit KvUiManage::getInstance()->runOnUi([callback, status, data]() { callback(status, data); });
+}
+
+void HttpAction::deliverRecord(const Task& task, const HttpData& data, const QJsonValue& dataMember) {
+    QSharedPointer<QObject> record(task.bindRecord(dataMember));
+    if (QCoreApplication* app = QCoreApplication::instance())
+        record->moveToThread(app->thread());
+    const BoundCallback callback = task.recordCallback;
+    emit KvUiManage::getInstance()->runOnUi(
+        [callback, data, record]() { callback(RESPONSE_SUCCESS, data, record); });
 }
 
 void HttpAction::executePost(const Task& task) {
@@ -116,12 +157,18 @@ void HttpAction::executePost(const Task& task) {
     if (task.loading && !isUpdateCheck)
         LoadingDialog::closeFromAnyThread();
 
-    const ReplyOutcome outcome = ReplyClassifier::classify(code, reply);
+    // A reply that carries a record keeps its data member for the record, not as text.
+    QJsonValue dataMember;
+    const ReplyOutcome outcome =
+        ReplyClassifier::classify(code, reply, task.bindRecord ? &dataMember : nullptr);
     switch (outcome.action) {
     case ReplyOutcome::Deliver:
         if (outcome.toast)
             Toast::showTip(outcome.data.message, 0, true);
-        deliver(task.callback, outcome.status, outcome.data);
+        if (task.bindRecord && outcome.status == RESPONSE_SUCCESS)
+            deliverRecord(task, outcome.data, dataMember);
+        else
+            deliver(task.callback, outcome.status, outcome.data);
         break;
     case ReplyOutcome::RefreshToken:
         if (task.path == REFRESH_TOKEN_PATH) {
@@ -151,7 +198,7 @@ void HttpAction::executePost(const Task& task) {
 }
 
 void HttpAction::repeatAfterRefresh(const Task& task) {
-    post(task.path, task.body, task.callback, task.log, task.loading);
+    start(task);
 }
 
 void HttpAction::refreshToken(std::function<void()> retry, std::function<void(const QString&)> dropped) {

@@ -2,6 +2,7 @@
 
 #include "HttpData.h"
 
+#include <QJsonValue>
 #include <QString>
 
 // What the request layer does with the outcome of one transfer.
@@ -27,7 +28,10 @@ public:
     // "%1": a status the service does not define, when the reply carries no message.
     static const QString UNKNOWN_STATUS_MESSAGE;
 
-    static ReplyOutcome classify(int curlCode, const QString& reply);
+    // dataMember, when given, receives the reply's data member (null when it has none) and the
+    // outcome's data.data stays empty: the caller binds the member itself. A transfer that ended
+    // because the reply exceeded CurlHelper's cap is a server error.
+    static ReplyOutcome classify(int curlCode, const QString& reply, QJsonValue* dataMember = nullptr);
     // "网络异常：" and libcurl's text for the code.
     static QString networkErrorMessage(int curlCode);
 };

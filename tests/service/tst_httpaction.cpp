@@ -66,6 +66,21 @@ QStringList headerNames(const QJsonObject& entry) {
     return names;
 }
 
+// A staff list that remembers the thread it was made on.
+class BoundUsers : public UserResult {
+    Q_OBJECT
+public:
+    explicit BoundUsers(QObject* parent = nullptr) : UserResult(parent), madeOn(QThread::currentThread()) {}
+    QThread* const madeOn;
+};
+
+struct RecordArrival {
+    RESPONSE_STATUS status;
+    HttpData data;
+    QSharedPointer<BoundUsers> record;
+    bool onGuiThread;
+};
+
 } // namespace
 
 // The request layer against the sandbox service over verified TLS.
@@ -310,6 +325,53 @@ private slots:
         QTEST(!m_logouts.isEmpty(), "loggedOut");
         if (!m_logouts.isEmpty())
             QVERIFY(!SessionCache::isLoggedIn());
+    }
+
+    // A reply that carries a record is bound on the pool thread that received it and reaches the
+    // callback as a record of the GUI thread, also when it is repeated after a refresh; an outcome
+    // other than success carries none.
+    void recordRepliesAreBoundOffTheGuiThread() {
+        login();
+        auto arrivals = std::make_shared<QList<RecordArrival>>();
+        const auto post = [this, arrivals]() {
+            m_action->postForRecord<BoundUsers>(
+                kListPath, QJsonObject{{"getTime", 1}}, QString(),
+                [arrivals](RESPONSE_STATUS status, HttpData data, QSharedPointer<BoundUsers> record) {
+                    arrivals->append({status, data, record, QThread::currentThread() == qApp->thread()});
+                },
+                false);
+        };
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 1, 10000);
+        expireAccessAndSlowRefresh(0);
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 2, 10000);
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("fault"), {{"path", QString::fromLatin1(kListPath)},
+                                                       {"kind", "status"},
+                                                       {"status", 0},
+                                                       {"message", "拒绝"}})
+                    .value("ok")
+                    .toBool());
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 3, 10000);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        for (int i = 0; i < 2; ++i) {
+            const RecordArrival& arrival = arrivals->at(i);
+            QVERIFY(arrival.onGuiThread);
+            QCOMPARE(arrival.status, RESPONSE_SUCCESS);
+            QCOMPARE(arrival.data.status, 1);
+            QVERIFY(arrival.data.data.isEmpty());
+            QVERIFY(arrival.record);
+            QVERIFY(arrival.record->madeOn != qApp->thread());
+            QCOMPARE(arrival.record->thread(), qApp->thread());
+            QCOMPARE(arrival.record->userListObjects().size(), 3);
+            QCOMPARE(arrival.record->userListObjects()[2]->thread(), qApp->thread());
+            QCOMPARE(arrival.record->userListObjects()[2]->username(), QStringLiteral("cashier02"));
+        }
+        QCOMPARE(arrivals->at(2).status, RESPONSE_FAIL);
+        QCOMPARE(arrivals->at(2).data.message, QStringLiteral("拒绝"));
+        QVERIFY(!arrivals->at(2).record);
     }
 
     // Three requests meeting an expired access token at once share one refresh; each is repeated
