@@ -151,6 +151,7 @@ void HttpAction::executePost(const Task& task) {
     const int code = headersValid ? CurlHelper::post(url.toStdString(), bodyText.toStdString(), &response,
                                                      headers.list(), task.context.proxy)
                                   : CURLE_BAD_FUNCTION_ARGUMENT;
+    // The transport caps a reply at CurlHelper::MAX_REPLY_BYTES, well within an int.
     const QString reply = QString::fromUtf8(response.data(), static_cast<int>(response.size()));
     if (task.log)
         logBody("RESPONSE_DATA", request.uuid, task.path, reply);

@@ -122,7 +122,7 @@ private slots:
                  QCryptographicHash::hash(request.signedText, QCryptographicHash::Md5).toHex().toUpper());
         CurlHeaderList headers;
         QVERIFY(request.appendHeaders(&headers));
-        const QList<QByteArray> expected{"Connection:Close",
+        const QList<QByteArray> expected{"Connection:keep-alive",
                                          "Content-Type:application/x-www-form-urlencoded",
                                          "accessToken;",
                                          "appType:pc_v3",
@@ -194,8 +194,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
         QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
-        QVERIFY(proxy.wait(10000));
-        QVERIFY(proxy.record().relayed);
+        QVERIFY(proxy.waitRelayed(10000));
         const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
         QCOMPARE(lists.size(), 1);
         QCOMPARE(headerOf(lists[0].toObject(), QStringLiteral("accessToken")), QString::fromLatin1(token));
@@ -372,6 +371,30 @@ private slots:
         QCOMPARE(arrivals->at(2).status, RESPONSE_FAIL);
         QCOMPARE(arrivals->at(2).data.message, QStringLiteral("拒绝"));
         QVERIFY(!arrivals->at(2).record);
+    }
+
+    // A reply beyond the body cap is a server error for the caller, with its toast; two requests
+    // in a row travel on one connection.
+    void oversizedReplyIsAServerErrorOnAWarmConnection() {
+        login();
+        closeToastsAndDialogs();
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        CurlHelper::setMaxReplyBytesForTesting(64);
+        m_action->post(kListPath, QJsonObject{{"getTime", 2}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 2, 10000);
+        CurlHelper::setMaxReplyBytesForTesting(0);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QCOMPARE(record->calls[1].status, RESPONSE_SERVER_ERROR);
+        QCOMPARE(record->calls[1].data.message, ReplyClassifier::SERVER_ERROR_MESSAGE);
+        QCOMPARE(toastTexts(), QStringList{ReplyClassifier::SERVER_ERROR_MESSAGE});
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 2);
+        const QJsonObject first = lists[0].toObject().value("tls").toObject();
+        const QJsonObject second = lists[1].toObject().value("tls").toObject();
+        QCOMPARE(second.value("connection"), first.value("connection"));
+        QCOMPARE(second.value("new").toBool(), false);
     }
 
     // Three requests meeting an expired access token at once share one refresh; each is repeated
