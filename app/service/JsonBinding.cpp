@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -171,6 +172,34 @@ QVariant numbersAsDoubles(const QVariant& value) {
     }
 }
 
+// A number for an int, long or qlonglong property, rounded as the toolkit's variant rounds a
+// double (half away from zero below, half up above: qRound64). Numbers beyond the doubles' exact
+// integers, and other types, are left to the variant road (false).
+bool writeRounded(QObject* target, const PropertyBinding& property, double number) {
+    if (!(std::fabs(number) < 9007199254740992.0))
+        return false;
+    const qint64 rounded = qRound64(number);
+    switch (property.type) {
+    case QMetaType::Int: {
+        int value = static_cast<int>(rounded);
+        writeExact(target, property, &value);
+        return true;
+    }
+    case QMetaType::Long: {
+        long value = static_cast<long>(rounded);
+        writeExact(target, property, &value);
+        return true;
+    }
+    case QMetaType::LongLong: {
+        qlonglong value = rounded;
+        writeExact(target, property, &value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 // One member of a reply written into its property. Texts, numbers and flags bound for a
 // property of their own type are handed over as they are; a nested object or array goes to the
 // record's own bind method when it has one; everything else takes the variant road, with the
@@ -190,7 +219,8 @@ void writeMember(QObject* target, const PropertyBinding& property, const QJsonVa
             writeExact(target, property, &number);
             return;
         }
-        writeEntry(target, property, QVariant(value.toDouble()));
+        if (!writeRounded(target, property, value.toDouble()))
+            writeEntry(target, property, QVariant(value.toDouble()));
         return;
     case QJsonValue::Bool:
         if (property.type == QMetaType::Bool) {
@@ -237,13 +267,24 @@ void variantMapToObject(const QVariantMap& map, QObject* target) {
 void bindObject(const QJsonObject& object, QObject* target) {
     if (!target || object.isEmpty())
         return;
-    // Both the properties and the object's members are sorted by name, so walking the
-    // properties in order writes the members in ascending key order.
+    // A QJsonObject keeps its members sorted by key (its own look-ups rely on it), as the
+    // properties are sorted by name: one walk along both writes the members in ascending key
+    // order, with a single comparison for most members.
     const ClassBinding& binding = classBinding(target->metaObject());
-    for (const PropertyBinding& property : binding.properties) {
-        const auto member = object.constFind(QLatin1String(property.name, property.nameLength));
-        if (member != object.constEnd())
-            writeMember(target, property, member.value());
+    const auto end = object.constEnd();
+    auto member = object.constBegin();
+    auto property = binding.properties.cbegin();
+    while (member != end && property != binding.properties.cend()) {
+        const int order = QString::compare(member.key(), QLatin1String(property->name, property->nameLength));
+        if (order < 0) {
+            ++member;
+        } else if (order > 0) {
+            ++property;
+        } else {
+            writeMember(target, *property, member.value());
+            ++member;
+            ++property;
+        }
     }
 }
 
