@@ -112,6 +112,10 @@ void writeExact(QObject* target, const PropertyBinding& property, void* value) {
     QMetaObject::metacall(target, QMetaObject::WriteProperty, property.index, argv);
 }
 
+template <typename V> void writeValue(QObject* target, const PropertyBinding& property, V value) {
+    writeExact(target, property, &value);
+}
+
 void writeEntry(QObject* target, const PropertyBinding& binding, const QVariant& value) {
     const QMetaProperty& property = binding.property;
     const int type = binding.type;
@@ -125,11 +129,8 @@ void writeEntry(QObject* target, const PropertyBinding& binding, const QVariant&
         writeExact(target, binding, empty.data());
         return;
     }
-    if (isMapOrList(value) && type == QMetaType::QString) {
-        QString text = QString::fromUtf8(Json::toJsonString(value));
-        writeExact(target, binding, &text);
-        return;
-    }
+    if (isMapOrList(value) && type == QMetaType::QString)
+        return writeValue(target, binding, QString::fromUtf8(Json::toJsonString(value)));
     if (value.userType() == type) {
         QVariant same = value;
         writeExact(target, binding, same.data());
@@ -180,21 +181,15 @@ bool writeRounded(QObject* target, const PropertyBinding& property, double numbe
         return false;
     const qint64 rounded = qRound64(number);
     switch (property.type) {
-    case QMetaType::Int: {
-        int value = static_cast<int>(rounded);
-        writeExact(target, property, &value);
+    case QMetaType::Int:
+        writeValue(target, property, static_cast<int>(rounded));
         return true;
-    }
-    case QMetaType::Long: {
-        long value = static_cast<long>(rounded);
-        writeExact(target, property, &value);
+    case QMetaType::Long:
+        writeValue(target, property, static_cast<long>(rounded));
         return true;
-    }
-    case QMetaType::LongLong: {
-        qlonglong value = rounded;
-        writeExact(target, property, &value);
+    case QMetaType::LongLong:
+        writeValue(target, property, static_cast<qlonglong>(rounded));
         return true;
-    }
     default:
         return false;
     }
@@ -207,27 +202,18 @@ bool writeRounded(QObject* target, const PropertyBinding& property, double numbe
 void writeMember(QObject* target, const PropertyBinding& property, const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:
-        if (property.type == QMetaType::QString) {
-            QString text = value.toString();
-            writeExact(target, property, &text);
-            return;
-        }
+        if (property.type == QMetaType::QString)
+            return writeValue(target, property, value.toString());
         break;
     case QJsonValue::Double:
-        if (property.type == QMetaType::Double) {
-            double number = value.toDouble();
-            writeExact(target, property, &number);
-            return;
-        }
+        if (property.type == QMetaType::Double)
+            return writeValue(target, property, value.toDouble());
         if (!writeRounded(target, property, value.toDouble()))
             writeEntry(target, property, QVariant(value.toDouble()));
         return;
     case QJsonValue::Bool:
-        if (property.type == QMetaType::Bool) {
-            bool flag = value.toBool();
-            writeExact(target, property, &flag);
-            return;
-        }
+        if (property.type == QMetaType::Bool)
+            return writeValue(target, property, value.toBool());
         break;
     case QJsonValue::Null:
     case QJsonValue::Object:

@@ -72,6 +72,21 @@ QByteArray elementJson(const QVariant& element);
 // The ignore list every caller uses.
 QStringList defaultIgnoreList();
 
+// One new T with parent per element of list, in order, each in the result before fill(element,
+// object) fills it.
+template <typename T, typename List, typename Fill>
+QList<QPointer<T>> objectPerElement(const List& list, QObject* parent, Fill fill) {
+    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
+    QList<QPointer<T>> result;
+    result.reserve(list.size());
+    for (const auto& element : list) {
+        QPointer<T> object(new T(parent));
+        result.append(object);
+        fill(element, object.data());
+    }
+    return result;
+}
+
 } // namespace JsonBindingCore
 
 // Fills target from UTF-8 JSON bytes. false when the bytes are not valid JSON (nothing written).
@@ -107,30 +122,19 @@ template <typename T> void variantMapToQObject(const QVariantMap& map, T* target
 // from the element's own JSON text. An element that is not an object leaves its T with the
 // constructor's defaults; the result always holds one object per element, in element order.
 template <typename T> QList<QPointer<T>> variantListToQObjectList(const QVariantList& list, QObject* parent) {
-    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
-    QList<QPointer<T>> result;
-    result.reserve(list.size());
-    for (const QVariant& element : list) {
-        QPointer<T> object(new T(parent));
-        result.append(object);
-        JsonBindingCore::jsonToObject(JsonBindingCore::elementJson(element), object.data());
-    }
-    return result;
+    return JsonBindingCore::objectPerElement<T>(list, parent, [](const QVariant& element, QObject* object) {
+        JsonBindingCore::jsonToObject(JsonBindingCore::elementJson(element), object);
+    });
 }
 
 // The same from a parsed JSON array: one new T with parent per element, appended before it is
 // filled straight from the element when that is an object.
 template <typename T> QList<QPointer<T>> jsonArrayToQObjectList(const QJsonArray& array, QObject* parent) {
-    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
-    QList<QPointer<T>> result;
-    result.reserve(array.size());
-    for (const QJsonValue& element : array) {
-        QPointer<T> object(new T(parent));
-        result.append(object);
-        if (element.isObject())
-            JsonBindingCore::bindObject(element.toObject(), object.data());
-    }
-    return result;
+    return JsonBindingCore::objectPerElement<T>(
+        array, parent, [](const QJsonValue& element, QObject* object) {
+            if (element.isObject())
+                JsonBindingCore::bindObject(element.toObject(), object);
+        });
 }
 
 // One new T without parent per element of the top-level JSON array of text; the caller owns
