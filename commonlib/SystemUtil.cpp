@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 QString hex8(quint32 value) {
@@ -75,8 +77,15 @@ qint64 SystemUtil::FindProcess() {
     std::vector<platform::ProcessInfo> list;
     if (!system.processes(list))
         return 0;
+    // Only an instance of the same account counts: another user's session keeps its own.
+    const auto own = std::find_if(list.begin(), list.end(), [self](const platform::ProcessInfo& process) {
+        return process.pid == self;
+    });
+    if (own == list.end() || own->owner.empty())
+        return 0;
+    const std::string ownOwner = own->owner;
     for (const platform::ProcessInfo& process : list) {
-        if (process.pid <= 0 || process.pid == self)
+        if (process.pid <= 0 || process.pid == self || process.owner != ownOwner)
             continue;
         if (normalisedPath(process.exePath) == ownPath)
             return process.pid;
@@ -119,7 +128,9 @@ QString SystemUtil::getWMIC(const QString& command) {
     return output.simplified();
 }
 
-bool SystemUtil::installCrashDumpWriter(const QString& folder) {
-    return platform::system().installCrashDumpWriter(QDir::toNativeSeparators(folder).toUtf8().toStdString(),
-                                                     nullptr);
+bool SystemUtil::installCrashDumpWriter(const QString& folder, const QString& noticeTitle,
+                                        const QString& noticeText) {
+    platform::System& system = platform::system();
+    system.setCrashNotice(noticeTitle.toUtf8().toStdString(), noticeText.toUtf8().toStdString());
+    return system.installCrashDumpWriter(QDir::toNativeSeparators(folder).toUtf8().toStdString(), nullptr);
 }

@@ -24,7 +24,8 @@ public:
 
     // The id of another running instance of this program: the first process whose executable is
     // the same file as this process's (full path; a program of the same name elsewhere does not
-    // count); never this process itself. 0 when there is none or the list cannot be read.
+    // count) and that runs under the same account; never this process itself. 0 when there is
+    // none, the list cannot be read, or this process's own account is not known.
     static qint64 FindProcess();
     // Ends the process at once, without a shell. Ids of 0 or less do nothing. True when the
     // system accepted the request.
@@ -41,8 +42,10 @@ public:
     // collapsed.
     static QString getWMIC(const QString& command);
     // From now on the first crash writes "Dump_<yyyy-MM-dd-hh-mm-ss>.dmp" into folder and ends
-    // the process. False when the writer cannot be set up.
-    static bool installCrashDumpWriter(const QString& folder);
+    // the process. Where the system can (Windows), the notice is shown natively after the file
+    // was written, before the process ends. False when the writer cannot be set up.
+    static bool installCrashDumpWriter(const QString& folder, const QString& noticeTitle = QString(),
+                                       const QString& noticeText = QString());
 
     static constexpr int kQueryTimeoutMs = 30000;
 };

@@ -172,6 +172,10 @@ void HttpAction::verifyUserPermission(const QString& permission, std::function<v
 }
 
 void HttpAction::checkUpdate(int versionCode) {
+    checkUpdateStep(versionCode, 0);
+}
+
+void HttpAction::checkUpdateStep(int versionCode, int found) {
     const int version = versionCode == -1 ? GlobalConst::VERSION_CODE : versionCode;
     const int bound = hooks.updateMaxVersionCode();
     if (bound > 0 && version >= bound) {
@@ -184,21 +188,26 @@ void HttpAction::checkUpdate(int versionCode) {
     body.insert(QStringLiteral("packageType"), QStringLiteral("2"));
     post(
         GlobalConst::CHECK_UPDATE_URL, body,
-        [this](RESPONSE_STATUS status, HttpData data) {
+        [this, version, found](RESPONSE_STATUS status, HttpData data) {
             if (status != RESPONSE_SUCCESS) {
                 hooks.showUpdateCheckResult();
                 return;
             }
             QPointer<UpdateData> record(new UpdateData);
             jsonToQObject(data.data, record);
-            if (record->downloadUrl().isEmpty()) {
+            if (record->downloadUrl().isEmpty() || record->versionCode() <= version) {
+                // No newer version; one that does not rise would make the chain ask forever.
                 delete record.data();
                 hooks.showUpdateCheckResult();
                 return;
             }
             const int next = record->versionCode();
             hooks.appendUpdate(record);
-            checkUpdate(next);
+            if (found + 1 >= MAX_UPDATE_CHAIN) {
+                hooks.showUpdateCheckResult();
+                return;
+            }
+            checkUpdateStep(next, found + 1);
         },
         false, false);
 }

@@ -41,6 +41,10 @@ void BaseDialog::fixSize() {
 
 void BaseDialog::initData() {}
 
+void BaseDialog::closeForLogout() {
+    close();
+}
+
 bool BaseDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::Show && !event->spontaneous()) {
         onShown();

@@ -27,6 +27,10 @@ public:
     // Fixes the dialog at its current size.
     void fixSize();
 
+    // How the dialog goes away when the cashier logs out: close() here; a dialog that holds work
+    // in progress (the payment result) ends it through its own close routine.
+    virtual void closeForLogout();
+
 public slots:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -91,6 +91,17 @@ public:
     // The first top-level window of this class and title, both given (FindWindowW; class names
     // are compared without regard to case); 0 when there is none.
     virtual WindowHandle findWindow(const std::string& className, const std::string& title) = 0;
+
+    // A point of the window's client area in screen pixels (ClientToScreen), and back
+    // (ScreenToClient); nothing when there is no such window.
+    virtual std::optional<ScreenPoint> clientToScreen(WindowHandle window, ScreenPoint point) = 0;
+    virtual std::optional<ScreenPoint> screenToClient(WindowHandle window, ScreenPoint point) = 0;
+
+    // While the cashier picks another program's control with the mouse: on, the system's normal
+    // arrow becomes the size-all cursor everywhere (SetSystemCursor); off, the system's cursors
+    // are restored (SPI_SETCURSORS). Whoever turns it on must turn it off again, also when the
+    // pick fails: the change outlives the program. False when the system refuses.
+    virtual bool setPickCursor(bool on) = 0;
 };
 
 // The backend in use; the native one unless a test installed another first.

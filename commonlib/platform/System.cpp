@@ -6,6 +6,8 @@ namespace platform {
 
 System::~System() = default;
 
+void System::setCrashNotice(const std::string&, const std::string&) {}
+
 namespace {
 BackendSlot<System>& slot() {
     static BackendSlot<System> instance;

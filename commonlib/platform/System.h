@@ -14,10 +14,13 @@ namespace platform {
 
 // One running process. exePath is the full path of its executable file (UTF-8), empty when the
 // system does not tell it (another user's process, for example); exeName is the file name alone.
+// owner is the account the process runs under (Windows: the SID of its token's user as text;
+// Linux: the decimal user id), empty when the system does not tell it.
 struct ProcessInfo {
     std::int64_t pid = 0;
     std::string exeName;
     std::string exePath;
+    std::string owner;
 };
 
 // One network interface in the system's order.
@@ -82,6 +85,11 @@ public:
     // (local time) into folder (created when missing), calls afterWrite when given, and ends the
     // process. A later call replaces the folder and the callback. False when it cannot be set up.
     virtual bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) = 0;
+    // The notice the cashier sees when the program crashes (UTF-8): where the system has a native
+    // message box that can be shown from a crashing thread (Windows), it is shown after the crash
+    // file was written and before the process ends; every later crash of the same process waits
+    // for it. Empty texts show nothing. Elsewhere it is kept and not shown.
+    virtual void setCrashNotice(const std::string& title, const std::string& text);
 
     // Runs a program with its arguments (argv[0] is the program, looked up on the search path; no
     // shell, no console window), waits at most timeoutMs for it to end and collects its standard

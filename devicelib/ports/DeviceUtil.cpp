@@ -2,6 +2,8 @@
 
 #include "platform/Spooler.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSerialPortInfo>
 
 QStringList DeviceUtil::getLptList() {
@@ -9,12 +11,26 @@ QStringList DeviceUtil::getLptList() {
             QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6")};
 }
 
+namespace {
+
+QMutex g_extraPortsMutex;
+QStringList g_extraPorts;
+
+} // namespace
+
 QStringList DeviceUtil::getSerialList() {
     QStringList names;
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& port : ports)
         names.append(port.portName());
+    QMutexLocker locker(&g_extraPortsMutex);
+    names.append(g_extraPorts);
     return names;
+}
+
+void DeviceUtil::setExtraSerialPorts(const QStringList& ports) {
+    QMutexLocker locker(&g_extraPortsMutex);
+    g_extraPorts = ports;
 }
 
 QStringList DeviceUtil::getSerialRateList() {

@@ -21,6 +21,21 @@ QList<WId> toList(const std::vector<platform::WindowHandle>& handles) {
     return list;
 }
 
+// Between a window's client coordinates and the screen's.
+bool convertPoint(WId window, QPoint& point, bool toScreen) {
+    if (window == 0)
+        return false;
+    platform::Desktop& desktop = platform::desktop();
+    const platform::ScreenPoint from{point.x(), point.y()};
+    const std::optional<platform::ScreenPoint> converted = toScreen
+                                                               ? desktop.clientToScreen(handle(window), from)
+                                                               : desktop.screenToClient(handle(window), from);
+    if (!converted)
+        return false;
+    point = QPoint(converted->x, converted->y);
+    return true;
+}
+
 QString fromBuffer(const std::string& text) {
     return QString::fromStdString(text).left(HwndHelper::kTextBufferChars - 1);
 }
@@ -106,6 +121,18 @@ QString HwndHelper::makeSignature(const QString& className, int height) {
 
 QString HwndHelper::getSignature(WId window) {
     return makeSignature(getClassName(window), getSize(window).height());
+}
+
+bool HwndHelper::clientToScreen(WId window, QPoint& point) {
+    return convertPoint(window, point, true);
+}
+
+bool HwndHelper::screenToClient(WId window, QPoint& point) {
+    return convertPoint(window, point, false);
+}
+
+bool HwndHelper::setPickCursor(bool on) {
+    return platform::desktop().setPickCursor(on);
 }
 
 HwndData HwndHelper::describeControl(WId control) {

@@ -44,6 +44,14 @@ public:
     // The first top-level window of this class and title; 0 when none.
     static WId findWindow(const QString& className, const QString& title);
 
+    // A point of the window's client area on the screen, and a screen point in the window's
+    // client area; false (point unchanged) when there is no such window.
+    static bool clientToScreen(WId window, QPoint& point);
+    static bool screenToClient(WId window, QPoint& point);
+    // The control picker's cursor: on, the size-all cursor stands in for the system's arrow
+    // everywhere; off, the system's cursors are restored. False when the system refuses.
+    static bool setPickCursor(bool on);
+
     // "<className>X<height>".
     static QString makeSignature(const QString& className, int height);
     // The window's signature: its class name and the height of its rectangle.

@@ -6,9 +6,13 @@
 class TestAppResources : public QObject {
     Q_OBJECT
 private slots:
-    void styleSheetIsCompiledIn() {
+    void programResourcesAreCompiledIn() {
         initAppResources();
-        QVERIFY(QFile::exists(":/qss/main.qss"));
+        QVERIFY(QFile::exists(":/file/ThemeStyle.css"));
+        // Qt reads it while the application object is made: the process runs DPI-unaware.
+        QFile conf(":/qt/etc/qt.conf");
+        QVERIFY(conf.open(QIODevice::ReadOnly));
+        QCOMPARE(conf.readAll(), QByteArray("[Platforms]\r\nWindowsArguments = dpiawareness=0"));
     }
 };
 

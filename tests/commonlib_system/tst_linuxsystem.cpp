@@ -58,7 +58,7 @@ bool startSleeper(QProcess& process, const QString& program) {
     return process.waitForStarted(5000);
 }
 
-bool listed(qint64 pid, std::string* path = nullptr) {
+bool listed(qint64 pid, std::string* path = nullptr, std::string* owner = nullptr) {
     std::vector<platform::ProcessInfo> list;
     if (!platform::system().processes(list))
         return false;
@@ -66,6 +66,8 @@ bool listed(qint64 pid, std::string* path = nullptr) {
         if (p.pid == pid) {
             if (path)
                 *path = p.exePath;
+            if (owner)
+                *owner = p.owner;
             return true;
         }
     return false;
@@ -94,8 +96,10 @@ void TestLinuxSystem::processListHoldsThisProcess() {
     QCOMPARE(system.currentProcessId(), qint64(::getpid()));
     QCOMPARE(QString::fromStdString(system.currentExecutablePath()), ownPath());
     std::string path;
-    QVERIFY(listed(::getpid(), &path));
+    std::string owner;
+    QVERIFY(listed(::getpid(), &path, &owner));
     QCOMPARE(QString::fromStdString(path), ownPath());
+    QCOMPARE(owner, std::to_string(::getuid()));
     QVERIFY(listed(::getppid()));
     QCOMPARE(SystemUtil::FindProcess(), qint64(0)); // only this one runs from this file
 }

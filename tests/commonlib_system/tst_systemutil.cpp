@@ -25,6 +25,7 @@ private slots:
 
     void findProcess_data();
     void findProcess();
+    void findProcessOfTheSameAccountOnly();
     void findProcessUnreadableList();
     void killProcess_data();
     void killProcess();
@@ -161,6 +162,19 @@ void TestSystemUtil::findProcess() {
     for (const QString& path : paths)
         m_system->addProcess(pid++, path.toStdString());
     QCOMPARE(SystemUtil::FindProcess(), found);
+}
+
+void TestSystemUtil::findProcessOfTheSameAccountOnly() {
+    // Another account's instance of the same file is its own session's program.
+    m_system->addProcess(1000, "/opt/pelto/PeltoDesk", "500");
+    m_system->addProcess(7, "/opt/pelto/PeltoDesk", "501");
+    m_system->addProcess(8, "/opt/pelto/PeltoDesk", "");
+    QCOMPARE(SystemUtil::FindProcess(), qint64(0));
+    m_system->addProcess(9, "/opt/pelto/PeltoDesk", "500");
+    QCOMPARE(SystemUtil::FindProcess(), qint64(9));
+    // This process's own account unknown: nothing is ended.
+    m_system->processList.front().owner.clear();
+    QCOMPARE(SystemUtil::FindProcess(), qint64(0));
 }
 
 void TestSystemUtil::findProcessUnreadableList() {

@@ -1,69 +1,10 @@
+#include "PtyPair.h"
 #include "display/DisplayHelper.h"
 
-#include <QSocketNotifier>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-// A pseudo-terminal pair: the test holds the master, the relay opens the slave by its path.
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    QString slavePath;
-
-    bool open() {
-        char name[128] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return false;
-        termios raw{};
-        tcgetattr(master, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(master, TCSANOW, &raw);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        slavePath = QString::fromLocal8Bit(name);
-        return true;
-    }
-    ~Pty() {
-        if (slave >= 0)
-            ::close(slave);
-        if (master >= 0)
-            ::close(master);
-    }
-    bool writeAll(const QByteArray& bytes) {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                ::write(master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0) {
-                if (errno == EAGAIN) {
-                    QCoreApplication::processEvents();
-                    continue;
-                }
-                return false;
-            }
-            done += n;
-        }
-        return true;
-    }
-    QByteArray readAvailable() {
-        QByteArray out;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            out.append(buffer, static_cast<int>(n));
-        }
-        return out;
-    }
-};
-
-} // namespace
+// The test holds each pair's master; the relay opens the slaves by their paths.
+using Pty = PtyPair;
 
 class TestDisplayRelay : public QObject {
     Q_OBJECT

@@ -207,18 +207,38 @@ private slots:
 
     void updateChain_data() {
         QTest::addColumn<int>("bound");
+        QTest::addColumn<QJsonArray>("packages"); // empty: the sandbox's chain 6 -> 7 -> 8
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<int>("requests");
-        QTest::newRow("no bound") << 0 << QStringList{"update:7", "update:8", "updateResult"} << 3;
-        QTest::newRow("bound 8") << 8 << QStringList{"update:7", "update:8", "updateResult"} << 2;
-        QTest::newRow("bound 6") << 6 << QStringList{"updateResult"} << 0;
+        QTest::newRow("no bound") << 0 << QJsonArray() << QStringList{"update:7", "update:8", "updateResult"}
+                                  << 3;
+        QTest::newRow("bound 8") << 8 << QJsonArray() << QStringList{"update:7", "update:8", "updateResult"}
+                                 << 2;
+        QTest::newRow("bound 7") << 7 << QJsonArray() << QStringList{"update:7", "updateResult"} << 1;
+        QTest::newRow("bound 6") << 6 << QJsonArray() << QStringList{"updateResult"} << 0;
+        const QJsonArray endless{QJsonObject{{"versionCode", 9}},
+                                 QJsonObject{{"versionCode", 9}, {"after", 9}}};
+        QTest::newRow("a version that does not rise")
+            << 0 << endless << QStringList{"update:9", "updateResult"} << 2;
+        QJsonArray many;
+        QStringList fifty;
+        for (int code = 7; code <= 57; ++code) {
+            many.append(QJsonObject{{"versionCode", code}});
+            if (fifty.size() < HttpAction::MAX_UPDATE_CHAIN)
+                fifty << QStringLiteral("update:%1").arg(code);
+        }
+        QTest::newRow("fifty versions at most")
+            << 0 << many << fifty + QStringList{"updateResult"} << HttpAction::MAX_UPDATE_CHAIN;
     }
     void updateChain() {
         QFETCH(int, bound);
+        QFETCH(QJsonArray, packages);
         QFETCH(QStringList, calls);
+        if (!packages.isEmpty())
+            QVERIFY(m_sandbox.control("update", QJsonObject{{"packages", packages}}).value("ok").toBool());
         m_maxVersionCode = bound;
         m_action->checkUpdate(-1);
-        QTRY_VERIFY_WITH_TIMEOUT(m_calls.contains(QStringLiteral("updateResult")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_calls.contains(QStringLiteral("updateResult")), 30000);
         QCOMPARE(m_calls, calls);
         const QJsonArray checks = m_sandbox.requests(QStringLiteral("/api/Rest/checkUpdate"));
         QTEST(int(checks.size()), "requests");

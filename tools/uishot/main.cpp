@@ -8,12 +8,11 @@
 #include "UiShot.h"
 
 #include "AppInfo.h"
+#include "core/ThemeStyle.h"
 
-#include <QFile>
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -74,10 +73,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication::setFont(QFont(args.size() > 2 ? args.at(2) : QStringLiteral("WenQuanYi Micro Hei"), 10));
-    QFile style(QStringLiteral(":/qss/main.qss"));
-    if (style.open(QIODevice::ReadOnly)) {
-        app.setStyleSheet(QTextStream(&style).readAll());
-    }
+    // The program's own style sheet, as the program applies it.
+    ThemeStyle::apply(&app);
 
     bool ok = true;
     const QMap<QString, uishot::GroupFn>& all = uishot::groups();

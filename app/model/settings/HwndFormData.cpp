@@ -29,3 +29,16 @@ HwndData HwndFormData::toHwndData() const {
     data.height = m_height;
     return data;
 }
+
+void HwndFormData::setFromHwndData(const HwndData& data) {
+    m_szPWindowName = data.szPWindowName;
+    m_szPClasName = data.szPClasName;
+    m_szWindowName = data.szWindowName;
+    m_szClassName = data.szClassName;
+    m_windowList = data.windows;
+    syncWindows();
+    m_index = data.index;
+    m_childParentStr = data.childParentStr;
+    m_width = data.width;
+    m_height = data.height;
+}

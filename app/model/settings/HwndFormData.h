@@ -55,6 +55,9 @@ public:
 
     // The device library's description of the picked control, with these members.
     HwndData toHwndData() const;
+    // Takes a new pick's description whole (processName excepted): an empty neighbour pattern
+    // replaces an older one, so no older control's neighbours stay with the new control.
+    void setFromHwndData(const HwndData& data);
 
 private:
     QString m_szPWindowName;

@@ -233,4 +233,29 @@ WindowHandle FakeDesktop::findWindow(const std::string& className, const std::st
     return 0;
 }
 
+std::optional<ScreenPoint> FakeDesktop::clientToScreen(WindowHandle handle, ScreenPoint point) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const FakeWindow* w = available ? find(handle) : nullptr;
+    if (!w)
+        return std::nullopt;
+    return ScreenPoint{w->left + w->clientLeft + point.x, w->top + w->clientTop + point.y};
+}
+
+std::optional<ScreenPoint> FakeDesktop::screenToClient(WindowHandle handle, ScreenPoint point) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const FakeWindow* w = available ? find(handle) : nullptr;
+    if (!w)
+        return std::nullopt;
+    return ScreenPoint{point.x - w->left - w->clientLeft, point.y - w->top - w->clientTop};
+}
+
+bool FakeDesktop::setPickCursor(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back(std::string("setPickCursor ") + (on ? "1" : "0"));
+    if (!available)
+        return false;
+    pickCursor = on;
+    return true;
+}
+
 } // namespace platform

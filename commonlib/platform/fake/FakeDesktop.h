@@ -18,6 +18,8 @@ struct FakeWindow {
     std::string className;
     std::string text;
     int left = 0, top = 0, right = 0, bottom = 0;
+    // Where the client area starts inside the window rectangle (frame and caption), in pixels.
+    int clientLeft = 0, clientTop = 0;
     std::int64_t processId = 0;
     bool visible = true;
     bool minimized = false;
@@ -32,10 +34,13 @@ public:
     // When set, setForegroundWindow is refused as Windows refuses a background process.
     bool refuseSetForeground = false;
     WindowHandle foreground = 0;
-    // "setForegroundWindow 7", "forceForegroundWindow 7", "windowTextByMessage 7 256 500"
+    // "setForegroundWindow 7", "forceForegroundWindow 7", "windowTextByMessage 7 256 500",
+    // "setPickCursor 1", "setPickCursor 0"
     std::vector<std::string> calls;
     // Where cursorPosition() says the cursor is; nothing makes it unreadable.
     std::optional<ScreenPoint> cursor = ScreenPoint{};
+    // Whether the size-all cursor stands in for the system's arrow now (setPickCursor).
+    bool pickCursor = false;
 
     // Adds a window (handle 0 picks the next free one) and returns its handle.
     WindowHandle addWindow(FakeWindow window);
@@ -70,6 +75,10 @@ public:
     WindowHandle windowAtPoint(ScreenPoint point) override;
     std::optional<ScreenPoint> cursorPosition() override;
     WindowHandle findWindow(const std::string& className, const std::string& title) override;
+    // Client points are offset by the window's rectangle and its client origin.
+    std::optional<ScreenPoint> clientToScreen(WindowHandle window, ScreenPoint point) override;
+    std::optional<ScreenPoint> screenToClient(WindowHandle window, ScreenPoint point) override;
+    bool setPickCursor(bool on) override;
 
 private:
     FakeWindow* find(WindowHandle handle);

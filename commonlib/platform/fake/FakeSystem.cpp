@@ -88,11 +88,18 @@ CommandResult FakeSystem::runHidden(const std::vector<std::string>& argv, int ti
     return nextCommandResult;
 }
 
-void FakeSystem::addProcess(std::int64_t pid, const std::string& exePath) {
+void FakeSystem::setCrashNotice(const std::string& title, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    crashNoticeTitle = title;
+    crashNoticeText = text;
+}
+
+void FakeSystem::addProcess(std::int64_t pid, const std::string& exePath, const std::string& owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     ProcessInfo info;
     info.pid = pid;
     info.exePath = exePath;
+    info.owner = owner;
     const auto slash = exePath.find_last_of("/\\");
     info.exeName = slash == std::string::npos ? exePath : exePath.substr(slash + 1);
     processList.push_back(info);

@@ -31,6 +31,8 @@ public:
     std::string crashFolder;
     CrashCallback crashCallback;
     int crashInstalls = 0;
+    std::string crashNoticeTitle;
+    std::string crashNoticeText;
 
     std::int64_t currentProcessId() override;
     std::string currentExecutablePath() override;
@@ -42,10 +44,11 @@ public:
     bool cpuid(std::uint32_t leaf, std::uint32_t subLeaf, CpuIdRegisters& out) override;
     std::vector<NetworkAdapter> networkAdapters() override;
     bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) override;
+    void setCrashNotice(const std::string& title, const std::string& text) override;
     CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override;
 
-    // Adds a process (its name taken from the path) to the end of the list.
-    void addProcess(std::int64_t pid, const std::string& exePath);
+    // Adds a process (its name taken from the path) run by owner to the end of the list.
+    void addProcess(std::int64_t pid, const std::string& exePath, const std::string& owner = "user");
 
 private:
     std::mutex mutex_;

@@ -25,6 +25,9 @@ public:
     WindowHandle windowAtPoint(ScreenPoint) override { return 0; }
     std::optional<ScreenPoint> cursorPosition() override { return std::nullopt; }
     WindowHandle findWindow(const std::string&, const std::string&) override { return 0; }
+    std::optional<ScreenPoint> clientToScreen(WindowHandle, ScreenPoint) override { return std::nullopt; }
+    std::optional<ScreenPoint> screenToClient(WindowHandle, ScreenPoint) override { return std::nullopt; }
+    bool setPickCursor(bool) override { return false; }
 };
 
 } // namespace

@@ -236,6 +236,9 @@ public:
             info.pid = pid;
             info.exePath = readLink(base + "/exe");
             info.exeName = info.exePath.empty() ? firstLine(base + "/comm") : fileName(info.exePath);
+            struct stat status {};
+            if (::stat(base.c_str(), &status) == 0)
+                info.owner = std::to_string(status.st_uid);
             out.push_back(std::move(info));
         }
         ::closedir(proc);

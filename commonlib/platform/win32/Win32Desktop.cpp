@@ -1,7 +1,8 @@
 // Windows backend of Desktop: the foreground window, its process, giving the foreground to a
 // window (also the insistent way, through the foreground thread's input state), and reading
 // other programs' windows: enumeration, class names, texts (WM_GETTEXT with a time-out),
-// rectangles, parents and the window at a point.
+// rectangles, parents and the window at a point, client and screen coordinates, and the
+// size-all cursor of the control picker.
 #include "../Desktop.h"
 
 #include "Win32Text.h"
@@ -34,6 +35,9 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
 
 // The longest text asked for by message (characters); longer requests are cut to it.
 constexpr int kMaxMessageText = 1 << 20;
+
+// The system's normal arrow cursor (OCR_NORMAL, which needs OEMRESOURCE).
+constexpr DWORD kNormalArrowCursor = 32512;
 
 class Win32Desktop : public Desktop {
 public:
@@ -165,6 +169,36 @@ public:
         const std::wstring wideClass = win32::toWide(className);
         const std::wstring wideTitle = win32::toWide(title);
         return fromHwnd(::FindWindowW(wideClass.c_str(), wideTitle.c_str()));
+    }
+
+    std::optional<ScreenPoint> clientToScreen(WindowHandle window, ScreenPoint point) override {
+        POINT p{point.x, point.y};
+        if (!isWindow(window) || !::ClientToScreen(toHwnd(window), &p))
+            return std::nullopt;
+        return ScreenPoint{p.x, p.y};
+    }
+
+    std::optional<ScreenPoint> screenToClient(WindowHandle window, ScreenPoint point) override {
+        POINT p{point.x, point.y};
+        if (!isWindow(window) || !::ScreenToClient(toHwnd(window), &p))
+            return std::nullopt;
+        return ScreenPoint{p.x, p.y};
+    }
+
+    bool setPickCursor(bool on) override {
+        if (!on)
+            return ::SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, SPIF_SENDCHANGE) != FALSE;
+        // The system takes the cursor it is given and destroys it later: hand it a copy of the
+        // shared size-all cursor.
+        HCURSOR sizeAll = ::LoadCursorW(nullptr, IDC_SIZEALL);
+        HCURSOR copy = sizeAll ? static_cast<HCURSOR>(::CopyIcon(sizeAll)) : nullptr;
+        if (!copy)
+            return false;
+        if (!::SetSystemCursor(copy, kNormalArrowCursor)) {
+            ::DestroyCursor(copy);
+            return false;
+        }
+        return true;
     }
 };
 

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <dbghelp.h>
 #include <iphlpapi.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 // clang-format on
 
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -63,17 +65,55 @@ std::string processImagePath(DWORD pid) {
     return path;
 }
 
+// The SID of the user a process runs as, as text ("S-1-5-21-..."); empty when it cannot be read.
+std::string processOwner(DWORD pid) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return std::string();
+    std::string owner;
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(process, TOKEN_QUERY, &token)) {
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<BYTE> buffer(size);
+        if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+            LPWSTR text = nullptr;
+            if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
+                owner = win32::toUtf8(text);
+                ::LocalFree(text);
+            }
+        }
+        ::CloseHandle(token);
+    }
+    ::CloseHandle(process);
+    return owner;
+}
+
 // ---- crash file -------------------------------------------------------------------------------
 
 constexpr std::size_t kFolderMax = 4096;
 wchar_t g_dumpFolder[kFolderMax];
 CrashCallback g_crashCallback;
 std::atomic<int> g_crashed{0};
+// The notice shown after the crash file; fixed buffers, so that nothing is allocated on the way.
+constexpr std::size_t kNoticeMax = 512;
+wchar_t g_noticeTitle[kNoticeMax];
+wchar_t g_noticeText[kNoticeMax];
 
-// Writes the minidump (with the exception's record when there is one), tells the callback, once.
+void copyNotice(wchar_t* target, const std::string& text) {
+    const std::wstring wide = win32::toWide(text);
+    std::wcsncpy(target, wide.c_str(), kNoticeMax - 1);
+    target[kNoticeMax - 1] = L'\0';
+}
+
+// Writes the minidump (with the exception's record when there is one), tells the callback and
+// shows the notice, once. A later crash, on any thread, waits here: the first one ends the
+// process once the cashier has read the notice.
 void writeCrashFile(EXCEPTION_POINTERS* exception) {
-    if (g_crashed.exchange(1) != 0)
-        return;
+    if (g_crashed.exchange(1) != 0) {
+        for (;;)
+            ::Sleep(INFINITE);
+    }
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     wchar_t path[kFolderMax + 64];
@@ -94,6 +134,9 @@ void writeCrashFile(EXCEPTION_POINTERS* exception) {
     }
     if (g_crashCallback)
         g_crashCallback(win32::toUtf8(path), written);
+    if (g_noticeText[0] != L'\0')
+        ::MessageBoxW(nullptr, g_noticeText, g_noticeTitle,
+                      MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND);
 }
 
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
@@ -137,8 +180,10 @@ public:
             ProcessInfo info;
             info.pid = static_cast<std::int64_t>(entry.th32ProcessID);
             info.exeName = win32::toUtf8(entry.szExeFile);
-            if (entry.th32ProcessID != 0)
+            if (entry.th32ProcessID != 0) {
                 info.exePath = processImagePath(entry.th32ProcessID);
+                info.owner = processOwner(entry.th32ProcessID);
+            }
             out.push_back(std::move(info));
         }
         ::CloseHandle(snapshot);
@@ -253,6 +298,11 @@ public:
         ::SetUnhandledExceptionFilter(&onUnhandledException);
         std::signal(SIGABRT, &onAbort);
         return true;
+    }
+
+    void setCrashNotice(const std::string& title, const std::string& text) override {
+        copyNotice(g_noticeTitle, title);
+        copyNotice(g_noticeText, text);
     }
 
     CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override {

@@ -183,3 +183,37 @@ TEST_CASE(windowsThatDoNotExistAreNotRead) {
     }
     CHECK_EQ(desktop->findWindow("PeltoNoSuchClass", "no such title"), platform::WindowHandle(0));
 }
+
+TEST_CASE(clientPointsConvertToTheScreenAndBack) {
+    std::unique_ptr<platform::Desktop> desktop = platform::createNativeDesktop();
+    const std::wstring title = L"PeltoDesk client " + std::to_wstring(::GetCurrentProcessId());
+    Child pos({L"--pos-window", title, L"8.00"});
+    REQUIRE(pos.started());
+    REQUIRE(waitForPosWindow(title) != nullptr);
+    const platform::WindowHandle top = desktop->findWindow("PeltoTestPos", toUtf8(title));
+    REQUIRE(top != 0);
+    const std::vector<platform::WindowHandle> children = desktop->descendantWindows(top);
+    REQUIRE(children.size() == 2);
+    const std::optional<platform::WindowRect> field = desktop->windowRect(children[1]);
+    REQUIRE(field.has_value());
+
+    // The amount field was placed at (kAmountLeft, kAmountTop) of the window's client area: on
+    // the screen that is where its window rectangle starts.
+    const std::optional<platform::ScreenPoint> onScreen =
+        desktop->clientToScreen(top, platform::ScreenPoint{kAmountLeft, kAmountTop});
+    REQUIRE(onScreen.has_value());
+    CHECK_EQ(onScreen->x, field->left);
+    CHECK_EQ(onScreen->y, field->top);
+    const std::optional<platform::ScreenPoint> back = desktop->screenToClient(top, *onScreen);
+    REQUIRE(back.has_value());
+    CHECK_EQ(back->x, kAmountLeft);
+    CHECK_EQ(back->y, kAmountTop);
+    // The client area lies inside the frame.
+    const std::optional<platform::WindowRect> frame = desktop->windowRect(top);
+    REQUIRE(frame.has_value());
+    CHECK(onScreen->x >= frame->left + kAmountLeft && onScreen->y >= frame->top + kAmountTop);
+
+    const platform::WindowHandle gone = 0x7ff0;
+    CHECK(!desktop->clientToScreen(gone, platform::ScreenPoint{1, 1}).has_value());
+    CHECK(!desktop->screenToClient(0, platform::ScreenPoint{1, 1}).has_value());
+}

@@ -73,6 +73,9 @@ TEST_CASE(processListShowsAChildAndEndProcessEndsIt) {
     // The program's own path, as it looks for another copy of itself.
     CHECK_EQ(lower(self->exePath), lower(system.currentExecutablePath()));
     CHECK_EQ(lower(listed->exePath), lower(system.currentExecutablePath()));
+    // Both run as the same user: the same SID text.
+    CHECK(self->owner.rfind("S-1-", 0) == 0);
+    CHECK_EQ(listed->owner, self->owner);
 
     CHECK(system.endProcess(child.pid()));
     CHECK(child.waitForEnd(5000));
@@ -278,4 +281,48 @@ TEST_CASE(crashWritesAMinidumpAndCallsBack) {
         CHECK(marker.find(toUtf8(dumpName)) != std::string::npos);
         CHECK(marker.find("\nwritten") != std::string::npos);
     }
+}
+
+TEST_CASE(crashShowsTheNoticeAfterTheDump) {
+    // The crash program with a notice: the box comes up once the dump is on disk, and the process
+    // ends when the box is answered.
+    std::wstring helper = selfPath();
+    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"platform_win32_crash.exe";
+    TempFolder folder;
+    std::wstring line = L"crash \"" + folder.path() + L"\\Log\" fault notice";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    REQUIRE(::CreateProcessW(helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &process));
+    ::CloseHandle(process.hThread);
+
+    HWND box = nullptr;
+    for (int waited = 0; !box && waited < 60000; waited += 50) {
+        box = ::FindWindowW(L"#32770", L"温馨提示");
+        if (!box)
+            ::Sleep(50);
+    }
+    DWORD boxProcess = 0;
+    if (box)
+        ::GetWindowThreadProcessId(box, &boxProcess);
+    bool dumpOnDisk = false;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(folder.path() + L"\\Log"), error))
+        dumpOnDisk = dumpOnDisk || entry.path().extension() == L".dmp";
+    wchar_t text[256] = {};
+    if (box)
+        ::GetDlgItemTextW(box, 0xFFFF, text, 256);
+    if (box)
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    const bool ended = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended)
+        ::TerminateProcess(process.hProcess, 1);
+    ::CloseHandle(process.hProcess);
+    REQUIRE(box != nullptr);
+    CHECK_EQ(boxProcess, process.dwProcessId);
+    CHECK(dumpOnDisk);
+    CHECK_EQ(toUtf8(text), std::string("程序遇到了点问题"));
+    CHECK(ended);
 }

@@ -4,10 +4,13 @@ Tests use it to switch scenarios, trigger pushes, kicks and dropped sockets, con
 expire tokens and read back what the client sent.
 """
 
+import io
 import json
+import zipfile
 
 from aiohttp import web
 
+from . import amounts
 from .scenarios import ScenarioError
 from .updates import UpdateError
 
@@ -187,6 +190,47 @@ async def uploads(request):
                            for u in ctx.store.uploads]})
 
 
+async def upload_entry(request):
+    """One file of an uploaded zip, as UTF-8 text (undecodable bytes replaced)."""
+    ctx = _ctx(request)
+    try:
+        seq = int(request.match_info["upload_id"])
+    except ValueError:
+        seq = None
+    up = next((u for u in ctx.store.uploads if u.seq == seq), None)
+    if up is None:
+        return bad("no such upload", 404)
+    name = request.query.get("name", "")
+    try:
+        with zipfile.ZipFile(io.BytesIO(up.data)) as z:
+            data = z.read(name)
+    except (zipfile.BadZipFile, KeyError):
+        return bad("no such entry", 404)
+    return ok({"name": name, "size": len(data), "text": data.decode("utf-8", "replace")})
+
+
+async def trades(request):
+    """The trades made since the last reset, oldest first, each with the client request that
+    made it: a test counts the charges of one payment code and ties each to its request."""
+    ctx = _ctx(request)
+    listing = []
+    for t in ctx.store.new_trades():
+        origin = t.origin or {}
+        listing.append({
+            "tradeId": t.trade_id,
+            "channel": origin.get("channel", "control"),
+            "path": origin.get("path", ""),
+            "uuid": origin.get("uuid", ""),
+            "nonce": origin.get("nonce", ""),
+            "codeTail": origin.get("codeTail", ""),
+            "payType": t.pay_type,
+            "payStatus": t.pay_status,
+            "amount": amounts.text(t.income_amount),
+            "user": t.staff.username,
+        })
+    return ok({"trades": listing})
+
+
 async def trade(request):
     ctx = _ctx(request)
     try:
@@ -235,6 +279,8 @@ def make_app(ctx):
     r.add_post("/control/tokens", tokens)
     r.add_post("/control/update", update)
     r.add_get("/control/uploads", uploads)
+    r.add_get("/control/uploads/{upload_id}/entry", upload_entry)
+    r.add_get("/control/trades", trades)
     r.add_get("/control/trades/{trade_id}", trade)
     r.add_get("/control/members/{member_id}", member)
     return app

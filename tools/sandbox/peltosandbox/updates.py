@@ -1,5 +1,6 @@
 """The chain of update packages and the zip files behind their download addresses."""
 
+import hashlib
 import io
 import zipfile
 from xml.sax.saxutils import escape
@@ -55,7 +56,7 @@ def _check(packages):
             raise UpdateError("files must map names to texts")
         if not isinstance(deletes, list) or not all(isinstance(d, str) for d in deletes):
             raise UpdateError("delete must be a list of texts")
-        for key in ("versionName", "description"):
+        for key in ("versionName", "description", "sha256", "downloadUrl"):
             if key in p and not isinstance(p[key], str):
                 raise UpdateError("%s must be a text" % key)
         if "after" in p and (not isinstance(p["after"], int) or isinstance(p["after"], bool)):
@@ -102,14 +103,20 @@ class UpdateChain:
             "apkName": "PeltoDesk-%s.zip" % p.get("versionName", code),
             "appType": app_type,
             "versionName": p.get("versionName", str(code)),
-            "downloadUrl": "%s/download/update-%d-%d.zip" % (base_url, code, index),
+            "downloadUrl": p.get("downloadUrl", "%s/download/update-%d-%d.zip" % (base_url, code, index)),
             "description": p.get("description", ""),
             "createTime": p.get("createTime", "2024-01-01 00:00:00"),
             "packageType": 2,
             "updateLevel": p.get("updateLevel", 1),
             "versionCode": code,
             "isRelease": 1,
+            **self._digest(index, p),
         }
+
+    def _digest(self, index, package):
+        """The package's SHA-256 ("sha256"); a package may name another one, or "" for none."""
+        digest = package.get("sha256", hashlib.sha256(self.zips[index]).hexdigest())
+        return {"sha256": digest} if digest else {}
 
     def zip_for(self, index, version_code):
         if 0 <= index < len(self.packages) and self.packages[index]["versionCode"] == version_code:

@@ -1,8 +1,11 @@
 """The update chain (the main program's check and Update's own), package downloads and the
 log upload."""
 
+import hashlib
+import http.client
 import io
 import json
+import socket
 import uuid
 import zipfile
 
@@ -76,6 +79,37 @@ def test_download_faults(sb, mode):
         assert status == 200 and not zipfile.is_zipfile(io.BytesIO(data))
 
 
+def test_check_reply_names_the_packages_digest_and_address(sb):
+    data = check(sb, 6)["data"]
+    status, package = download(sb, data["downloadUrl"])
+    assert status == 200 and data["sha256"] == hashlib.sha256(package).hexdigest()
+    sb.ctl("/control/update", {"packages": [
+        {"versionCode": 7, "sha256": ""},
+        {"versionCode": 8, "after": 7, "sha256": "ab" * 32, "downloadUrl": "http://elsewhere/p.zip"},
+    ]})
+    assert "sha256" not in check(sb, 6)["data"]
+    assert check(sb, 7)["data"]["sha256"] == "ab" * 32
+    assert check(sb, 7)["data"]["downloadUrl"] == "http://elsewhere/p.zip"
+    assert sb.control("POST", "/control/update", {"packages": [{"versionCode": 7, "sha256": 1}]})[0] == 400
+
+
+def test_stalled_download_sends_half_and_then_nothing(sb):
+    url = check(sb, 6)["data"]["downloadUrl"]
+    sb.ctl("/control/scenario", {"update": {"download": "stall"}})
+    conn = http.client.HTTPSConnection("localhost", sb.https, context=sb.tls, timeout=1)
+    try:
+        conn.request("GET", url.split(str(sb.https), 1)[1])
+        resp = conn.getresponse()
+        assert resp.status == 200
+        size = int(resp.getheader("Content-Length"))
+        first = resp.read1(size)
+        assert 0 < len(first) < size
+        with pytest.raises(socket.timeout):
+            resp.read(size - len(first))
+    finally:
+        conn.close()
+
+
 def test_custom_packages_including_one_that_repeats_a_version(sb):
     sb.ctl("/control/update", {"packages": [
         {"versionCode": 9, "versionName": "4.0.0", "files": {"a.txt": "A"},
@@ -127,6 +161,16 @@ def test_log_upload_is_signed_over_an_empty_list_and_stored(sb):
     up = sb.control("GET", "/control/uploads")[1]["uploads"][0]
     assert up["filename"] == "/opt/pelto/log.zip" and up["user"] == "cashier01"
     assert up["entries"] == ["Log/2024-01-01.log", "Log/config.ini"]
+
+
+def test_control_reads_a_file_of_an_uploaded_zip(sb):
+    token, _ = sb.login()
+    _upload(sb, token)
+    up = sb.control("GET", "/control/uploads")[1]["uploads"][0]
+    status, entry = sb.control("GET", "/control/uploads/%d/entry?name=Log/config.ini" % up["id"])
+    assert status == 200 and entry["text"] == "[SettingSystem]\r\n" and entry["size"] == 17
+    assert sb.control("GET", "/control/uploads/%d/entry?name=nothing" % up["id"])[0] == 404
+    assert sb.control("GET", "/control/uploads/99/entry?name=Log/config.ini")[0] == 404
 
 
 @pytest.mark.parametrize("kw, status, message", [

@@ -1,0 +1,76 @@
+#include "CoreLinks.h"
+
+#include <QtDebug>
+
+namespace {
+
+// Fills a link unless the new function is empty.
+template <class Fn> void fill(Fn& link, Fn value) {
+    if (value)
+        link = std::move(value);
+}
+
+} // namespace
+
+CoreLinks::CoreLinks() {
+    showLoginForm = [this]() { recordUnwired("showLoginForm"); };
+    applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
+    closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
+    createPaymentController = [this]() { recordUnwired("createPaymentController"); };
+    startHotKeys = [this]() { recordUnwired("startHotKeys"); };
+    stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
+    showCheckout = [this]() { recordUnwired("showCheckout"); };
+    showTradeList = [this]() { recordUnwired("showTradeList"); };
+    showSettle = [this]() { recordUnwired("showSettle"); };
+    showHandover = [this]() { recordUnwired("showHandover"); };
+    showSettings = [this]() { recordUnwired("showSettings"); };
+}
+
+void CoreLinks::setShowLoginForm(std::function<void()> link) {
+    fill(showLoginForm, std::move(link));
+}
+
+void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {
+    fill(applyFloatingWindow, std::move(link));
+}
+
+void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
+    fill(closeFloatingWindow, std::move(link));
+}
+
+void CoreLinks::setCreatePaymentController(std::function<void()> link) {
+    fill(createPaymentController, std::move(link));
+}
+
+void CoreLinks::setStartHotKeys(std::function<void()> link) {
+    fill(startHotKeys, std::move(link));
+}
+
+void CoreLinks::setStopHotKeys(std::function<void()> link) {
+    fill(stopHotKeys, std::move(link));
+}
+
+void CoreLinks::setShowCheckout(std::function<void()> link) {
+    fill(showCheckout, std::move(link));
+}
+
+void CoreLinks::setShowTradeList(std::function<void()> link) {
+    fill(showTradeList, std::move(link));
+}
+
+void CoreLinks::setShowSettle(std::function<void()> link) {
+    fill(showSettle, std::move(link));
+}
+
+void CoreLinks::setShowHandover(std::function<void()> link) {
+    fill(showHandover, std::move(link));
+}
+
+void CoreLinks::setShowSettings(std::function<void()> link) {
+    fill(showSettings, std::move(link));
+}
+
+void CoreLinks::recordUnwired(const char* name) {
+    unwiredCalls.append(QString::fromLatin1(name));
+    qInfo().noquote() << "core: not wired yet:" << name;
+}

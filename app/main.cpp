@@ -1,0 +1,5 @@
+#include "core/ProgramStart.h"
+
+int main(int argc, char* argv[]) {
+    return startProgram(argc, argv);
+}

@@ -1,0 +1,464 @@
+// The post-login initialisation, logout and the start-up task, with the whole program assembled
+// by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
+// that do not exist yet (floating window, payment controller, capture, hot keys, login window)
+// are recorders filled into their CoreLinks.
+#include "../scanner/KeyScript.h"
+#include "LoggedInFixture.h"
+
+#include "capture/IdentityLogic.h"
+#include "core/CoreTimings.h"
+#include "core/InitLogic.h"
+#include "model/settings/SettingIdentify.h"
+#include "model/settings/SettingScan.h"
+#include "service/CacheManage.h"
+#include "service/HttpAction.h"
+#include "service/SettingHelper.h"
+#include "service/SocketAction.h"
+#include "ui/BaseDialog.h"
+#include "ui/DialogManage.h"
+#include "ui/KvUiManage.h"
+#include "ui/LoadingDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/Toast.h"
+
+#include "media/MediaPlayer.h"
+#include "platform/fake/FakeKeyboardHookSource.h"
+#include "platform/fake/FakeSystem.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+constexpr int kKeepAliveMs = 100;
+
+const QString kWeChatCode = QStringLiteral("130000000000000001");
+const QString kAlipayCode = QStringLiteral("280000000000000001");
+
+// The seams the core fills; none may be left recording.
+const QStringList kCoreHooks{QStringLiteral("logout"), QStringLiteral("initAfterLogin"),
+                             QStringLiteral("deviceCode")};
+
+// A dialog that, like the payment result dialog, ends its work through its own close routine.
+class RoutineDialog : public BaseDialog {
+public:
+    bool closedForLogout = false;
+    void closeForLogout() override {
+        closedForLogout = true;
+        BaseDialog::closeForLogout();
+    }
+};
+
+// Writes the scanner settings into "config.ini" as the scan page saves them.
+struct ScanSettings {
+    bool scan = true;
+    bool alwaysOnline = false;
+    bool wx = true, ali = true, member = true, unionPay = true;
+    int delay = 150;
+    void save() const {
+        SettingScan setting;
+        setting.setOpenScanMonitor(scan);
+        setting.setOpenAlwaysOnline(alwaysOnline);
+        setting.setWxPay(wx);
+        setting.setAliPay(ali);
+        setting.setMemberPay(member);
+        setting.setUnionPay(unionPay);
+        setting.setDelayTime(delay);
+        QVERIFY(SettingHelper::save(&setting));
+    }
+};
+
+QJsonObject bodyOf(const QJsonValue& entry) {
+    const QJsonValue body = entry.toObject().value(QStringLiteral("body"));
+    return body.isObject() ? body.toObject() : QJsonDocument::fromJson(body.toString().toUtf8()).object();
+}
+
+bool noneRecording(const QStringList& unwired) {
+    for (const QString& name : kCoreHooks)
+        if (unwired.contains(name))
+            return false;
+    return true;
+}
+
+MessageDialog* shownMessage(const QString& text) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        MessageDialog* dialog = qobject_cast<MessageDialog*>(widget);
+        QLabel* label = dialog ? dialog->findChild<QLabel*>(QStringLiteral("lbMsg")) : nullptr;
+        if (dialog && dialog->isVisible() && label && label->text() == text)
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool anyMessageShown() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<MessageDialog*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
+
+QStringList toastTexts() {
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (Toast* toast = qobject_cast<Toast*>(widget))
+            texts << toast->text();
+    return texts;
+}
+
+} // namespace
+
+class TestInitLogic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        CoreTimings timings;
+        timings.keepAliveMs = kKeepAliveMs;
+        CoreTimings::set(timings);
+        QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+
+        // Recorders in the places of the subsystems still to come.
+        CoreLinks& links = InitLogic::getInstance()->links;
+        links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
+        links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
+        links.setStartHotKeys([this]() {
+            m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
+                           .arg(hookInstalled())
+                           .arg(capturing())
+                           .arg(SocketAction::getInstance()->socketState());
+        });
+        links.setStopHotKeys(
+            [this]() { m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing()); });
+        links.setCloseFloatingWindow([this]() {
+            m_calls << QStringLiteral("close floating hook:%1 capture:%2 login:%3")
+                           .arg(hookInstalled())
+                           .arg(capturing())
+                           .arg(bool(CacheManage::getInstance()->loginResult));
+        });
+        links.setShowLoginForm([this]() {
+            m_calls << QStringLiteral("login form socket:%1").arg(SocketAction::getInstance()->socketState());
+        });
+        connect(KvUiManage::getInstance(), &KvUiManage::refresh_tray_icon, this,
+                [this](int state) { m_calls << QStringLiteral("tray:%1").arg(state); });
+        // Scanned codes arrive on a pool thread; they are collected on this one.
+        connect(KvUiManage::getInstance(), &KvUiManage::request_code, this,
+                [this](int kind, QString code) { m_codes << QStringLiteral("%1:%2").arg(kind).arg(code); });
+    }
+
+    void init() {
+        QVERIFY(m_program.sandbox().control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+        ScanSettings().save();
+        // Amount capture on, reading a POS control's text.
+        InitLogic::initSettings();
+        SettingIdentify* identify = CacheManage::getInstance()->settingIdentify;
+        identify->setIsOpenMonitor(true);
+        identify->setType(SettingIdentify::ModeWindow);
+        identify->ensureHwndFormData();
+        m_calls.clear();
+        m_codes.clear();
+    }
+
+    void cleanup() {
+        m_program.logOut();
+        DialogManage::closeAllMessages();
+        QVERIFY(noneRecording(HttpAction::getInstance()->hooks.unwiredCalls));
+    }
+
+    // The login runs the initialisation in its order: settings and tray, floating window,
+    // payment controller and scanner, capture, hot keys, websocket.
+    void loginStartsTheServicesInOrder() {
+        QVERIFY(!capturing());
+        QVERIFY(m_program.logIn());
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
+                                       QStringLiteral("controller"),
+                                       QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
+        QVERIFY(m_program.waitForSocketLogin());
+        CacheManage* cache = CacheManage::getInstance();
+        QVERIFY(cache->settingCheckout && cache->settingPrint && cache->settingTemplate &&
+                cache->settingSystem && cache->settingAutoCheckout && cache->settingIdentify);
+        QVERIFY(cache->settingAutoCheckout->cashDataObject()); // its scripts were made
+        // Forms stay in front as the system settings say.
+        cache->settingSystem->setIsSetTopMost(false);
+        QVERIFY(!KvUiManage::getInstance()->keepFormsOnTop());
+        cache->settingSystem->setIsSetTopMost(true);
+        QVERIFY(KvUiManage::getInstance()->keepFormsOnTop());
+        // The desk code was asked for with this terminal's device code.
+        const QJsonArray desk = m_program.sandbox().requests(QStringLiteral("/api/Staff/getDeskCode"));
+        QCOMPARE(desk.size(), 1);
+        QVERIFY(!InitLogic::deviceCode().isEmpty());
+        QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
+
+        // A scanned code goes to the event bus as it was recognised.
+        pushBurst(kWeChatCode);
+        QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kWeChatCode});
+    }
+
+    // A second login keeps the settings objects as they were left (no reading of "config.ini")
+    // and reloads only the scanner's.
+    void secondLoginKeepsSettingsAndReloadsTheScanner() {
+        QVERIFY(m_program.logIn());
+        const QPointer<SettingSystem> system = CacheManage::getInstance()->settingSystem;
+        system->setOpacity(55);
+        SettingSystem saved;
+        saved.setOpacity(20);
+        QVERIFY(SettingHelper::save(&saved));
+        ScanSettings scan;
+        scan.wx = false;
+        scan.save();
+        m_program.logOut();
+
+        QVERIFY(m_program.logIn());
+        QCOMPARE(CacheManage::getInstance()->settingSystem, system);
+        QCOMPARE(system->opacity(), 55);
+        pushBurst(kWeChatCode);
+        pushBurst(kAlipayCode);
+        QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kAlipayCode});
+    }
+
+    // The hook runs only with scanning on and a delay above 0; with every channel off it still
+    // runs (with an empty list): no burst is a code.
+    void hookArmedAsTheSettingsSay_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<int>("delay");
+        QTest::addColumn<bool>("channels");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("on") << true << 150 << true << true;
+        QTest::newRow("scanning off") << false << 150 << true << false;
+        QTest::newRow("delay 0") << true << 0 << true << false;
+        QTest::newRow("delay below 0") << true << -5 << true << false;
+        QTest::newRow("every channel off") << true << 150 << false << true;
+    }
+    void hookArmedAsTheSettingsSay() {
+        QFETCH(bool, scan);
+        QFETCH(int, delay);
+        QFETCH(bool, channels);
+        QFETCH(bool, armed);
+        ScanSettings settings;
+        settings.scan = scan;
+        settings.delay = delay;
+        settings.wx = settings.ali = settings.member = settings.unionPay = channels;
+        settings.save();
+        QVERIFY(m_program.logIn());
+        QCOMPARE(hookInstalled(), armed);
+        if (armed && !channels) {
+            pushBurst(kWeChatCode);
+            QTest::qWait(300);
+            QVERIFY(m_codes.isEmpty());
+        }
+    }
+
+    // Keep-alive mode: the hook is armed one interval after login and again at every tick, until
+    // logout; the next login starts the ticks again.
+    void keepAliveTicksUntilLogout() {
+        ScanSettings settings;
+        settings.alwaysOnline = true;
+        settings.save();
+        platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
+        QVERIFY(m_program.logIn());
+        QCOMPARE(m_calls.filter(QStringLiteral("hotkeys hook:0")).size(), 1); // not yet at once
+        int installs = keyboard->installCount();
+        QTRY_VERIFY(keyboard->installCount() >= installs + 3);
+
+        m_program.logOut();
+        QVERIFY(!hookInstalled());
+        installs = keyboard->installCount();
+        QTest::qWait(5 * kKeepAliveMs);
+        QCOMPARE(keyboard->installCount(), installs);
+
+        QVERIFY(m_program.logIn());
+        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+        // Saving the scan page reloads the settings and the ticks go on.
+        InitLogic::getInstance()->initScanner();
+        installs = keyboard->installCount();
+        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+    }
+
+    // Logout closes what is open (dialogs, a message, the loading dialog), fails the request that
+    // waits for a new token, then stops the services, clears the login and closes the websocket.
+    void logoutClosesEverything() {
+        QVERIFY(m_program.logIn());
+        QVERIFY(m_program.waitForSocketLogin());
+        auto* plain = new BaseDialog();
+        plain->show();
+        auto* routine = new RoutineDialog();
+        routine->show();
+        const QPointer<BaseDialog> plainAlive(plain);
+        const QPointer<RoutineDialog> routineAlive(routine);
+        DialogManage::showTip(QStringLiteral("一条提示"), 2);
+        DialogManage::showLoading(QStringLiteral("加载中"));
+        QVERIFY(anyMessageShown());
+        QVERIFY(LoadingDialog::getInstance()->isVisible());
+
+        // A request meets an expired token while the refresh takes its time.
+        SandboxProcess& sandbox = m_program.sandbox();
+        QVERIFY(sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
+        QVERIFY(sandbox
+                    .control(QStringLiteral("fault"),
+                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
+                              {"kind", "delay"},
+                              {"delay_ms", 3000}})
+                    .value("ok")
+                    .toBool());
+        QList<RESPONSE_STATUS> answers;
+        HttpAction::getInstance()->post(
+            "/api/Staff/userList", QJsonObject{{"getTime", QDateTime::currentMSecsSinceEpoch()}},
+            [&answers](RESPONSE_STATUS status, HttpData) { answers << status; }, false, false);
+        QTRY_VERIFY(HttpAction::getInstance()->isRefreshing());
+        QVERIFY(answers.isEmpty());
+        m_calls.clear();
+
+        InitLogic::logout(true);
+        QVERIFY(routine->closedForLogout);
+        QTRY_VERIFY(!plainAlive && !routineAlive); // closed and deleted
+        QVERIFY(BaseDialog::openDialogs.isEmpty());
+        QVERIFY(!anyMessageShown());
+        QVERIFY(!LoadingDialog::getInstance()->isVisible());
+        QCOMPARE(answers.size(), 1);
+        QVERIFY(answers.first() != RESPONSE_SUCCESS);
+        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1"),
+                                       QStringLiteral("close floating hook:0 capture:0 login:1"),
+                                       QStringLiteral("login form socket:0")}));
+        QVERIFY(!CacheManage::getInstance()->loginResult);
+        QVERIFY(!SocketAction::getInstance()->isLogin);
+        // The websocket stays closed.
+        QTest::qWait(500);
+        QCOMPARE(SocketAction::getInstance()->socketState(), QAbstractSocket::UnconnectedState);
+    }
+
+    // Asked first, "no" changes nothing.
+    void answeringNoChangesNothing_data() {
+        QTest::addColumn<bool>("exit");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("logout") << false << QStringLiteral("是否确认退出帐号？");
+        QTest::newRow("exit") << true << QStringLiteral("是否确认退出程序？");
+    }
+    void answeringNoChangesNothing() {
+        QFETCH(bool, exit);
+        QFETCH(QString, question);
+        QVERIFY(m_program.logIn());
+        QVERIFY(m_program.waitForSocketLogin());
+        m_calls.clear();
+        if (exit)
+            InitLogic::exitApp(false);
+        else
+            InitLogic::logout(false);
+        MessageDialog* dialog = shownMessage(question);
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        QTRY_VERIFY(!anyMessageShown());
+        QTest::qWait(200);
+        QVERIFY(m_calls.isEmpty());
+        QVERIFY(CacheManage::getInstance()->loginResult);
+        QVERIFY(SocketAction::getInstance()->isLogin);
+        QVERIFY(hookInstalled());
+        QVERIFY(capturing());
+        QVERIFY(!InitLogic::isExiting());
+    }
+
+    // The service ends the login: a forced logout over the websocket, or a request answered -2.
+    void serviceEndsTheLogin_data() {
+        QTest::addColumn<bool>("kick");
+        QTest::newRow("forced logout") << true;
+        QTest::newRow("login expired") << false;
+    }
+    void serviceEndsTheLogin() {
+        QFETCH(bool, kick);
+        QVERIFY(m_program.logIn());
+        QVERIFY(m_program.waitForSocketLogin());
+        if (kick) {
+            QVERIFY(m_program.sandbox()
+                        .control(QStringLiteral("kick"), {{"username", "cashier01"}})
+                        .value(QStringLiteral("ok"))
+                        .toBool());
+        } else {
+            QVERIFY(m_program.sandbox()
+                        .control(QStringLiteral("tokens"), {{"expire", "login"}})
+                        .value(QStringLiteral("ok"))
+                        .toBool());
+            HttpAction::getInstance()->userList();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!CacheManage::getInstance()->loginResult, 10000);
+        QVERIFY(m_calls.contains(QStringLiteral("login form socket:0")));
+        QVERIFY(!hookInstalled());
+        QVERIFY(anyMessageShown()); // what the service said
+        QVERIFY(noneRecording(HttpAction::getInstance()->hooks.unwiredCalls));
+    }
+
+    // The start-up task: the desk code while logged in, and log and crash files older than a
+    // week deleted (folders and younger files kept); the voice player's errors become toasts.
+    void startupTask() {
+        const QString log = m_program.programDir() + QStringLiteral("/Log");
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto makeFile = [&](const QString& name, int daysOld) {
+            QDir().mkpath(QFileInfo(log + name).absolutePath());
+            QFile file(log + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+            file.flush(); // the write would change the time again
+            QVERIFY(file.setFileTime(now.addDays(-daysOld), QFileDevice::FileModificationTime));
+        };
+        makeFile(QStringLiteral("/2000-01-01.log"), 8);
+        makeFile(QStringLiteral("/2000-01-03.log"), 6);
+        makeFile(QStringLiteral("/Dmp/Dump_2000-01-01-10-00-00.dmp"), 8);
+        makeFile(QStringLiteral("/Dmp/Dump_2000-01-03-10-00-00.dmp"), 6);
+        makeFile(QStringLiteral("/old/a.txt"), 30);
+
+        // Logged out: no desk code is asked for.
+        InitLogic::runStartupTask();
+        LoggedInFixture::settle();
+        QVERIFY(m_program.sandbox().requests(QStringLiteral("/api/Staff/getDeskCode")).isEmpty());
+        QVERIFY(!QFileInfo::exists(log + QStringLiteral("/2000-01-01.log")));
+        QVERIFY(QFileInfo::exists(log + QStringLiteral("/2000-01-03.log")));
+        QVERIFY(!QFileInfo::exists(log + QStringLiteral("/Dmp/Dump_2000-01-01-10-00-00.dmp")));
+        QVERIFY(QFileInfo::exists(log + QStringLiteral("/Dmp/Dump_2000-01-03-10-00-00.dmp")));
+        QVERIFY(!QFileInfo::exists(log + QStringLiteral("/old/a.txt")));
+        QVERIFY(QFileInfo(log + QStringLiteral("/old")).isDir());
+
+        QVERIFY(m_program.logIn());
+        QVERIFY(m_program.sandbox().control(QStringLiteral("requests"), {}, "DELETE").value("ok").toBool());
+        InitLogic::runStartupTask();
+        LoggedInFixture::settle();
+        const QJsonArray desk = m_program.sandbox().requests(QStringLiteral("/api/Staff/getDeskCode"));
+        QCOMPARE(desk.size(), 1);
+        QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
+
+        static QMutex loggedMutex; // other threads may log meanwhile
+        static QStringList logged;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+                QMutexLocker locker(&loggedMutex);
+                logged << message;
+            });
+        InitLogic::logStartup();
+        qInstallMessageHandler(previous);
+        QMutexLocker locker(&loggedMutex);
+        QVERIFY(logged.contains(
+            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion())));
+        QVERIFY(MediaPlayer::getInstance()->errorCallback);
+        MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
+        QTRY_VERIFY(toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
+    }
+
+private:
+    bool hookInstalled() const { return m_program.fakes().keyboard->isInstalled(); }
+    static bool capturing() { return IdentityLogic::getInstance()->isPolling(); }
+
+    // A scanner burst: the digits typed 3 ms apart, then Enter.
+    void pushBurst(const QString& code) {
+        m_keyTime += 60000;
+        for (const platform::KeyboardHookEvent& event : keyscript::parse(code + QLatin1Char('#'), m_keyTime))
+            m_program.fakes().keyboard->push(event);
+    }
+
+    LoggedInFixture m_program;
+    QStringList m_calls;
+    QStringList m_codes;
+    std::uint32_t m_keyTime = 1000;
+};
+
+QTEST_MAIN(TestInitLogic)
+#include "tst_initlogic.moc"

@@ -1,0 +1,184 @@
+// The daily log files, the crash file and the end of the process, in this process and in whole
+// child processes of the start-up function (core_child); and the application style sheet.
+#include "core/LogHandler.h"
+#include "core/ThemeStyle.h"
+
+#include "AppInfo.h"
+#include "TempProgramDir.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every log file's lines, decoded as the program wrote them (the system's 8-bit code page).
+QStringList logLines(const QString& programDir) {
+    QStringList lines;
+    const QDir logs(programDir + QStringLiteral("/Log"));
+    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name))
+        lines += QTextCodec::codecForLocale()
+                     ->toUnicode(readAll(logs.filePath(name)))
+                     .split(QStringLiteral("\r\n"));
+    lines.removeAll(QString());
+    return lines;
+}
+
+// Runs the child program in the folder and waits for it to end.
+void runChild(QProcess& child, const QString& programDir, const QStringList& args) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), programDir);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/core_child"),
+                QStringList{QStringLiteral("--dir=") + programDir} + args);
+    QVERIFY(child.waitForStarted(10000));
+    QVERIFY(child.waitForFinished(60000));
+}
+
+} // namespace
+
+class TestLogFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { initAppResources(); }
+
+    // Only info, critical and fatal messages are written, one line each, with the level between
+    // the time and the text, ended by CRLF; the folder is made by the first line.
+    void levels_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("debug") << int(QtDebugMsg) << QString();
+        QTest::newRow("warning") << int(QtWarningMsg) << QString();
+        QTest::newRow("info") << int(QtInfoMsg) << QStringLiteral("Info");
+        QTest::newRow("critical") << int(QtCriticalMsg) << QStringLiteral("Critical");
+    }
+    void levels() {
+        QFETCH(int, type);
+        QFETCH(QString, level);
+        TempProgramDir dir;
+        const QtMessageHandler previous = installLogHandler();
+        const QString text = QStringLiteral("收款 %1 done").arg(type);
+        QMessageLogger logger;
+        switch (type) {
+        case QtDebugMsg:
+            logger.debug("%s", text.toUtf8().constData());
+            break;
+        case QtWarningMsg:
+            logger.warning("%s", text.toUtf8().constData());
+            break;
+        case QtInfoMsg:
+            logger.info("%s", text.toUtf8().constData());
+            break;
+        default:
+            logger.critical("%s", text.toUtf8().constData());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        qInstallMessageHandler(previous);
+
+        const QString file =
+            dir.filePath(QStringLiteral("Log/%1.log").arg(QDate::currentDate().toString(Qt::ISODate)));
+        if (level.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Log"))));
+            return;
+        }
+        const QString written = QTextCodec::codecForLocale()->toUnicode(readAll(file));
+        const QRegularExpression line(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} \\[%1\\] %2\\r\\n$")
+                .arg(level, text));
+        QVERIFY2(line.match(written).hasMatch(), qPrintable(written));
+    }
+
+    // A line goes to the file of the day in its time, also when it is written later; lines of one
+    // day add up in its file.
+    void lineGoesToTheDayOfItsTime() {
+        TempProgramDir dir;
+        appendLogLine(QStringLiteral("2024-05-31 23:59:59,999"),
+                      QStringLiteral("2024-05-31 23:59:59,999 [Info] a"));
+        appendLogLine(QStringLiteral("2024-06-01 00:00:00,000"),
+                      QStringLiteral("2024-06-01 00:00:00,000 [Info] b"));
+        appendLogLine(QStringLiteral("2024-05-31 23:59:59,999"),
+                      QStringLiteral("2024-05-31 23:59:59,999 [Info] c"));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("Log/2024-05-31.log"))),
+                 QByteArray("2024-05-31 23:59:59,999 [Info] a\r\n2024-05-31 23:59:59,999 [Info] c\r\n"));
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("Log/2024-06-01.log"))),
+                 QByteArray("2024-06-01 00:00:00,000 [Info] b\r\n"));
+    }
+
+    // A fatal message's line is on disk before Qt ends the process.
+    void fatalLineOfAChildLands() {
+        QTemporaryDir dir;
+        QProcess child;
+        runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--fatal")});
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QStringList lines = logLines(dir.path());
+        QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(",\\d{3} \\[Fatal\\] probe fatal line$")))
+                         .size() == 1,
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // A crashing program leaves one crash file in Log/Dmp and ends.
+    void crashingChildWritesOneCrashFile() {
+        QTemporaryDir dir;
+        QProcess child;
+        runChild(child, dir.path(), {QStringLiteral("--crash")});
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QStringList dumps = QDir(dir.filePath(QStringLiteral("Log/Dmp")))
+                                      .entryList({QStringLiteral("Dump_*.dmp")}, QDir::Files);
+        QCOMPARE(dumps.size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^Dump_\\d{4}(-\\d\\d){5}\\.dmp$"))
+                    .match(dumps.first())
+                    .hasMatch());
+    }
+
+    // Exit: the hook is removed, the tray icon deleted, the lines logged before it land, and the
+    // process ends with code 0 although a task on the pool never finishes.
+    void exitEndsTheProcessWithItsLastLines() {
+        QTemporaryDir dir;
+        QProcess child;
+        QElapsedTimer clock;
+        clock.start();
+        runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--exit")});
+        QVERIFY(clock.elapsed() < 60000); // the stuck task sleeps 120 s
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList said = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(said.contains(QStringLiteral("TRAY-DELETED")) && said.contains(QStringLiteral("HOOK-OFF")),
+                 qPrintable(said.join(QLatin1Char(' '))));
+        const QStringList lines = logLines(dir.path());
+        // Each line is its own task: both lines issued just before the end are on disk.
+        QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(" \\[Info\\] (probe last line|core: exit)$")))
+                         .size() == 2,
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The style sheet is applied up to a zero byte in it; a missing one applies nothing.
+    void styleSheetUpToAZeroByte() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("style.css")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("QLabel { color: #333333; }\0QLabel { color: red; }", 49));
+        file.close();
+        QCOMPARE(ThemeStyle::read(file.fileName()), QStringLiteral("QLabel { color: #333333; }"));
+        QVERIFY(ThemeStyle::read(dir.filePath(QStringLiteral("missing.css"))).isNull());
+        const QString theme = ThemeStyle::read(ThemeStyle::RESOURCE);
+        QVERIFY(theme.contains(QStringLiteral("#147BD1")));
+        QVERIFY(!theme.contains(QChar(0)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogFiles)
+#include "tst_logfiles.moc"

@@ -1,0 +1,63 @@
+#include "LoggedInFixture.h"
+
+#include "core/InitLogic.h"
+#include "service/CacheManage.h"
+#include "service/GlobalConst.h"
+#include "service/HttpAction.h"
+#include "service/SocketAction.h"
+
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtTest>
+
+LoggedInFixture::LoggedInFixture() : m_sandbox(std::make_unique<SandboxProcess>()) {}
+
+LoggedInFixture::~LoggedInFixture() {
+    logOut();
+}
+
+bool LoggedInFixture::setUp() {
+    if (!m_programDir.isValid()) {
+        m_error = QStringLiteral("no temporary program folder");
+        return false;
+    }
+    if (!m_sandbox->start()) {
+        m_error = m_sandbox->errorString();
+        return false;
+    }
+    if (!GlobalConst::setServiceAddressesForTesting(m_sandbox->baseUrl(), m_sandbox->socketUrl())) {
+        m_error = QStringLiteral("the service addresses were set before");
+        return false;
+    }
+    initAppResources();
+    m_fakes = assembleProgram(PlatformBackends::Fakes);
+    return true;
+}
+
+void LoggedInFixture::settle() {
+    for (int round = 0; round < 5; ++round) { // a callback may start the next request
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool LoggedInFixture::logIn(const QString& username, int timeoutMs) {
+    int outcome = 0; // 1 logged in, -1 refused
+    HttpAction::getInstance()->login(username, QStringLiteral("123456"), QStringLiteral("200"),
+                                     [&outcome](bool ok) { outcome = ok ? 1 : -1; });
+    const bool answered = QTest::qWaitFor([&outcome]() { return outcome != 0; }, timeoutMs);
+    settle();
+    return answered && outcome == 1 && CacheManage::getInstance()->loginResult;
+}
+
+bool LoggedInFixture::waitForSocketLogin(int timeoutMs) {
+    return QTest::qWaitFor([]() { return SocketAction::getInstance()->isLogin; }, timeoutMs);
+}
+
+void LoggedInFixture::logOut() {
+    if (CacheManage::getInstance()->loginResult)
+        InitLogic::logout(true);
+    settle();
+}

@@ -1,0 +1,96 @@
+#include "UpdateUtil.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUuid>
+#include <QWidget>
+#include <QWindow>
+
+#include <openssl/evp.h>
+#include <openssl/md5.h>
+
+#include <memory>
+
+namespace updater {
+
+bool FileUtil::deleteFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        QFile::remove(path);
+        return true;
+    }
+    if (!info.exists())
+        return false;
+    if (info.isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    return true;
+}
+
+bool WindowsApiUtil::DrogForm(QWidget* widget) {
+    if (!widget)
+        return false;
+    if (QWidget::mouseGrabber() == widget)
+        widget->releaseMouse();
+    QWindow* handle = widget->window()->windowHandle();
+    return handle && handle->startSystemMove();
+}
+
+QByteArray EncryptUtil::getMd5Code(const QByteArray& data) {
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    unsigned int length = 0;
+    EVP_Digest(data.constData(), size_t(data.size()), digest, &length, EVP_md5(), nullptr);
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+}
+
+QString EncryptUtil::AesDecode(const QByteArray& key, const QString& cipherText) {
+    if (key.size() < 16)
+        return QString();
+    const QByteArray cipher = QByteArray::fromBase64(cipherText.toLatin1());
+    if (cipher.isEmpty() || cipher.size() % 16 != 0)
+        return QString();
+    std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> context(EVP_CIPHER_CTX_new(),
+                                                                       EVP_CIPHER_CTX_free);
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_128_ecb(), nullptr,
+                                       reinterpret_cast<const unsigned char*>(key.constData()), nullptr) != 1)
+        return QString();
+    EVP_CIPHER_CTX_set_padding(context.get(), 0); // zero padding, removed below
+    QByteArray plain(cipher.size(), '\0');
+    int written = 0;
+    if (EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plain.data()), &written,
+                          reinterpret_cast<const unsigned char*>(cipher.constData()), cipher.size()) != 1)
+        return QString();
+    int tail = 0;
+    if (EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char*>(plain.data()) + written, &tail) !=
+        1)
+        return QString();
+    plain.truncate(written + tail);
+    const int end = plain.indexOf('\0');
+    if (end >= 0)
+        plain.truncate(end);
+    return QString::fromLatin1(plain);
+}
+
+QByteArray RandomUtil::getRandomString(int length) {
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray text;
+    for (int i = 0; i < length; ++i)
+        text.append(alphabet[QRandomGenerator::system()->bounded(62)]);
+    return text;
+}
+
+QByteArray RandomUtil::getUUid() {
+    return QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+qint64 DateTimeUtil::getunixtime() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+} // namespace updater
