@@ -8,10 +8,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -110,30 +108,20 @@ size_t writeCapped(char* data, size_t size, size_t count, void* user) {
     return CurlHelper::writeCallback(data, size, count, buffer->out);
 }
 
-// The body of a POST, handed to libcurl piece by piece. Once some of it went out, libcurl may not
-// start it over: it would send the same signed request again on a new connection.
-struct RequestBody {
-    const char* data = nullptr;
-    size_t size = 0;
-    size_t sent = 0;
-    bool resendRefused = false;
+// The attempts of one POST. libcurl repeats a request by itself on a new connection when a
+// reused one dies before the answer; the second attempt is refused, as the service may have
+// acted on the first (it is signed the same and would only be refused or, worse, done twice).
+struct Attempts {
+    int started = 0;
+    bool repeatRefused = false;
 };
 
-size_t readBody(char* buffer, size_t size, size_t count, void* user) {
-    RequestBody* body = static_cast<RequestBody*>(user);
-    const size_t room = count != 0 && size > SIZE_MAX / count ? SIZE_MAX : size * count;
-    const size_t bytes = std::min(room, body->size - body->sent);
-    std::memcpy(buffer, body->data + body->sent, bytes);
-    body->sent += bytes;
-    return bytes;
-}
-
-int rewindBody(void* user, curl_off_t offset, int origin) {
-    RequestBody* body = static_cast<RequestBody*>(user);
-    if (offset == 0 && origin == SEEK_SET && body->sent == 0)
-        return CURL_SEEKFUNC_OK; // nothing of it went out
-    body->resendRefused = true;
-    return CURL_SEEKFUNC_CANTSEEK;
+int beforeRequest(void* user, char*, char*, int, int) {
+    Attempts* attempts = static_cast<Attempts*>(user);
+    if (++attempts->started == 1)
+        return CURL_PREREQFUNC_OK;
+    attempts->repeatRefused = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 // The share of every POST handle: TLS sessions and resolved names, each kind under its own lock.
@@ -302,22 +290,14 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
         return CURLE_FAILED_INIT;
     const long timeout = timeoutMs();
     ReplyBuffer reply = replyBuffer(response);
-    RequestBody upload;
-    upload.data = body.c_str();
-    upload.size = std::strlen(body.c_str());
+    Attempts attempts;
     CURLcode rc = setCommonOptions(curl, url, &reply);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        rc = curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload.size));
+        rc = curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &beforeRequest);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_READFUNCTION, &readBody);
-    if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<void*>(&upload));
-    if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &rewindBody);
-    if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_SEEKDATA, static_cast<void*>(&upload));
+        rc = curl_easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(&attempts));
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     if (rc == CURLE_OK)
@@ -343,7 +323,7 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
     // The header list stays the caller's: the handle must not point at it once it is given back.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     postHandles().giveBack(curl);
-    if (upload.resendRefused && rc != CURLE_OK) {
+    if (attempts.repeatRefused && rc != CURLE_OK) {
         qWarning("HTTPS: the connection to %s ended without an answer; the request is not sent again",
                  url.c_str());
         rc = CURLE_GOT_NOTHING;

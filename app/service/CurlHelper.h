@@ -33,7 +33,7 @@ struct CurlProxy {
 // requests reuse its open connection; every handle shares one TLS session cache and one DNS cache,
 // so a new connection to the service resumes the TLS session. A connection idle for longer than
 // IDLE_CONNECTION_S is not used again. A request is never sent twice on the quiet: when a reused
-// connection turns out dead after the body went out, the transfer fails as "nothing received"
+// connection turns out dead after the request went out, the transfer fails as "nothing received"
 // instead of libcurl repeating it on a new connection (the service may have acted on it).
 // The GET of the proxy test always opens its own connection.
 //
