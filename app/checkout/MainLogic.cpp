@@ -20,6 +20,7 @@ struct PermissionManage {
     }
 };
 #endif
+#include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
@@ -116,7 +117,7 @@ void MainLogic::requestAmount(QString text) {
 void MainLogic::setAmount(const QString& text) {
     amount = text;
     emit KvUiManage::getInstance()->set_Amount(text);
-    showFloatingAmount(text);
+    WindowSuspend::getInstance()->setAmount(text);
 }
 
 void MainLogic::requestScanCode(int type, QString code) {
@@ -515,8 +516,4 @@ void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAm
     const QString call = QStringLiteral("startAutoCheckout(%1,%2,%3)").arg(payType, orderAmount, paidAmount);
     unwiredCalls << call;
     qInfo("checkout: auto checkout is not built yet: %s", qPrintable(call));
-}
-
-void MainLogic::showFloatingAmount(const QString& text) {
-    Q_UNUSED(text)
 }

@@ -125,8 +125,6 @@ private:
     void release(QPointer<PayData> payData);
     bool isCurrent(const PayData* payData) const;
     bool memberCheckoutShown() const;
-    // Shows the amount on the floating amount window.
-    void showFloatingAmount(const QString& text);
 
     // The payments that wait for the cashier's answer to a question.
     QPointer<PayData> m_permissionPayData;

@@ -12,6 +12,7 @@
 #include "checkout/PayTimings.h"
 #include "checkout/RemarkDialog.h"
 #include "checkout/ScanCodeDialog.h"
+#include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
 #include "model/TradeData.h"
@@ -25,6 +26,7 @@
 #include "ui/MessageDialog.h"
 #include "ui/UiTimings.h"
 
+#include "MathUtil.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 
@@ -183,6 +185,9 @@ private slots:
         QCOMPARE(shownAmounts.at(0).at(0).toString(), amount);
         QCOMPARE(logic()->amount, amount);
         QCOMPARE(logic()->capturedAmount, amount);
+        // The floating window shows the same amount, with two decimals.
+        QCOMPARE(WindowSuspend::getInstance()->findChild<QLabel*>(QStringLiteral("lbAmount"))->text(),
+                 MathUtil::toDecimalString(amount, 2));
     }
 
     // A scanner burst reaches the checkout page with where it came from; other kinds do not.
