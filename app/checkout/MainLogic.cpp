@@ -283,8 +283,7 @@ void MainLogic::confirmAndPay(QPointer<PayData> payData, bool fromMember) {
         RemarkDialog::remarkText.clear();
     }
     if (!amountChanged(*payData)) {
-        openPayDialog(payData);
-        HttpAction::getInstance()->v3Micropay(payData, false);
+        send(payData);
         return;
     }
     const QString text =
@@ -300,13 +299,16 @@ void MainLogic::confirmAndPay(QPointer<PayData> payData, bool fromMember) {
             m_confirmPayData = nullptr;
         if (!payData)
             return;
-        if (!confirmed) {
+        if (confirmed)
+            send(payData);
+        else
             delete payData.data();
-            return;
-        }
-        openPayDialog(payData);
-        HttpAction::getInstance()->v3Micropay(payData, false);
     });
+}
+
+void MainLogic::send(QPointer<PayData> payData) {
+    openPayDialog(payData);
+    HttpAction::getInstance()->v3Micropay(payData, false);
 }
 
 PayResultDialog* MainLogic::liveDialog() const {

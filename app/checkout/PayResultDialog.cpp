@@ -48,6 +48,20 @@ bool aboveZero(double value) {
     return MathUtil::compare(value, 0);
 }
 
+// The discounts of a payment reply or a trade (both name them alike); the time-period discount
+// is given, as the two records carry it differently.
+template <class Record> PayResultDialog::Discounts discountsOf(const Record& record, double timeDiscount) {
+    PayResultDialog::Discounts discounts;
+    discounts.memberCoupon = record.memberCoupon();
+    discounts.cardCoupon = record.cardCoupon();
+    discounts.activityCoupon = record.activityCoupon();
+    discounts.pointDeduction = record.pointDeduction();
+    discounts.couponFee = record.couponFee();
+    discounts.settlementTotalFee = record.settlementTotalFee();
+    discounts.timeDiscount = timeDiscount;
+    return discounts;
+}
+
 } // namespace
 
 const QString PayResultDialog::WAITING_ICON =
@@ -198,15 +212,7 @@ void PayResultDialog::showResult(QPointer<PayData> payment, PayResult* result, c
         const bool gas = payData && payData->module() == ModuleCode::GAS;
         const double order = gas ? result->originProductAmount() : result->totalBeforeDiscount();
         showPaid(result->payType(), result->payTypeText(), result->amount(), order);
-        Discounts discounts;
-        discounts.memberCoupon = result->memberCoupon();
-        discounts.cardCoupon = result->cardCoupon();
-        discounts.activityCoupon = result->activityCoupon();
-        discounts.pointDeduction = result->pointDeduction();
-        discounts.couponFee = result->couponFee();
-        discounts.settlementTotalFee = result->settlementTotalFee();
-        discounts.timeDiscount = result->originProductAmount() - result->totalBeforeDiscount();
-        showDiscountRows(discounts);
+        showDiscountRows(discountsOf(*result, result->originProductAmount() - result->totalBeforeDiscount()));
         startAutoClose();
         return;
     }
@@ -241,15 +247,7 @@ void PayResultDialog::showResult(QPointer<TradeData> trade, bool /*polling*/, co
     const double order =
         trade->module() == ModuleCode::GAS ? trade->originProductAmount() : trade->orderAmount();
     showPaid(trade->payType(), trade->payTypeText(), trade->incomeAmount(), order);
-    Discounts discounts;
-    discounts.memberCoupon = trade->memberCoupon();
-    discounts.cardCoupon = trade->cardCoupon();
-    discounts.activityCoupon = trade->activityCoupon();
-    discounts.pointDeduction = trade->pointDeduction();
-    discounts.couponFee = trade->couponFee();
-    discounts.settlementTotalFee = trade->settlementTotalFee();
-    discounts.timeDiscount = trade->productCoupon();
-    showDiscountRows(discounts);
+    showDiscountRows(discountsOf(*trade, trade->productCoupon()));
     // The trade logic prints the voucher and announces the payment from the detail.
     MainLogic::getInstance()->fetchPaidTrade(trade->tradeId());
     startAutoClose();

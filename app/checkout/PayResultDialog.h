@@ -64,6 +64,17 @@ public:
     static QString payTypeByCode(const QString& code);
     static QPixmap payTypePixmap(const QString& payType);
 
+    // The amounts behind the discount rows.
+    struct Discounts {
+        double memberCoupon = 0;
+        double cardCoupon = 0;
+        double activityCoupon = 0;
+        double pointDeduction = 0;
+        double couponFee = 0;
+        double settlementTotalFee = 0;
+        double timeDiscount = 0;
+    };
+
     // Icons of the states.
     static const QString WAITING_ICON;
     static const QString SUCCESS_ICON;
@@ -81,17 +92,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The amounts behind the discount rows.
-    struct Discounts {
-        double memberCoupon = 0;
-        double cardCoupon = 0;
-        double activityCoupon = 0;
-        double pointDeduction = 0;
-        double couponFee = 0;
-        double settlementTotalFee = 0;
-        double timeDiscount = 0;
-    };
-
     void startAutoClose();
     void onAutoCloseTick();
     void bringToFront();

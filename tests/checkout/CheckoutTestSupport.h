@@ -1,31 +1,15 @@
 #pragma once
 
-// Helpers shared by the payment road's tests: toasts on screen and keys by virtual-key code.
+// Helpers shared by the payment road's tests: keys by Qt key, the windows on screen. Toasts and
+// message dialogs: ShownMessages.h.
 
-#include "ui/Toast.h"
+#include "ShownMessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QStringList>
 #include <QWidget>
 
 namespace checkout_test {
-
-// The texts of the toasts on screen, oldest first.
-inline QStringList toastTexts() {
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (Toast* toast = qobject_cast<Toast*>(widget))
-            texts << toast->text();
-    return texts;
-}
-
-// Takes every toast off the screen.
-inline void clearToasts() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (Toast* toast = qobject_cast<Toast*>(widget))
-            delete toast;
-}
 
 // Presses and releases a key on a widget, as the keyboard would.
 inline void key(QWidget* target, Qt::Key key) {
@@ -36,7 +20,7 @@ inline void key(QWidget* target, Qt::Key key) {
 }
 
 // The newest visible top-level window of class T, or null.
-template <class T> T* shown() {
+template <class T> T* shownWindow() {
     T* found = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (T* t = qobject_cast<T*>(widget))

@@ -59,7 +59,7 @@ private slots:
         CacheManage::getInstance()->closeAll();
         CacheManage::getInstance()->settingCheckout->setIsOpenCash(true);
         RemarkDialog::remarkText.clear();
-        checkout_test::clearToasts();
+        shown::deleteToasts();
     }
 
     // ---- waiting prompt ---------------------------------------------------------------------

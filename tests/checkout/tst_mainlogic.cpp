@@ -39,8 +39,8 @@
 #include <QtTest>
 
 using checkout_test::key;
-using checkout_test::shown;
-using checkout_test::toastTexts;
+using checkout_test::shownWindow;
+using shown::toastTexts;
 
 namespace {
 
@@ -84,7 +84,7 @@ QString caption() {
 
 // Answers the visible confirmation.
 bool answer(bool confirm) {
-    MessageDialog* message = shown<MessageDialog>();
+    MessageDialog* message = shownWindow<MessageDialog>();
     if (!message)
         return false;
     message->findChild<QPushButton*>(confirm ? QStringLiteral("btnConfirm") : QStringLiteral("btnCancel"))
@@ -93,7 +93,7 @@ bool answer(bool confirm) {
 }
 
 QString messageText() {
-    MessageDialog* message = shown<MessageDialog>();
+    MessageDialog* message = shownWindow<MessageDialog>();
     return message ? message->findChild<QLabel*>(QStringLiteral("lbMsg"))->text() : QString();
 }
 
@@ -146,7 +146,7 @@ private slots:
         RemarkDialog::remarkText.clear();
         m_printed.clear();
         m_checkoutCodes.clear();
-        checkout_test::clearToasts(); // "登录成功"
+        shown::deleteToasts(); // "登录成功"
         QVERIFY(m_program.sandbox()
                     .control(QStringLiteral("requests"), {}, "DELETE")
                     .value(QStringLiteral("ok"))
@@ -156,7 +156,7 @@ private slots:
     void cleanup() {
         m_program.logOut();
         DialogManage::closeAllMessages();
-        checkout_test::clearToasts();
+        shown::deleteToasts();
         QVERIFY(!logic()->isPaying());
         QCOMPARE(logic()->polls.count(), 0);
         for (const QString& name : kPaymentHooks)
@@ -629,20 +629,16 @@ private slots:
     // ---- lost answers -------------------------------------------------------------------------
 
     void lostAnswerIsUnknown_data() {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("kind");
         QTest::newRow("dropped") << QStringLiteral("drop");
         QTest::newRow("an HTML page") << QStringLiteral("html");
     }
 
     void lostAnswerIsUnknown() {
-        QFETCH(QString, fault);
-        QVERIFY(m_program.sandbox()
-                    .control(QStringLiteral("fault"),
-                             {{QStringLiteral("path"), QStringLiteral("/api/Pay/v3Micropay")},
-                              {QStringLiteral("kind"), fault},
-                              {QStringLiteral("process"), true}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+        QFETCH(QString, kind);
+        fault({{QStringLiteral("path"), QStringLiteral("/api/Pay/v3Micropay")},
+               {QStringLiteral("kind"), kind},
+               {QStringLiteral("process"), true}});
         QVERIFY(pay(QStringLiteral("24.00")));
         QTRY_COMPARE(title(), kUnknown);
         QVERIFY(dialogText("lbMsg").endsWith(QStringLiteral("\n请校验客户是否扣款成功")));
@@ -651,14 +647,10 @@ private slots:
 
     // An earlier payment's failure that arrives late leaves the current success alone.
     void lateErrorOfAnOlderPayment() {
-        QVERIFY(m_program.sandbox()
-                    .control(QStringLiteral("fault"),
-                             {{QStringLiteral("path"), QStringLiteral("/api/Pay/v3Micropay")},
-                              {QStringLiteral("kind"), QStringLiteral("drop")},
-                              {QStringLiteral("delay_ms"), 1500},
-                              {QStringLiteral("times"), 1}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+        fault({{QStringLiteral("path"), QStringLiteral("/api/Pay/v3Micropay")},
+               {QStringLiteral("kind"), QStringLiteral("drop")},
+               {QStringLiteral("delay_ms"), 1500},
+               {QStringLiteral("times"), 1}});
         QVERIFY(pay(QStringLiteral("25.00")));
         QTRY_COMPARE(caption(), QStringLiteral("关闭(Enter)"));
         key(payDialog(), Qt::Key_Escape);
@@ -779,6 +771,12 @@ private:
                     .control(QStringLiteral("scenario"), switches)
                     .value(QStringLiteral("ok"))
                     .toBool());
+    }
+
+    // A reply fault of the sandbox.
+    void fault(const QJsonObject& rule) {
+        QVERIFY(
+            m_program.sandbox().control(QStringLiteral("fault"), rule).value(QStringLiteral("ok")).toBool());
     }
 
     QJsonArray trades() {

@@ -106,7 +106,7 @@ private slots:
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<PayResultDialog*>(widget))
                 dialog->closeForLogout();
-        checkout_test::clearToasts();
+        shown::deleteToasts();
     }
 
     // Nothing closes the waiting dialog during its first ten ticks; from the tenth on Esc does,
@@ -154,8 +154,7 @@ private slots:
         for (int tick = 1; tick <= 60; ++tick)
             dialog->countDowmElapsed();
         key(dialog, Qt::Key_Return);
-        QCOMPARE(checkout_test::toastTexts(),
-                 QStringList{QStringLiteral("检查支付状态失败，请进入流水界面查看。")});
+        QCOMPARE(shown::toastTexts(), QStringList{QStringLiteral("检查支付状态失败，请进入流水界面查看。")});
         QVERIFY(dialog->isVisible());
     }
 
