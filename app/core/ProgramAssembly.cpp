@@ -4,6 +4,7 @@
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
+#include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -104,7 +105,10 @@ void wirePrinting() {
 void wireRecords() {}
 
 // Settings window and hot keys: CoreLinks::showSettings, startHotKeys / stopHotKeys.
-void wireSettings() {}
+void wireSettings() {
+    InitLogic::getInstance()->links.setShowSettings(
+        []() { KvUiManage::getInstance()->showForm<SettingForm>(false); });
+}
 
 } // namespace
 
