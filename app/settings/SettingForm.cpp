@@ -47,7 +47,7 @@ SettingForm::SettingForm(QWidget* parent) : BaseForm(parent) {
     setCentralWidget(central);
 
     QGridLayout* grid = new QGridLayout(central);
-    grid->setContentsMargins(1, 1, 1, 9);
+    grid->setContentsMargins(9, 6, 9, 9);
     TitleBar* title = new TitleBar(central);
     title->setObjectName(QStringLiteral("widget_3"));
     title->setText(QStringLiteral("设置"));

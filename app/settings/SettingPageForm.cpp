@@ -6,11 +6,15 @@
 #include "ui/KvUiManage.h"
 #include "ui/TitleBar.h"
 #include "ui/Toast.h"
+#include "ui/WebHtmlLogic.h"
 
 #include "VirtualKey.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMetaProperty>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -123,4 +127,33 @@ Button* SettingPageForm::addSaveButton() {
     if (m_pageLayout)
         m_pageLayout->addWidget(button);
     return button;
+}
+
+QWidget* SettingPageForm::makeAgreementRow(const QString& rowName) {
+    QWidget* row = new QWidget(centralWidget());
+    row->setObjectName(rowName);
+    QHBoxLayout* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QCheckBox* agreement = new QCheckBox(QStringLiteral("我已阅读并同意此协议"), row);
+    agreement->setObjectName(QStringLiteral("cbAgreement"));
+    agreement->setChecked(true);
+    // The agreement cannot be withdrawn: a cleared box is checked again at once, without a second
+    // change signal.
+    connect(agreement, &QCheckBox::stateChanged, this, [agreement](int state) {
+        if (state != Qt::Unchecked)
+            return;
+        const QSignalBlocker blocker(agreement);
+        agreement->setChecked(true);
+    });
+    Button* terms = new Button(QStringLiteral("商户合作协议"), QStringLiteral("theme_label"), row);
+    terms->setObjectName(QStringLiteral("btnAgreement"));
+    connect(terms, &QPushButton::clicked, this, []() { WebHtmlLogic::openAgreement(); });
+    Button* disclaimer = new Button(QStringLiteral("免责声明"), QStringLiteral("theme_label"), row);
+    disclaimer->setObjectName(QStringLiteral("btnDisclaimer"));
+    connect(disclaimer, &QPushButton::clicked, this, []() { WebHtmlLogic::openDisclaimer(); });
+    layout->addWidget(agreement);
+    layout->addWidget(terms);
+    layout->addWidget(disclaimer);
+    layout->addStretch();
+    return row;
 }

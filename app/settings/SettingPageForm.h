@@ -76,6 +76,11 @@ protected:
     QVBoxLayout* pageColumn(const QString& titleBarName, const QString& title);
     // The save button "保存(Enter)" (btnSave, at least 32 high) at the bottom of the page.
     Button* addSaveButton();
+    // The agreement row of the pages that drive the POS (scan, amount capture, auto checkout):
+    // cbAgreement "我已阅读并同意此协议", checked and impossible to clear, with the links
+    // btnAgreement "商户合作协议" and btnDisclaimer "免责声明" that open the local pages beside the
+    // program. Returns the row widget (its object name given) for the page's layout.
+    QWidget* makeAgreementRow(const QString& rowName);
 
     // The page's own copy, loaded from the file: made anew on every call (renew, the old one
     // deleted) or made once and reloaded in place. Reloaded in place, it first goes back to the

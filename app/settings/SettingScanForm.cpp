@@ -5,14 +5,12 @@
 #include "core/InitLogic.h"
 #include "ui/Button.h"
 #include "ui/TitleBar.h"
-#include "ui/WebHtmlLogic.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 using namespace SettingWidgets;
@@ -23,19 +21,7 @@ SettingScanForm::SettingScanForm(QWidget* parent) : SettingPageForm(parent) {
     setObjectName(QStringLiteral("SettingScanForm"));
     QVBoxLayout* column = pageColumn(QStringLiteral("widget"), QStringLiteral("扫码设置"));
     QWidget* central = centralWidget();
-    QWidget* agreementRow = nullptr;
-    QHBoxLayout* agreement = row(QStringLiteral("widget_2"), central, &agreementRow);
-    cbAgreement =
-        checkBox(QStringLiteral("cbAgreement"), QStringLiteral("我已阅读并同意此协议"), agreementRow);
-    cbAgreement->setChecked(true);
-    Button* btnAgreement =
-        linkButton(QStringLiteral("btnAgreement"), QStringLiteral("商户合作协议"), agreementRow);
-    Button* btnDisclaimer =
-        linkButton(QStringLiteral("btnDisclaimer"), QStringLiteral("免责声明"), agreementRow);
-    agreement->addWidget(cbAgreement);
-    agreement->addWidget(btnAgreement);
-    agreement->addWidget(btnDisclaimer);
-    agreement->addStretch();
+    QWidget* agreementRow = makeAgreementRow(QStringLiteral("widget_2"));
     column->addWidget(agreementRow);
 
     QFrame* line = new QFrame(central);
@@ -73,28 +59,19 @@ SettingScanForm::SettingScanForm(QWidget* parent) : SettingPageForm(parent) {
     column->addStretch();
     Button* save = addSaveButton();
 
-    QWidget* order[] = {cbAgreement,    btnAgreement, btnDisclaimer, cbOpenScanMonitor,
-                        cbAlwaysOnline, etDelayTime,  cbWxPay,       cbAliPay,
-                        cbUnionPay,     cbMemberPay,  save};
+    // The agreement row's own three come first, in the order they were made.
+    QWidget* order[] = {agreementRow->findChild<QWidget*>(QStringLiteral("btnDisclaimer")),
+                        cbOpenScanMonitor,
+                        cbAlwaysOnline,
+                        etDelayTime,
+                        cbWxPay,
+                        cbAliPay,
+                        cbUnionPay,
+                        cbMemberPay,
+                        save};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     finishForm();
-}
-
-void SettingScanForm::on_btnAgreement_clicked() {
-    WebHtmlLogic::openAgreement();
-}
-
-void SettingScanForm::on_btnDisclaimer_clicked() {
-    WebHtmlLogic::openDisclaimer();
-}
-
-void SettingScanForm::on_cbAgreement_stateChanged(int state) {
-    if (state != Qt::Unchecked)
-        return;
-    // Checked again without a second change signal.
-    const QSignalBlocker blocker(cbAgreement);
-    cbAgreement->setChecked(true);
 }
 
 void SettingScanForm::reload() {

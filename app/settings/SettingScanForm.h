@@ -26,19 +26,12 @@ public:
     // The page's own copy: made on the first show, reloaded on every show.
     QPointer<SettingScan> setting;
 
-public slots:
-    void on_btnAgreement_clicked();
-    void on_btnDisclaimer_clicked();
-    // The agreement cannot be withdrawn: a cleared box is checked again at once.
-    void on_cbAgreement_stateChanged(int state);
-
 protected:
     void reload() override;
     BaseSetting* readControls() override;
     void applySaved() override;
 
 private:
-    QCheckBox* cbAgreement = nullptr;
     QCheckBox* cbOpenScanMonitor = nullptr;
     QCheckBox* cbAlwaysOnline = nullptr;
     QLineEdit* etDelayTime = nullptr;
