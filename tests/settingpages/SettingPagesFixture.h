@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpTestSupport.h"
+#include "ShownMessages.h"
 #include "TempProgramDir.h"
 
 #include "AppInfo.h"
@@ -53,12 +53,14 @@ public:
               {{QStringLiteral("cashStatus"), cashStatus}});
     }
 
-    // The texts of the toasts shown since the last closeToastsAndDialogs(), sorted.
+    // The texts of the toasts shown since the last forgetToasts(), sorted.
     static QStringList toasts() {
-        QStringList texts = toastTexts();
+        QStringList texts = shown::toastTexts();
         texts.sort();
         return texts;
     }
+
+    static void forgetToasts() { shown::deleteToasts(); }
 
     // The form of class T made current and shown by the window switcher.
     template <class T> static T* show() {

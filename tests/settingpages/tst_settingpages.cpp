@@ -86,7 +86,7 @@ void TestSettingPages::init() {
     m_program.removeConfig();
     Fixture::logIn();
     m_program.fakes.system->autoStartWritable = true;
-    closeToastsAndDialogs();
+    SettingPagesFixture::forgetToasts();
 }
 
 // ---- checkout ---------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ void TestSettingPrint::init() {
     DeviceUtil::setExtraSerialPorts({QStringLiteral("COM7"), QStringLiteral("COM9")});
     m_printer->settledJobs();
     m_printer->clear();
-    closeToastsAndDialogs();
+    SettingPagesFixture::forgetToasts();
 }
 
 void TestSettingPrint::cleanupTestCase() {

@@ -92,7 +92,7 @@ void TestSettingWindow::initTestCase() {
 void TestSettingWindow::init() {
     m_program.removeConfig();
     SettingPagesFixture::logIn();
-    closeToastsAndDialogs();
+    SettingPagesFixture::forgetToasts();
 }
 
 void TestSettingWindow::showsWhoIsLoggedIn_data() {
@@ -193,7 +193,7 @@ void TestSettingWindow::pageTakesTheWindowsPlace() {
     QVERIFY(hub->isVisible());
     QVERIFY(!shown->isVisible());
     QCOMPARE(hub->pos(), QPoint(150, 90));
-    QVERIFY(toastTexts().isEmpty());
+    QVERIFY(SettingPagesFixture::toasts().isEmpty());
 }
 
 // Esc and the title bar's close button leave without saving; the next show reads the file again.
@@ -212,7 +212,7 @@ void TestSettingWindow::leavingDropsUnsavedEdits() {
     SettingPagesFixture::show<SettingCheckoutForm>();
     QVERIFY(!chooseOperator->isChecked());
     QVERIFY(m_program.configBytes().isEmpty());
-    QVERIFY(toastTexts().isEmpty());
+    QVERIFY(SettingPagesFixture::toasts().isEmpty());
 }
 
 // Enter from a field saves, twice when pressed twice, and the page stays open.

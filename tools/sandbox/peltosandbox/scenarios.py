@@ -13,7 +13,10 @@ COUPON_OUTCOMES = ("auto", "fail", "status")
 FINAL_STATES = ("SUCCESS", "PAYERROR", "CLOSED")
 PENDING_STATES = ("USERPAYING", "NOTPAY")
 HEARTBEAT_REPLIES = ("text", "envelope", "none")
-FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status")
+FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status", "late", "lost",
+               "raw")
+# kinds that always handle the request first and only then lose or delay its reply
+PROCESSING_KINDS = ("late", "lost")
 DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
 
 DEFAULTS = {
@@ -26,6 +29,7 @@ DEFAULTS = {
         "status": 0,              # outcome "status": the status member to answer with
         "message": "",            # outcome "fail"/"status": the message
         "times": 0,               # payments this applies to before "auto" comes back; 0: all
+        "reuse_window_ms": 60000, # a payment code that made a trade is refused this long; 0: never
     },
     # discount calculations of member checkout
     "coupon": {"outcome": "auto", "status": 0, "message": ""},
@@ -38,8 +42,10 @@ DEFAULTS = {
         "answer": True,           # send the result of 1006/1007
         "answer_delay_ms": 0,
         "login_errcode": 0,       # answer logins with this error code in data (0: normal)
+        "login_refusals": 1,      # how many logins login_errcode refuses before it clears
         "request_errcode": 0,     # answer 1006/1007 with this error code in data (0: normal)
         "drop_on_request": False, # abort the connection when a 1006/1007 arrives
+        "drop_after_processing": False,  # handle the next 1006/1007, then abort before the answer
     },
     "qr": {"auto": 0},            # QR codes scanned after N polls, confirmed two polls later
     "time_discount": "0.00",      # the time-period discount of member calculations, in yuan
@@ -58,6 +64,7 @@ class FaultRule:
     kind: str = "status"
     status: int = 0
     message: str = ""
+    body: str = ""
     delay_ms: int = 0
     times: int = 1
     process: bool = False
@@ -105,7 +112,10 @@ def _validate(state):
     for value, allowed, name in checks:
         if value not in allowed:
             raise ScenarioError("%s must be one of %s" % (name, ", ".join(allowed)))
-    if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0:
+    if state["ws"]["login_refusals"] < 1:
+        raise ScenarioError("ws.login_refusals must be 1 or more")
+    if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0 \
+            or state["pay"]["reuse_window_ms"] < 0:
         raise ScenarioError("counts must not be negative")
     from . import amounts
     if amounts.parse(state["time_discount"]) is None:
@@ -158,8 +168,8 @@ class Scenario:
             raise ScenarioError("a fault must be a JSON object")
         rule = FaultRule()
         for key, value in spec.items():
-            if key not in ("path", "kind", "status", "message", "delay_ms", "times", "process",
-                           "http_status"):
+            if key not in ("path", "kind", "status", "message", "body", "delay_ms", "times",
+                           "process", "http_status"):
                 raise ScenarioError("unknown fault member %s" % key)
             _check_type("fault." + key, getattr(rule, key), value)
             setattr(rule, key, value)
