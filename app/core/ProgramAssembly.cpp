@@ -4,6 +4,8 @@
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
+#include "records/TradeChildForm.h"
+#include "records/TradeLogic.h"
 #include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
@@ -105,7 +107,25 @@ void wirePrinting() {
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;
 // CoreLinks::showTradeList, showSettle, showHandover.
-void wireRecords() {}
+void wireRecords() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.printTrade = [](QPointer<TradeData> trade, bool announce, bool isRePrint) {
+        TradeLogic::printTrade(trade, announce, isRePrint);
+    };
+    hooks.printRefund = [](QPointer<TradeData> trade) { TradeLogic::printRefund(trade); };
+    hooks.printRefundRecord = [](QPointer<RefundData> refund, QPointer<TradeData> trade,
+                                 QPointer<MemberData> member, bool isRePrint) {
+        TradeLogic::printRefundRecord(refund, trade, member, isRePrint);
+    };
+    // Both roads of the payment notices drop the list of handled ids: the socket acknowledges
+    // every id it received, the poll acknowledges nothing.
+    hooks.handleBroadcastList = [](QPointer<BroadcastListResult> batch) {
+        TradeLogic::handleBroadcastList(batch);
+    };
+    SocketAction::getInstance()->setBroadcastListLink(
+        [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+}
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
 void wireSettings() {
