@@ -14,8 +14,6 @@ template <class Fn> void fill(Fn& link, Fn value) {
 
 CoreLinks::CoreLinks() {
     showLoginForm = [this]() { recordUnwired("showLoginForm"); };
-    applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
-    closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
@@ -26,14 +24,6 @@ CoreLinks::CoreLinks() {
 
 void CoreLinks::setShowLoginForm(std::function<void()> link) {
     fill(showLoginForm, std::move(link));
-}
-
-void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {
-    fill(applyFloatingWindow, std::move(link));
-}
-
-void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
-    fill(closeFloatingWindow, std::move(link));
 }
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {

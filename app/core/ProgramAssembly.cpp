@@ -1,6 +1,9 @@
 #include "ProgramAssembly.h"
 
 #include "InitLogic.h"
+#include "MainForm.h"
+#include "TipsSuspend.h"
+#include "TrayIcon.h"
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
@@ -11,6 +14,7 @@
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SocketAction.h"
+#include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 
 #include "platform/Desktop.h"
@@ -79,10 +83,21 @@ void wireCore() {
 // Login window and permissions: CoreLinks::showLoginForm, KvUiManage::setPermissionCheck.
 void wireLogin() {}
 
-// Main window, floating window, notices and tray: KvUiManage::setMainFormProvider,
-// CoreLinks::applyFloatingWindow / closeFloatingWindow and the page openers,
-// DialogManage::setPayTipsPresenter / setPayTipsSeconds.
-void wireMainWindow() {}
+// Main window, notices and tray: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
+// setPayTipsSeconds, and the tray icon, made once here until the login window (its owner) makes it
+// as its child. The floating window is called by the core directly; the tabs and menus open pages
+// through CoreLinks.
+void wireMainWindow() {
+    KvUiManage::getInstance()->setMainFormProvider(
+        []() { return qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<MainForm>(true)); });
+    DialogManage::setPayTipsPresenter(&TipsSuspend::present);
+    DialogManage::setPayTipsSeconds([]() {
+        const QPointer<SettingCheckout> checkout = CacheManage::getInstance()->settingCheckout;
+        return checkout ? checkout->selfConsumeSupendTime() : 0;
+    });
+    static TrayIcon* const tray = new TrayIcon(nullptr);
+    Q_UNUSED(tray)
+}
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
 // showUpdateCheckResult; the end of the program once Update has started.

@@ -3,8 +3,8 @@
 #include "SettingWidgets.h"
 
 #include "checkout/InputPatterns.h"
-#include "core/InitLogic.h"
 #include "core/UpdateHelper.h"
+#include "core/WindowSuspend.h"
 #include "service/CacheManage.h"
 #include "service/GlobalConst.h"
 #include "service/ProxyDialog.h"
@@ -121,10 +121,15 @@ BaseSetting* SettingSystemForm::readControls() {
     setting->setIsShowTrayIcon(cbShowTrayIcon->isChecked());
     setting->setIsSetTopMost(cbTopMost->isChecked());
     setting->setOpacity(opacity);
-    // Switched off, the floating window comes back at its default place when shown again.
+    // Switched off, the floating window comes back at its default place when shown again. Left
+    // on, it stays where the cashier last dragged it, also while this page was open (the
+    // floating window keeps its place in the shared copy).
     if (!cbShowSuspend->isChecked()) {
         setting->setSupspendX(-1);
         setting->setSupspendY(-1);
+    } else if (const QPointer<SettingSystem> shared = CacheManage::getInstance()->settingSystem) {
+        setting->setSupspendX(shared->supspendX());
+        setting->setSupspendY(shared->supspendY());
     }
     return setting;
 }
@@ -134,7 +139,7 @@ void SettingSystemForm::updateShared() {
 }
 
 void SettingSystemForm::applySaved() {
-    InitLogic::getInstance()->links.applyFloatingWindow();
+    WindowSuspend::getInstance()->applySetting();
     emit KvUiManage::getInstance()->refresh_tray_icon(setting->isShowTrayIcon() ? 1 : 0);
     if (!SystemUtil::setAutoStart(setting->isAutoStart())) {
         qCritical("settings: the autostart entry could not be %s",

@@ -3,6 +3,8 @@
 // floating window, the tray icon, the autostart entry and the foreground timer).
 #include "SettingPagesFixture.h"
 
+#include "core/FloatingPlace.h"
+#include "core/WindowSuspend.h"
 #include "settings/SettingCheckoutForm.h"
 #include "settings/SettingScanForm.h"
 #include "settings/SettingSystemForm.h"
@@ -280,68 +282,63 @@ void TestSettingPages::opacity_data() {
 void TestSettingPages::opacity() {
     QFETCH(QString, typed);
     QFETCH(int, stored);
-    int applied = 0;
-    CoreLinks& links = InitLogic::getInstance()->links;
-    const std::function<void()> previous = links.applyFloatingWindow;
-    links.applyFloatingWindow = [&applied, previous]() {
-        ++applied;
-        previous();
-    };
+    WindowSuspend* floating = WindowSuspend::getInstance();
+    floating->applySetting();
     QSignalSpy tray(KvUiManage::getInstance(), &KvUiManage::refresh_tray_icon);
     const QByteArray before = m_program.configBytes();
 
     auto* page = Fixture::reopen<SettingSystemForm>();
     Fixture::child<QLineEdit>(page, "etOpacity")->setText(typed);
     Fixture::press(page, Qt::Key_Return);
-    links.applyFloatingWindow = previous;
     if (stored < 0) {
         QCOMPARE(Fixture::toasts(), QStringList{QStringLiteral("悬浮窗透明度范围为1-100")});
         QCOMPARE(m_program.configBytes(), before);
         QCOMPARE(CacheManage::getInstance()->settingSystem->opacity(), 100);
-        QCOMPARE(applied, 0);
+        QCOMPARE(floating->windowOpacity(), 1.0);
         QCOMPARE(tray.count(), 0);
         return;
     }
     QCOMPARE(Fixture::toasts(), QStringList{QStringLiteral("保存成功")});
     QCOMPARE(Fixture::saved<SettingSystem>()->opacity(), stored);
     QCOMPARE(CacheManage::getInstance()->settingSystem->opacity(), stored);
-    QCOMPARE(applied, 1);
+    QVERIFY(qAbs(floating->windowOpacity() - stored / 100.0) < 0.005); // kept in 8 bits
 }
 
-// Switched off, the floating window forgets where it was dragged; it is applied from the shared
-// copy once that copy holds the new values.
+// Switched off, the floating window hides and forgets where it was dragged; on again, it shows at
+// its default place. Left on, a save keeps the place the cashier dragged it to meanwhile.
 void TestSettingPages::floatingWindowOff() {
     SettingSystem dragged;
     dragged.setSupspendX(300);
     dragged.setSupspendY(200);
     Fixture::store(dragged);
     Fixture::logIn();
-    const QPointer<SettingSystem> shared = CacheManage::getInstance()->settingSystem;
-    QStringList seen;
-    CoreLinks& links = InitLogic::getInstance()->links;
-    const std::function<void()> previous = links.applyFloatingWindow;
-    links.applyFloatingWindow = [&seen, previous]() {
-        const SettingSystem* system = CacheManage::getInstance()->settingSystem;
-        seen << QStringLiteral("%1 %2,%3")
-                    .arg(system->isShowSuspend())
-                    .arg(system->supspendX())
-                    .arg(system->supspendY());
-        previous();
-    };
+    WindowSuspend* floating = WindowSuspend::getInstance();
+    floating->applySetting();
+    QCOMPARE(floating->pos(), QPoint(300, 200));
 
     auto* page = Fixture::reopen<SettingSystemForm>();
-    Fixture::child<QCheckBox>(page, "cbShowSuspend")->setChecked(true);
-    Fixture::press(page, Qt::Key_Return); // on: the dragged place stays
-    Fixture::child<QCheckBox>(page, "cbShowSuspend")->setChecked(false);
+    // The floating window saves a drag into the shared copy while the page is open.
+    CacheManage::getInstance()->settingSystem->setSupspendX(320);
+    CacheManage::getInstance()->settingSystem->setSupspendY(210);
     Fixture::press(page, Qt::Key_Return);
-    links.applyFloatingWindow = previous;
+    QVERIFY(floating->isVisible());
+    QCOMPARE(floating->pos(), QPoint(320, 210));
+    QCOMPARE(Fixture::saved<SettingSystem>()->supspendX(), 320);
 
-    QCOMPARE(seen, QStringList({QStringLiteral("1 300,200"), QStringLiteral("0 -1,-1")}));
+    auto* show = Fixture::child<QCheckBox>(page, "cbShowSuspend");
+    show->setChecked(false);
+    Fixture::press(page, Qt::Key_Return);
+    QVERIFY(!floating->isVisible());
     const auto saved = Fixture::saved<SettingSystem>();
     QVERIFY(!saved->isShowSuspend());
     QCOMPARE(saved->supspendX(), -1);
     QCOMPARE(saved->supspendY(), -1);
-    QCOMPARE(CacheManage::getInstance()->settingSystem.data(), shared.data());
+
+    show->setChecked(true);
+    Fixture::press(page, Qt::Key_Return);
+    QVERIFY(floating->isVisible());
+    QCOMPARE(floating->pos(), FloatingPlace::defaultPosition());
+    floating->hide();
 }
 
 // The tray icon, the autostart entry and the foreground timer of the form in front follow a save.
