@@ -9,7 +9,6 @@
 #include "model/QueryTradeListResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
 
@@ -97,14 +96,13 @@ void TradeChildForm::keepDetailTrade() {
     shown->setParent(nullptr);
 }
 
-void TradeChildForm::loadTrades(QString json) {
-    QueryTradeListResult result;
-    if (!jsonToQObject(json, &result)) {
-        qCritical("TradeChildForm: unreadable trade page");
+void TradeChildForm::loadTrades(QSharedPointer<QueryTradeListResult> page) {
+    if (!page) {
+        qCritical("TradeChildForm: no trade page");
         return;
     }
-    const int index = result.index();
-    const QList<QPointer<TradeData>> trades = result.tradeListObjects();
+    const int index = page->index();
+    const QList<QPointer<TradeData>> trades = page->tradeListObjects();
     if (index == 1) {
         keepDetailTrade();
         ui->lv->setItems<TradeAdapter>(trades);
@@ -115,7 +113,7 @@ void TradeChildForm::loadTrades(QString json) {
         return;
     }
     m_receivedPage = index;
-    m_total = result.totalCount();
+    m_total = page->totalCount();
 
     // A search with a single hit opens that trade at once.
     if (index == 1 && !m_query.search.isEmpty() && m_total == 1 && trades.size() == 1 && trades.first())

@@ -3,9 +3,11 @@
 #include "model/SearchTrade.h"
 #include "ui/BaseForm.h"
 
+#include <QSharedPointer>
 #include <QString>
 
 class KvListView;
+class QueryTradeListResult;
 class QKeyEvent;
 
 namespace Ui {
@@ -44,7 +46,8 @@ public:
     KvListView* listView() const;
 
 public slots:
-    void loadTrades(QString json);
+    // A reply page, bound by the request layer off the GUI thread; its trades become the rows.
+    void loadTrades(QSharedPointer<QueryTradeListResult> page);
     void onLoadMore();
     void on_btnSearch_clicked();
     void on_btnFilter_clicked();

@@ -7,11 +7,13 @@
 
 #include "core/InitLogic.h"
 #include "model/LoginResult.h"
+#include "model/QueryTradeListResult.h"
 #include "records/TradeAdapter.h"
 #include "records/TradeChildForm.h"
 #include "records/TradeFilterDialog.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
+#include "service/JsonBinding.h"
 #include "ui/BaseForm.h"
 #include "ui/Button.h"
 #include "ui/KvListView.h"
@@ -59,21 +61,23 @@ QJsonObject cannedTrade(int id, int type = 1, const QString& payStatusText = QSt
 }
 
 // Page index of a list of total trades, pageCount 20, ids from 1 in list order.
-QString cannedPage(int index, int total) {
+// A reply page as the request layer hands it over: bound into a record.
+QSharedPointer<QueryTradeListResult> page(const QJsonObject& json) {
+    QSharedPointer<QueryTradeListResult> record(new QueryTradeListResult);
+    jsonObjectToQObject<QueryTradeListResult>(json, record.data());
+    return record;
+}
+
+QSharedPointer<QueryTradeListResult> cannedPage(int index, int total) {
     QJsonArray trades;
     for (int id = (index - 1) * 20 + 1; id <= qMin(total, index * 20); ++id)
         trades.append(cannedTrade(id));
-    return QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{{"index", index}, {"pageCount", 20}, {"totalCount", total}, {"tradeList", trades}})
-            .toJson(QJsonDocument::Compact));
+    return page(
+        QJsonObject{{"index", index}, {"pageCount", 20}, {"totalCount", total}, {"tradeList", trades}});
 }
 
-QString pageOf(const QJsonArray& trades, int total) {
-    return QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{{"index", 1}, {"pageCount", 20}, {"totalCount", total}, {"tradeList", trades}})
-            .toJson(QJsonDocument::Compact));
+QSharedPointer<QueryTradeListResult> pageOf(const QJsonArray& trades, int total) {
+    return page(QJsonObject{{"index", 1}, {"pageCount", 20}, {"totalCount", total}, {"tradeList", trades}});
 }
 
 // The main window as far as the pages need it: a page layout.

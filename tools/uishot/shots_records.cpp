@@ -4,6 +4,7 @@
 #include "UiShot.h"
 
 #include "model/LoginResult.h"
+#include "model/QueryTradeListResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
 #include "records/TradeChildForm.h"
@@ -98,9 +99,10 @@ UISHOT_GROUP(records) {
               "2024-05-01 14:05:00"),
         trade(100016, 1, "wx_pay", "微信支付", 8.0, "NOTPAY", "未支付", "pay", "李明", "2024-05-01 13:40:21"),
     };
-    emit KvUiManage::getInstance()->query_trade(QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"index", 1}, {"pageCount", 20}, {"totalCount", 6}, {"tradeList", trades}})
-            .toJson(QJsonDocument::Compact)));
+    QSharedPointer<QueryTradeListResult> reply(new QueryTradeListResult);
+    jsonObjectToQObject<QueryTradeListResult>(
+        QJsonObject{{"index", 1}, {"pageCount", 20}, {"totalCount", 6}, {"tradeList", trades}}, reply.data());
+    emit KvUiManage::getInstance()->query_trade(reply);
     page->findChild<QLineEdit*>(QStringLiteral("etSearch"))->setFocus();
     ok &= save(page, folder, QStringLiteral("trade-list"));
 
