@@ -9,6 +9,7 @@
 #include "printing/PrinterLogic.h"
 #include "records/TradeChildForm.h"
 #include "records/TradeLogic.h"
+#include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -142,7 +143,10 @@ void wireRecords() {
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
-void wireSettings() {}
+void wireSettings() {
+    InitLogic::getInstance()->links.setShowSettings(
+        []() { KvUiManage::getInstance()->showForm<SettingForm>(false); });
+}
 
 } // namespace
 
