@@ -155,7 +155,10 @@ void InitLogic::refreshScanner() {
     const bool loggedIn = CacheManage::getInstance()->loginResult;
     if (loggedIn && settingScan->openScanMonitor() && settingScan->delayTime() > 0) {
         hook->setDelayInputTime(settingScan->delayTime());
-        hook->Start();
+        // A hook the system dropped (or never had) is armed again; a live one is left alone, so
+        // that a burst under way is not cut by the re-install.
+        if (!hook->isStarted())
+            hook->Start();
         return;
     }
     hook->Stop();

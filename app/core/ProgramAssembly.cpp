@@ -10,6 +10,7 @@
 #include "printing/PrinterLogic.h"
 #include "records/TradeChildForm.h"
 #include "records/TradeLogic.h"
+#include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -160,7 +161,10 @@ void wireRecords() {
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
-void wireSettings() {}
+void wireSettings() {
+    InitLogic::getInstance()->links.setShowSettings(
+        []() { KvUiManage::getInstance()->showForm<SettingForm>(false); });
+}
 
 } // namespace
 

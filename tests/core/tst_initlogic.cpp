@@ -253,8 +253,8 @@ private slots:
         }
     }
 
-    // Keep-alive mode: the hook is armed one interval after login and again at every tick, until
-    // logout; the next login starts the ticks again.
+    // Keep-alive mode: every tick re-arms a hook that the system dropped (a live one is left
+    // alone, so a burst under way is not cut), until logout; the next login starts the ticks again.
     void keepAliveTicksUntilLogout() {
         ScanSettings settings;
         settings.alwaysOnline = true;
@@ -262,21 +262,33 @@ private slots:
         platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
         QVERIFY(m_program.logIn());
         QCOMPARE(m_calls.filter(QStringLiteral("hotkeys hook:0")).size(), 1); // not yet at once
+        QTRY_VERIFY(hookInstalled());
         int installs = keyboard->installCount();
-        QTRY_VERIFY(keyboard->installCount() >= installs + 3);
+        QTest::qWait(3 * kKeepAliveMs);
+        QCOMPARE(keyboard->installCount(), installs); // alive: not re-installed
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
+        installs = keyboard->installCount();
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
 
         m_program.logOut();
         QVERIFY(!hookInstalled());
         installs = keyboard->installCount();
+        keyboard->setDropped(true);
         QTest::qWait(5 * kKeepAliveMs);
         QCOMPARE(keyboard->installCount(), installs);
 
         QVERIFY(m_program.logIn());
-        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+        QTRY_VERIFY(hookInstalled());
+        installs = keyboard->installCount();
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
         // Saving the scan page reloads the settings and the ticks go on.
         InitLogic::getInstance()->initScanner();
         installs = keyboard->installCount();
-        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
     }
 
     // Logout closes what is open (dialogs, a message, the loading dialog), fails the request that
