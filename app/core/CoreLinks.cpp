@@ -13,7 +13,6 @@ template <class Fn> void fill(Fn& link, Fn value) {
 } // namespace
 
 CoreLinks::CoreLinks() {
-    showLoginForm = [this]() { recordUnwired("showLoginForm"); };
     applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
     closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
@@ -24,10 +23,6 @@ CoreLinks::CoreLinks() {
     showSettle = [this]() { recordUnwired("showSettle"); };
     showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
-}
-
-void CoreLinks::setShowLoginForm(std::function<void()> link) {
-    fill(showLoginForm, std::move(link));
 }
 
 void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {

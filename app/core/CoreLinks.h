@@ -5,7 +5,7 @@
 
 #include <functional>
 
-// The entry points of later subsystems that the application core calls: the login window, the
+// The entry points of later subsystems that the application core calls: the
 // floating amount window, the payment controller, hot keys and the pages of the main window. Each owner fills
 // its own link through its setter, once, when the program is assembled (app/core/ProgramAssembly.cpp); a
 // setter never touches another link, and an empty function leaves the link as it was. Until filled, a call is
@@ -14,8 +14,6 @@
 struct CoreLinks {
     CoreLinks();
 
-    // The login window: hides the current form and shows the login window.
-    std::function<void()> showLoginForm;
     // The floating amount window: placed and shown as the system settings say / closed.
     std::function<void()> applyFloatingWindow;
     std::function<void()> closeFloatingWindow;
@@ -31,7 +29,6 @@ struct CoreLinks {
     std::function<void()> showHandover;
     std::function<void()> showSettings;
 
-    void setShowLoginForm(std::function<void()> link);
     void setApplyFloatingWindow(std::function<void()> link);
     void setCloseFloatingWindow(std::function<void()> link);
     void setCreatePaymentController(std::function<void()> link);

@@ -1,6 +1,7 @@
 #include "InitLogic.h"
 
 #include "CoreTimings.h"
+#include "LoginForm.h"
 
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
@@ -188,7 +189,7 @@ void InitLogic::logout(bool confirmed) {
     HttpAction::getInstance()->onLogout();
     CacheManage::getInstance()->closeAll();
     closeSocket();
-    self->links.showLoginForm();
+    showLoginForm();
 }
 
 void InitLogic::exitApp(bool confirmed) {
@@ -208,6 +209,10 @@ void InitLogic::exitApp(bool confirmed) {
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
     closeSocket();
     QCoreApplication::exit(0);
+}
+
+void InitLogic::showLoginForm() {
+    KvUiManage::getInstance()->showForm<LoginForm>(false);
 }
 
 bool InitLogic::isExiting() {

@@ -1,6 +1,7 @@
 #include "ProgramAssembly.h"
 
 #include "InitLogic.h"
+#include "PermissionManage.h"
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
@@ -70,8 +71,11 @@ void wireCore() {
     });
 }
 
-// Login window and permissions: CoreLinks::showLoginForm, KvUiManage::setPermissionCheck.
-void wireLogin() {}
+// Permissions: the window switcher's check before a keyed page (the login window itself is shown
+// by the core directly).
+void wireLogin() {
+    KvUiManage::getInstance()->setPermissionCheck(&PermissionManage::check);
+}
 
 // Main window, floating window, notices and tray: KvUiManage::setMainFormProvider,
 // CoreLinks::applyFloatingWindow / closeFloatingWindow and the page openers,

@@ -1,13 +1,14 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
 // by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (floating window, payment controller, capture, hot keys, login window)
-// are recorders filled into their CoreLinks.
+// that do not exist yet (floating window, payment controller, capture, hot keys) are recorders
+// filled into their CoreLinks; the login window that logout shows is watched as it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 
 #include "capture/IdentityLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
+#include "core/LoginForm.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
@@ -101,6 +102,25 @@ bool anyMessageShown() {
     return false;
 }
 
+// Every message logged since the test started (other threads may log meanwhile).
+QMutex g_loggedMutex;
+QStringList g_logged;
+QtMessageHandler g_previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    {
+        QMutexLocker locker(&g_loggedMutex);
+        g_logged << message;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QStringList loggedLines() {
+    QMutexLocker locker(&g_loggedMutex);
+    return g_logged;
+}
+
 QStringList toastTexts() {
     QStringList texts;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -116,6 +136,7 @@ class TestInitLogic : public QObject {
 
 private slots:
     void initTestCase() {
+        g_previousHandler = qInstallMessageHandler(&recordMessage);
         CoreTimings timings;
         timings.keepAliveMs = kKeepAliveMs;
         CoreTimings::set(timings);
@@ -139,9 +160,8 @@ private slots:
                            .arg(capturing())
                            .arg(bool(CacheManage::getInstance()->loginResult));
         });
-        links.setShowLoginForm([this]() {
-            m_calls << QStringLiteral("login form socket:%1").arg(SocketAction::getInstance()->socketState());
-        });
+        // The login window that logout shows, as it shows.
+        qApp->installEventFilter(this);
         connect(KvUiManage::getInstance(), &KvUiManage::refresh_tray_icon, this,
                 [this](int state) { m_calls << QStringLiteral("tray:%1").arg(state); });
         // Scanned codes arrive on a pool thread; they are collected on this one.
@@ -426,21 +446,21 @@ private slots:
         QCOMPARE(desk.size(), 1);
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
-        static QMutex loggedMutex; // other threads may log meanwhile
-        static QStringList logged;
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-                QMutexLocker locker(&loggedMutex);
-                logged << message;
-            });
+        // Written once, by the first login window (the first logout of this run made it).
+        const QString startLine =
+            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion());
         InitLogic::logStartup();
-        qInstallMessageHandler(previous);
-        QMutexLocker locker(&loggedMutex);
-        QVERIFY(logged.contains(
-            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion())));
+        QCOMPARE(loggedLines().count(startLine), 1);
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
         QTRY_VERIFY(toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
+    }
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<LoginForm*>(watched))
+            m_calls << QStringLiteral("login form socket:%1").arg(SocketAction::getInstance()->socketState());
+        return QObject::eventFilter(watched, event);
     }
 
 private:
