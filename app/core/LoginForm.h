@@ -29,6 +29,8 @@ public:
 
     // The remembered login, as loaded at the last show.
     const SettingLogin& remembered() const { return settingLogin; }
+    // The service says the code on display was scanned: "用户已扫码".
+    void onQrScanned();
 
 public slots:
     // Asks for a new QR code.
@@ -70,8 +72,6 @@ private:
     void initTrayIcon();
     // After a password login: remembers it when it succeeded.
     void onLoginResult(bool ok, const Attempt& attempt);
-    // The service says the code on display was scanned.
-    void onQrScanned();
     // The shop id to send for the shop box's text: a remembered shop's id, or the text itself.
     QString shopIdFor(const QString& shopText) const;
     // True while codeNum is the code on display and the window shows.
