@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(password()->placeholderText(), QStringLiteral("请输入密码"));
         QVERIFY(!check("cbRememberPsw")->isChecked() && !check("cbAutoLogin")->isChecked());
         QCOMPARE(form->size(), QSize(400, 590));
-        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("lbVersion"))->text(), QStringLiteral("当前版本：V3.1.2"));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("lbVersion"))->text(),
+                 QStringLiteral("当前版本：V3.1.2"));
         QTest::qWait(300);
         QVERIFY(m_program.sandbox().requests(QStringLiteral("/api/User/login")).isEmpty());
     }
@@ -167,9 +168,18 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no shop") << "" << "admin" << "123456" << "请输入门店编号";
-        QTest::newRow("no account") << "200" << "" << "123456" << "请输入账号";
-        QTest::newRow("no password") << "200" << "admin" << "" << "请输入密码";
+        QTest::newRow("no shop") << ""
+                                 << "admin"
+                                 << "123456"
+                                 << "请输入门店编号";
+        QTest::newRow("no account") << "200"
+                                    << ""
+                                    << "123456"
+                                    << "请输入账号";
+        QTest::newRow("no password") << "200"
+                                     << "admin"
+                                     << ""
+                                     << "请输入密码";
     }
     void validationToasts() {
         QFETCH(QString, shop);
@@ -193,7 +203,8 @@ private slots:
         QVERIFY(clickLogin());
         QVERIFY(!form->isVisible());
         QVERIFY(toastTexts().contains(QStringLiteral("登录成功")));
-        QCOMPARE(CacheManage::getInstance()->loginResult->userInfoObject()->username(), QStringLiteral("admin"));
+        QCOMPARE(CacheManage::getInstance()->loginResult->userInfoObject()->username(),
+                 QStringLiteral("admin"));
 
         SettingLogin* saved = savedSetting();
         QCOMPARE(saved->account(), QStringLiteral("admin"));
@@ -229,8 +240,10 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("sent");
         QTest::newRow("remembered name") << kShopName << "200";
-        QTest::newRow("number not remembered") << "200" << "200";
-        QTest::newRow("name not remembered") << "佩尔托演示店 " << "佩尔托演示店 ";
+        QTest::newRow("number not remembered") << "200"
+                                               << "200";
+        QTest::newRow("name not remembered") << "佩尔托演示店 "
+                                             << "佩尔托演示店 ";
     }
     void shopSentAsIdOrAsTyped() {
         QFETCH(QString, chosen);
@@ -246,8 +259,10 @@ private slots:
         QCOMPARE(shop->itemText(1), kShopName);
         fill(chosen, QStringLiteral("admin"), QStringLiteral("wrong"));
         button("btnLogin")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_program.sandbox().requests(QStringLiteral("/api/User/login")).isEmpty(), 10000);
-        const QJsonObject body = bodyOf(m_program.sandbox().requests(QStringLiteral("/api/User/login")).last());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_program.sandbox().requests(QStringLiteral("/api/User/login")).isEmpty(),
+                                 10000);
+        const QJsonObject body =
+            bodyOf(m_program.sandbox().requests(QStringLiteral("/api/User/login")).last());
         QCOMPARE(body.value(QStringLiteral("shopId")).toString(), sent);
         QCOMPARE(body.value(QStringLiteral("username")).toString(), QStringLiteral("admin"));
     }
@@ -281,8 +296,8 @@ private slots:
         for (int i = 1; i <= 11; ++i)
             eleven << QStringLiteral("user%1").arg(i);
         QTest::newRow("twelfth account") << eleven << (QStringList{"admin"} + eleven.mid(0, 10));
-        QTest::newRow("known account moves to the front")
-            << QStringList{"cashier01", "admin", "cashier02"} << QStringList{"admin", "cashier01", "cashier02"};
+        QTest::newRow("known account moves to the front") << QStringList{"cashier01", "admin", "cashier02"}
+                                                          << QStringList{"admin", "cashier01", "cashier02"};
     }
     void accountHistory() {
         QFETCH(QStringList, before);
@@ -416,7 +431,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(qrLabel()->text(), QStringLiteral("用户已扫码"), 10000);
         QVERIFY(qrControl("confirm", code));
         QTRY_VERIFY_WITH_TIMEOUT(CacheManage::getInstance()->loginResult, 10000);
-        QCOMPARE(CacheManage::getInstance()->loginResult->userInfoObject()->username(), QStringLiteral("cashier01"));
+        QCOMPARE(CacheManage::getInstance()->loginResult->userInfoObject()->username(),
+                 QStringLiteral("cashier01"));
         QVERIFY(!form->isVisible());
         LoggedInFixture::settle();
         QCOMPARE(configText(), before);
@@ -513,8 +529,9 @@ private slots:
         pressOnFocus(Qt::Key(key));
         QTest::qWait(300);
         LoggedInFixture::settle();
-        QCOMPARE(toastTexts(), effect == QLatin1String("toast") ? QStringList{QStringLiteral("请输入门店编号")}
-                                                                : QStringList());
+        QCOMPARE(toastTexts(), effect == QLatin1String("toast")
+                                   ? QStringList{QStringLiteral("请输入门店编号")}
+                                   : QStringList());
         QCOMPARE(codeRequests(), codes + (effect == QLatin1String("code") ? 1 : 0));
         MessageDialog* question = shownMessage(QStringLiteral("是否确认退出程序？"));
         QCOMPARE(question != nullptr, effect == QLatin1String("exit question"));
@@ -562,7 +579,9 @@ private:
     LoginInput* input(const char* name) const { return m_form->findChild<LoginInput*>(QLatin1String(name)); }
     QLineEdit* password() const { return m_form->findChild<QLineEdit*>(QStringLiteral("etLoginPsw")); }
     QCheckBox* check(const char* name) const { return m_form->findChild<QCheckBox*>(QLatin1String(name)); }
-    QRadioButton* radio(const char* name) const { return m_form->findChild<QRadioButton*>(QLatin1String(name)); }
+    QRadioButton* radio(const char* name) const {
+        return m_form->findChild<QRadioButton*>(QLatin1String(name));
+    }
     Button* button(const char* name) const { return m_form->findChild<Button*>(QLatin1String(name)); }
     QLabel* qrLabel() const { return m_form->findChild<QLabel*>(QStringLiteral("lbQrCode")); }
 
@@ -598,7 +617,9 @@ private:
     }
 
     int loginRequests() { return m_program.sandbox().requests(QStringLiteral("/api/User/login")).size(); }
-    int codeRequests() { return m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")).size(); }
+    int codeRequests() {
+        return m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")).size();
+    }
     QJsonArray polls() { return m_program.sandbox().requests(QStringLiteral("/api/User/queryLoginCode")); }
 
     // The code the window polls once every code asked for has arrived (three polls in a row).

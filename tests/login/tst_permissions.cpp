@@ -102,14 +102,20 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("toasts");
-        QTest::newRow("special key, defined operate") << "" << PermissionManage::RECHARGE_GIVE_KEY << QStringList();
-        QTest::newRow("no definition") << "" << "no_such_key" << QStringList();
+        QTest::newRow("special key, defined operate")
+            << "" << PermissionManage::RECHARGE_GIVE_KEY << QStringList();
+        QTest::newRow("no definition") << ""
+                                       << "no_such_key" << QStringList();
         QTest::newRow("two view definitions")
-            << "two views" << "shop_setting" << QStringList{"需要店长权限", "请联系商户开通"};
+            << "two views"
+            << "shop_setting" << QStringList{"需要店长权限", "请联系商户开通"};
         QTest::newRow("no definitions cached")
-            << "no definitions" << "pay_refund" << QStringList{"权限校验异常，请重新登录并重试。"};
-        QTest::newRow("nobody logged in") << "logged out" << "pay_refund" << QStringList{"权限校验失败，登录信息有误。"};
-        QTest::newRow("login without user") << "no user" << "pay_refund" << QStringList{"权限校验失败，登录信息有误。"};
+            << "no definitions"
+            << "pay_refund" << QStringList{"权限校验异常，请重新登录并重试。"};
+        QTest::newRow("nobody logged in") << "logged out"
+                                          << "pay_refund" << QStringList{"权限校验失败，登录信息有误。"};
+        QTest::newRow("login without user") << "no user"
+                                            << "pay_refund" << QStringList{"权限校验失败，登录信息有误。"};
     }
     void refusedAtOnce() {
         QFETCH(QString, situation);
@@ -197,11 +203,13 @@ private slots:
         QCOMPARE(answers.given.first(), granted);
         QTRY_COMPARE(toastTexts(), toasts);
 
-        const QJsonArray sent = m_program.sandbox().requests(QStringLiteral("/api/Staff/verifyUserPermission"));
+        const QJsonArray sent =
+            m_program.sandbox().requests(QStringLiteral("/api/Staff/verifyUserPermission"));
         QCOMPARE(sent.size(), 1);
         const QJsonValue sentBody = sent.first().toObject().value(QStringLiteral("body"));
-        const QJsonObject body = sentBody.isObject() ? sentBody.toObject()
-                                                     : QJsonDocument::fromJson(sentBody.toString().toUtf8()).object();
+        const QJsonObject body = sentBody.isObject()
+                                     ? sentBody.toObject()
+                                     : QJsonDocument::fromJson(sentBody.toString().toUtf8()).object();
         QCOMPARE(body.value(QStringLiteral("permission")).toString(), QStringLiteral("pay_refund"));
         QCOMPARE(body.value(QStringLiteral("username")).toString(), staffList.at(staff)->username());
         QStringList passwordsAfter;
@@ -219,7 +227,8 @@ private slots:
         PermissionDialog* dialog = openDialog();
         QTest::keyClick(dialog, Qt::Key_Return);
         QTest::keyClick(dialog, Qt::Key_Return);
-        QTRY_COMPARE(toastTexts(), (QStringList{QStringLiteral("请输入密码"), QStringLiteral("操作太快了，请稍息一会。")}));
+        QTRY_COMPARE(toastTexts(),
+                     (QStringList{QStringLiteral("请输入密码"), QStringLiteral("操作太快了，请稍息一会。")}));
         QVERIFY(dialog->isVisible());
         QVERIFY(answers.given.isEmpty());
         dialog->close(); // the window's close button

@@ -140,7 +140,8 @@ bool drawLogo(const QString& path) {
     role.setPixelSize(15);
     painter.setFont(role);
     painter.setPen(kText);
-    painter.drawText(QRectF(78, 42, 162, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("收银台支付助手"));
+    painter.drawText(QRectF(78, 42, 162, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("收银台支付助手"));
     return painter.end() && image.save(path);
 }
 
