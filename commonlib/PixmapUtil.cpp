@@ -6,6 +6,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -23,6 +25,9 @@ namespace {
 constexpr qint64 kMaxSide = 32767;
 
 std::atomic<int> g_loadUrlTimeoutMs{0};
+
+QMutex g_proxyMutex;
+QNetworkProxy g_proxy(QNetworkProxy::DefaultProxy);
 
 } // namespace
 
@@ -78,10 +83,21 @@ int PixmapUtil::loadUrlTimeout() {
     return ms > 0 ? ms : kLoadUrlTimeoutMs;
 }
 
+void PixmapUtil::setProxy(const QNetworkProxy& proxy) {
+    QMutexLocker lock(&g_proxyMutex);
+    g_proxy = proxy;
+}
+
+QNetworkProxy PixmapUtil::proxy() {
+    QMutexLocker lock(&g_proxyMutex);
+    return g_proxy;
+}
+
 void PixmapUtil::loadUrl(QString url, std::function<void(QPixmap)> callback) {
     if (!callback)
         return;
     auto* manager = new QNetworkAccessManager;
+    manager->setProxy(proxy());
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || address.host().isEmpty() ||

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QNetworkProxy>
 #include <QPixmap>
 #include <QString>
 
@@ -32,8 +33,14 @@ public:
     // made from the whole body, or a null pixmap when the download failed (network or TLS error,
     // HTTP error status, time-out) or the data is no picture. It is called exactly once, on the
     // calling thread, which must run an event loop. An empty callback starts nothing.
-    // TLS peers are always verified (the system store plus the build's extra CA, if any).
+    // TLS peers are always verified (the system store plus the build's extra CA, if any). The
+    // download goes through the proxy last given to setProxy.
     static void loadUrl(QString url, std::function<void(QPixmap)> callback);
+
+    // The proxy of later downloads (the program gives the saved proxy of the service, or
+    // NoProxy). Until it is set, downloads use Qt's default proxy. Any thread.
+    static void setProxy(const QNetworkProxy& proxy);
+    static QNetworkProxy proxy();
 
     // Tests shorten the download time-out here; 0 or less goes back to kLoadUrlTimeoutMs.
     static void setLoadUrlTimeout(int ms);

@@ -16,8 +16,6 @@ CoreLinks::CoreLinks() {
     applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
     closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
-    startHotKeys = [this]() { recordUnwired("startHotKeys"); };
-    stopHotKeys = [this]() { recordUnwired("stopHotKeys"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
     showSettle = [this]() { recordUnwired("showSettle"); };
@@ -35,14 +33,6 @@ void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {
     fill(createPaymentController, std::move(link));
-}
-
-void CoreLinks::setStartHotKeys(std::function<void()> link) {
-    fill(startHotKeys, std::move(link));
-}
-
-void CoreLinks::setStopHotKeys(std::function<void()> link) {
-    fill(stopHotKeys, std::move(link));
 }
 
 void CoreLinks::setShowCheckout(std::function<void()> link) {

@@ -12,6 +12,7 @@
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "settings/ShortCutManage.h"
 #include "ui/BaseDialog.h"
 #include "ui/DialogManage.h"
 #include "ui/KvRunnable.h"
@@ -103,7 +104,7 @@ void InitLogic::initAfterLogin() {
     self->links.applyFloatingWindow();
     self->initScanner();
     IdentityLogic::getInstance()->startMonitor();
-    self->links.startHotKeys();
+    ShortCutManage::getInstance()->start();
     SocketAction::getInstance()->connectSocket();
 }
 
@@ -178,7 +179,7 @@ void InitLogic::logout(bool confirmed) {
     DialogManage::closeAllMessages();
     DialogManage::hideLoading();
 
-    self->links.stopHotKeys();
+    ShortCutManage::getInstance()->stop();
     IdentityLogic::getInstance()->stopMonitor();
     if (self->keepAliveTimer)
         self->keepAliveTimer->stop();

@@ -12,6 +12,7 @@
 #include "ui/KvUiManage.h"
 
 #include "platform/Desktop.h"
+#include "platform/HotKeys.h"
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
@@ -20,6 +21,7 @@
 #include "platform/Spooler.h"
 #include "platform/System.h"
 #include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "platform/fake/FakeMouseHookSource.h"
@@ -53,6 +55,7 @@ PlatformFakes installPlatform(PlatformBackends backends) {
     fakes.spooler = installFake<platform::FakeSpooler>(&platform::installSpooler);
     fakes.parallelPort = installFake<platform::FakeParallelPort>(&platform::installParallelPort);
     fakes.serialMonitor = installFake<platform::FakeSerialMonitorHost>(&platform::installSerialMonitorHost);
+    fakes.hotKeys = installFake<platform::FakeHotKeys>(&platform::installHotKeys);
     return fakes;
 }
 
@@ -107,7 +110,7 @@ void wirePrinting() {
 // CoreLinks::showTradeList, showSettle, showHandover.
 void wireRecords() {}
 
-// Settings window and hot keys: CoreLinks::showSettings, startHotKeys / stopHotKeys.
+// Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
 void wireSettings() {}
 
 } // namespace

@@ -2,6 +2,7 @@
 
 namespace platform {
 class FakeDesktop;
+class FakeHotKeys;
 class FakeInput;
 class FakeKeyboardHookSource;
 class FakeMouseHookSource;
@@ -26,6 +27,7 @@ struct PlatformFakes {
     platform::FakeSpooler* spooler = nullptr;
     platform::FakeParallelPort* parallelPort = nullptr;
     platform::FakeSerialMonitorHost* serialMonitor = nullptr;
+    platform::FakeHotKeys* hotKeys = nullptr;
 };
 
 // The one place that assembles the program: chooses the platform backends (once per process; a

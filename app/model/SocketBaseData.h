@@ -33,8 +33,10 @@ public:
         setData(qobjectToVariantMap(record, QStringList{QStringLiteral("objectName")}));
     }
 
-    // The signature of the envelope as it stands, computed with an empty sign member.
+    // The signature of the envelope as it stands, computed with an empty sign member, under the
+    // build's signing key or the one given.
     QString computeSign() const;
+    QString computeSign(const QByteArray& signKey) const;
     // The wire text: compact JSON, keys sorted.
     QByteArray toJson() const;
 

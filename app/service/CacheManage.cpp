@@ -52,17 +52,25 @@ void CacheManage::closeAll() {
     deleteIfAlive(tradeData);
     deleteMemberLevels();
     handoverRecord.clear();
-    publishRequestContext();
+    startSession();
 }
 
 void CacheManage::replaceLoginResult(LoginResult* result) {
-    if (loginResult != result) {
-        deleteIfAlive(loginResult);
-        if (result)
-            result->setParent(this);
-        loginResult = result;
+    if (loginResult == result) {
+        publishRequestContext();
+        return;
     }
+    deleteIfAlive(loginResult);
+    if (result)
+        result->setParent(this);
+    loginResult = result;
+    startSession();
+}
+
+void CacheManage::startSession() {
+    ++m_session;
     publishRequestContext();
+    emit sessionChanged(m_session);
 }
 
 void CacheManage::replaceTradeData(TradeData* result) {
@@ -89,6 +97,7 @@ void CacheManage::deleteMemberLevels() {
 
 RequestContext CacheManage::liveContext() const {
     RequestContext context;
+    context.session = m_session;
     if (loginResult) {
         context.accessToken = loginResult->accessToken();
         context.refreshToken = loginResult->refreshToken();

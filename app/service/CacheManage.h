@@ -30,6 +30,8 @@
 // What a request task needs of the logged-in state, copied when the task is made: the task reads
 // only this copy, never the live objects that the GUI thread may replace or delete meanwhile.
 struct RequestContext {
+    // The login the request belongs to: a new number at every login and every logout.
+    quint64 session = 0;
     QString accessToken; // empty while nobody is logged in
     QString refreshToken;
     bool proxyOpen = false;
@@ -82,6 +84,10 @@ public:
     // or the proxy strings directly.
     void publishRequestContext();
 
+    // The number of the current login; it changes at every login and every logout (closeAll),
+    // and stays the same while a refresh replaces the access token. GUI thread.
+    quint64 session() const { return m_session; }
+
     // A copy of a tender's auto-checkout script (SettingAutoCheckout::Tender), with the keyboard
     // switch the replay needs, for the replay on a pool thread. GUI thread. Not valid when there is no
     // shared auto-checkout setting or no script for the tender.
@@ -110,11 +116,17 @@ public:
     QStringList permissionKeys;
     QHash<long, bool> selectedCoupons;
 
+signals:
+    // The login ended or another began: requests made under the old one belong to nobody now.
+    void sessionChanged(quint64 session);
+
 private:
     CacheManage();
+    void startSession();
     RequestContext liveContext() const;
     void deleteMemberLevels();
 
     mutable QMutex m_contextMutex;
     RequestContext m_context;
+    quint64 m_session = 0;
 };

@@ -1,5 +1,6 @@
 #include "HttpAction.h"
 
+#include "CacheManage.h"
 #include "CurlHeaderList.h"
 #include "CurlHelper.h"
 #include "GlobalConst.h"
@@ -66,10 +67,12 @@ HttpAction::HttpAction() : QObject(nullptr) {
     CurlHelper::globalInit();
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
+    // A login that ends or is replaced takes the requests waiting for a refresh with it.
+    connect(CacheManage::getInstance(), &CacheManage::sessionChanged, this, [this]() { onLogout(); });
 }
 
-void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log,
-                      bool loading) {
+HttpAction::Task HttpAction::makeTask(const QByteArray& path, const QJsonObject& body, HttpCallback callback,
+                                      bool log, bool loading) const {
     if (!callback) {
         qCritical("HttpAction: a request without callback: %s", path.constData());
         callback = [](RESPONSE_STATUS, HttpData) {};
@@ -81,6 +84,15 @@ void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallb
     task.loading = loading;
     task.callback = std::move(callback);
     task.context = SessionCache::taskContext();
+    return task;
+}
+
+void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log,
+                      bool loading) {
+    start(makeTask(path, body, std::move(callback), log, loading));
+}
+
+void HttpAction::start(const Task& task) {
     QThreadPool::globalInstance()->start(new KvRunnable([this, task]() { executePost(task); }), 0);
 }
 
@@ -117,41 +129,78 @@ void HttpAction::executePost(const Task& task) {
         LoadingDialog::closeFromAnyThread();
 
     const ReplyOutcome outcome = ReplyClassifier::classify(code, reply);
-    switch (outcome.action) {
-    case ReplyOutcome::Deliver:
+    if (outcome.action == ReplyOutcome::Deliver) {
         if (outcome.toast)
             Toast::showTip(outcome.data.message, 0, true);
         deliver(task.callback, outcome.status, outcome.data);
-        break;
-    case ReplyOutcome::RefreshToken:
-        if (task.path == REFRESH_TOKEN_PATH) {
-            // The refresh itself met an expired token: it is over without success.
-            deliver(task.callback, RESPONSE_FAIL, outcome.data);
-        } else {
-            const HttpCallback callback = task.callback;
-            refreshToken([this, task]() { repeatAfterRefresh(task); },
-                         [callback](const QString& reason) {
-                             HttpData data;
-                             data.status = -1;
-                             data.message = reason;
-                             callback(RESPONSE_FAIL, data);
-                         });
-        }
-        break;
-    case ReplyOutcome::ExpiredLogin: {
-        const HttpData data = outcome.data;
-        const HttpCallback callback = task.callback;
-        emit KvUiManage::getInstance()->runOnUi([this, callback, data]() {
-            onExpiredLogin();
-            callback(RESPONSE_FAIL, data);
-        });
-        break;
+        return;
     }
-    }
+    // Whose login the refusal concerns is decided on the GUI thread, where logins change.
+    const bool loginExpired = outcome.action == ReplyOutcome::ExpiredLogin;
+    const HttpData data = outcome.data;
+    emit KvUiManage::getInstance()->runOnUi(
+        [this, task, loginExpired, data]() { onAccessRefused(task, loginExpired, data); });
 }
 
-void HttpAction::repeatAfterRefresh(const Task& task) {
-    post(task.path, task.body, task.callback, task.log, task.loading);
+void HttpAction::onAccessRefused(const Task& task, bool loginExpired, HttpData data) {
+    if (task.context.session != SessionCache::session()) {
+        // Its login is over: nothing of it is refreshed, repeated or logged out any more.
+        data.message = LOGGED_OUT_MESSAGE;
+        task.callback(RESPONSE_FAIL, data);
+        return;
+    }
+    const bool isRefresh = task.path == REFRESH_TOKEN_PATH;
+    if (!isRefresh && !task.retokened && task.context.accessToken != SessionCache::accessToken()) {
+        // Sent with a token that a refresh has replaced meanwhile: once more with the current one.
+        Task again = task;
+        again.retokened = true;
+        repeat(again);
+        return;
+    }
+    if (loginExpired) {
+        onExpiredLogin();
+        task.callback(RESPONSE_FAIL, data);
+        return;
+    }
+    if (isRefresh) {
+        // The refresh itself met an expired token: it is over without success.
+        task.callback(RESPONSE_FAIL, data);
+        return;
+    }
+    if (task.refreshed) {
+        // Refused again right after a refresh: one refresh per request.
+        data.message = REFRESH_FAILED_MESSAGE;
+        task.callback(RESPONSE_FAIL, data);
+        return;
+    }
+    Task again = task;
+    again.refreshed = true;
+    const HttpCallback callback = task.callback;
+    refreshToken([this, again]() { repeat(again); },
+                 [callback](const QString& reason) {
+                     HttpData failed;
+                     failed.status = -1;
+                     failed.message = reason;
+                     callback(RESPONSE_FAIL, failed);
+                 });
+}
+
+void HttpAction::repeat(Task task) {
+    if (task.context.session != SessionCache::session()) {
+        HttpData data;
+        data.status = -1;
+        data.message = LOGGED_OUT_MESSAGE;
+        task.callback(RESPONSE_FAIL, data);
+        return;
+    }
+    if (task.guarded && !task.guard) {
+        // The caller has given up (for a payment: its record is gone with its dialog). Sending it
+        // again now could charge the customer with nothing on screen.
+        qCritical("HttpAction: %s not sent again, its caller is gone", task.path.constData());
+        return;
+    }
+    task.context = SessionCache::taskContext();
+    start(task);
 }
 
 void HttpAction::refreshToken(std::function<void()> retry, std::function<void(const QString&)> dropped) {
@@ -170,17 +219,17 @@ void HttpAction::refreshOnGuiThread(const PendingRetry& request) {
     }
     m_refreshing = true;
     m_refreshRequest = request;
+    const quint64 refreshId = ++m_refreshId;
     QJsonObject body;
     body.insert(QStringLiteral("refreshToken"), SessionCache::refreshToken());
-    const quint64 session = m_session;
     post(
         REFRESH_TOKEN_PATH, body,
-        [this, session](RESPONSE_STATUS status, HttpData data) { onRefreshToken(status, data, session); },
+        [this, refreshId](RESPONSE_STATUS status, HttpData data) { onRefreshToken(status, data, refreshId); },
         true, false);
 }
 
-void HttpAction::onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 session) {
-    if (session != m_session)
+void HttpAction::onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 refreshId) {
+    if (!m_refreshing || refreshId != m_refreshId)
         return; // the login ended meanwhile; everything that waited was answered then
     m_refreshing = false;
     const PendingRetry request = m_refreshRequest;
@@ -188,14 +237,17 @@ void HttpAction::onRefreshToken(RESPONSE_STATUS status, const HttpData& data, qu
     const QList<PendingRetry> pending = m_pendingRetries;
     m_pendingRetries.clear();
 
-    if (status != RESPONSE_SUCCESS) {
+    const QJsonObject tokens = QJsonDocument::fromJson(data.data.toUtf8()).object();
+    const QString accessToken = tokens.value(QStringLiteral("accessToken")).toString();
+    if (status != RESPONSE_SUCCESS || accessToken.isEmpty()) {
+        if (status == RESPONSE_SUCCESS)
+            qCritical("HttpAction: the token refresh answered no access token; the old one stays");
         request.drop(REFRESH_FAILED_MESSAGE);
         for (const PendingRetry& waiting : pending)
             waiting.drop(REFRESH_FAILED_MESSAGE);
         return;
     }
-    const QJsonObject tokens = QJsonDocument::fromJson(data.data.toUtf8()).object();
-    SessionCache::applyRefreshedToken(tokens.value(QStringLiteral("accessToken")).toString(),
+    SessionCache::applyRefreshedToken(accessToken,
                                       tokens.value(QStringLiteral("accessTokenExpiresIn")).toInt());
     if (request.retry)
         request.retry();
@@ -209,7 +261,7 @@ void HttpAction::onRefreshToken(RESPONSE_STATUS status, const HttpData& data, qu
 }
 
 void HttpAction::onLogout() {
-    ++m_session;
+    ++m_refreshId;
     m_refreshing = false;
     const PendingRetry request = m_refreshRequest;
     m_refreshRequest = PendingRetry();

@@ -27,6 +27,13 @@ struct SearchTrade;
 // classifies the outcome and delivers it to the callback on the GUI thread, exactly once. An
 // expired access token is refreshed once for all requests that meet it, and they are repeated;
 // an expired login logs out.
+//
+// A request belongs to the login it was made under (CacheManage::session): its refresh and its
+// repeat carry that login. When an expired token or login is met after that login ended, the
+// request fails (LOGGED_OUT_MESSAGE): it is never refreshed or repeated under another login, and
+// it shows no dialog and logs nobody out. A reply refused for a token that a refresh has replaced
+// meanwhile is repeated once with the current token. A request is refreshed at most once: its
+// repeat meeting an expired token again fails with REFRESH_FAILED_MESSAGE.
 class HttpAction : public QObject {
     Q_OBJECT
 public:
@@ -52,11 +59,13 @@ public:
     // Makes sure one refresh of the access token is under way; retry runs once it succeeded.
     // dropped runs instead when the retry will never run (refresh failed, too many waiting,
     // logout). Any thread; the bookkeeping happens on the GUI thread.
+    // A refresh reply without an access token fails like a refused refresh; the old token stays.
     void
     refreshToken(std::function<void()> retry,
                  std::function<void(const QString& reason)> dropped = std::function<void(const QString&)>());
     // The end of the login: requests waiting for a refresh are answered with a failure, and a
-    // refresh under way no longer repeats anything. The application core calls it at logout.
+    // refresh under way no longer repeats anything. Runs by itself whenever the cache's login
+    // changes (logout or a new login); calling it again does no harm.
     void onLogout();
 
     // True while a refresh request is under way; the number of repeats waiting for it.
@@ -69,6 +78,7 @@ public:
     void v3Micropay(QPointer<PayData> payData, bool isRetry);
     // The websocket client's fallback when the socket fails before a payment is answered.
     void micropayFallback(QPointer<PayData> payData);
+    // Over the connected socket, or posted; a calculation lost with the socket is posted.
     void couponStatic(QPointer<PayData> payData);
     void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
     void tradeDetail(long tradeId, const QString& loadingText, int mode);
@@ -123,6 +133,12 @@ private:
         bool loading = false;
         HttpCallback callback;
         TaskContext context;
+        bool refreshed = false; // repeated after a refresh of the token: never refreshed again
+        bool retokened = false; // repeated because a refresh had replaced its token
+        // guarded: the request's caller has given up once guard is gone; it is not repeated then
+        // (a payment is never sent again with nothing on screen).
+        bool guarded = false;
+        QPointer<QObject> guard;
     };
     struct PendingRetry {
         std::function<void()> retry;
@@ -134,10 +150,17 @@ private:
     };
 
     HttpAction();
+    void postCouponStatic(QPointer<PayData> payData);
+    Task makeTask(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log,
+                  bool loading) const;
+    void start(const Task& task);
     void executePost(const Task& task);
-    void repeatAfterRefresh(const Task& task);
+    // GUI thread: a reply with status -1 or -2 for task.
+    void onAccessRefused(const Task& task, bool loginExpired, HttpData data);
+    // GUI thread: sends task again under the current token, unless its login or caller is gone.
+    void repeat(Task task);
     void refreshOnGuiThread(const PendingRetry& request);
-    void onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 session);
+    void onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 refreshId);
     void onExpiredLogin();
     static void deliver(const HttpCallback& callback, RESPONSE_STATUS status, const HttpData& data);
     // Replaces one cached record on success; nothing otherwise.
@@ -147,5 +170,5 @@ private:
     bool m_refreshing = false;
     QList<PendingRetry> m_pendingRetries;
     PendingRetry m_refreshRequest; // the request that started the refresh under way
-    quint64 m_session = 0;         // counts logouts: a refresh started before one repeats nothing
+    quint64 m_refreshId = 0;       // the refresh under way; a reply for an older one is ignored
 };

@@ -13,7 +13,7 @@ HttpActionHooks::HttpActionHooks() {
     };
     onMicropayResult = [this](HttpResult*, QPointer<PayData>) { recordUnwired("onMicropayResult"); };
     onQueryTradeResult = [this](TradeData*, bool, QString) { recordUnwired("onQueryTradeResult"); };
-    closePayDialogKeepingData = [this]() { recordUnwired("closePayDialogKeepingData"); };
+    closePayDialogKeepingData = [this](QPointer<PayData>) { recordUnwired("closePayDialogKeepingData"); };
     socketSendRequest = [this](QPointer<PayData>, int, std::function<void()>) {
         recordUnwired("socketSendRequest");
         return false;

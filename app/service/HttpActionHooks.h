@@ -32,8 +32,8 @@ struct HttpActionHooks {
     std::function<void(HttpResult* result, QPointer<PayData> payData)> onMicropayResult;
     std::function<void(TradeData* trade, bool polling, QString uuid)> onQueryTradeResult;
     // Before a payment is sent again over HTTPS after the websocket failed: closes the open
-    // payment dialog, if any, without deleting payData. Falls back to nothing.
-    std::function<void()> closePayDialogKeepingData;
+    // payment dialog when it shows payData, without deleting payData. Falls back to nothing.
+    std::function<void(QPointer<PayData> payData)> closePayDialogKeepingData;
 
     // Websocket client: sends a payment (1007) or a coupon calculation (1006); true when it is on
     // its way over the socket. fallback runs when the socket fails before the answer. Falls back

@@ -39,8 +39,10 @@ QString orDefault(const QString& message, const QString& fallback) {
 } // namespace
 
 void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
-    if (!payData)
+    if (!payData) {
+        qCritical("HttpAction: a payment without its record is not sent");
         return;
+    }
     emit KvUiManage::getInstance()->clear_input_text();
     const QString uuid = QString::fromLatin1(RandomUtil::getUUid());
     payData->setUuid(uuid);
@@ -65,10 +67,13 @@ void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
     body.insert(QStringLiteral("oldTradeId"), static_cast<qint64>(payData->oldTradeId()));
     body.insert(QStringLiteral("isFromFacePay"), payData->isFromFacePay());
     body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
-    post(
+    Task task = makeTask(
         "/api/Pay/v3Micropay", body,
         [this, payData](RESPONSE_STATUS status, HttpData data) {
-            if (status == RESPONSE_NETWORK_ERROR || status == RESPONSE_SERVER_ERROR) {
+            // The request layer's own failures (refresh failed, login ended) mean the service did
+            // not take the payment: the dialog shows them like a transfer failure.
+            const bool notTaken = status == RESPONSE_FAIL && (data.status == -1 || data.status == -2);
+            if (status == RESPONSE_NETWORK_ERROR || status == RESPONSE_SERVER_ERROR || notTaken) {
                 emit KvUiManage::getInstance()->pay_network_error(data.message);
                 return;
             }
@@ -79,10 +84,18 @@ void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
             hooks.onMicropayResult(&result, payData);
         },
         true, false);
+    // Repeated after a token refresh only while the payment is still on screen.
+    task.guarded = true;
+    task.guard = payData.data();
+    start(task);
 }
 
 void HttpAction::micropayFallback(QPointer<PayData> payData) {
-    hooks.closePayDialogKeepingData();
+    if (!payData) {
+        qCritical("HttpAction: the socket payment failed after its record was closed; not sent again");
+        return;
+    }
+    hooks.closePayDialogKeepingData(payData);
     DialogManage::showConfirm(
         QStringLiteral("支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。"),
         [this, payData](bool confirmed) {
@@ -97,7 +110,15 @@ void HttpAction::couponStatic(QPointer<PayData> payData) {
     if (!payData)
         return;
     payData->buildCardList(SessionCache::selectedCoupons());
-    if (hooks.socketSendRequest(payData, ACTION_COUPON_STATIC, std::function<void()>()))
+    // A calculation lost with the socket is posted over HTTPS instead: it takes no money.
+    if (hooks.socketSendRequest(payData, ACTION_COUPON_STATIC,
+                                [this, payData]() { postCouponStatic(payData); }))
+        return;
+    postCouponStatic(payData);
+}
+
+void HttpAction::postCouponStatic(QPointer<PayData> payData) {
+    if (!payData)
         return;
     QJsonObject body;
     body.insert(QStringLiteral("payAmount"), payData->payAmount());

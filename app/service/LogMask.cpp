@@ -2,13 +2,15 @@
 
 #include <QRegularExpression>
 
-QString LogMask::mask(const QString& text) {
-    static const QRegularExpression secret(
-        QStringLiteral(R"re("(accessToken|refreshToken|authCode)"(\s*:\s*)"((?:[^"\\]|\\.)*)("?))re"));
+namespace {
+
+// Replaces the value (captured 3) of every match of pattern; captures 1 and 2 are the member's
+// name and what stands between name and value, quote the quote as it is written there.
+QString maskMembers(const QString& text, const QRegularExpression& pattern, const QString& quote) {
     QString result;
     result.reserve(text.size());
     int last = 0;
-    QRegularExpressionMatchIterator it = secret.globalMatch(text);
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         result += text.midRef(last, match.capturedStart() - last);
@@ -17,10 +19,21 @@ QString LogMask::mask(const QString& text) {
         QString masked = QStringLiteral("***");
         if (name == QLatin1String("authCode") && value.size() > 4)
             masked += value.right(4);
-        result += QLatin1Char('"') + name + QLatin1Char('"') + match.captured(2) + QLatin1Char('"') + masked +
-                  match.captured(4);
+        result += quote + name + quote + match.captured(2) + quote + masked + match.captured(4);
         last = match.capturedEnd();
     }
     result += text.midRef(last);
     return result;
+}
+
+} // namespace
+
+QString LogMask::mask(const QString& text) {
+    static const QRegularExpression member(
+        QStringLiteral(R"re("(accessToken|refreshToken|authCode)"(\s*:\s*)"((?:[^"\\]|\\.)*)("?))re"));
+    // The same members inside a JSON text that is itself a string value: {\"authCode\":\"...\"}.
+    static const QRegularExpression escapedMember(
+        QStringLiteral(R"re(\\"(accessToken|refreshToken|authCode)\\"(\s*:\s*)\\"([^"\\]*)((?:\\")?))re"));
+    return maskMembers(maskMembers(text, member, QStringLiteral("\"")), escapedMember,
+                       QStringLiteral("\\\""));
 }

@@ -7,6 +7,8 @@
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
 
+#include "PixmapUtil.h"
+
 #include <QMutex>
 #include <QThreadPool>
 
@@ -53,6 +55,8 @@ void ProxyManage::applyProxy() {
     // Not QNetworkProxy::setApplicationProxy: that would also send the TCP connections to the
     // shop's network printers through the proxy.
     SocketAction::getInstance()->setProxy(serviceProxy());
+    // Pictures from the service (logos, codes) travel the same way.
+    PixmapUtil::setProxy(serviceProxy());
 }
 
 QNetworkProxy ProxyManage::serviceProxy() {

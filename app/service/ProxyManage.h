@@ -12,7 +12,8 @@
 // of a proxy before it is saved.
 //
 // The proxy is given to the service's transports only (the websocket, the two libcurl strings
-// of the request layer, and serviceProxy() for any other Qt connection to the service); it is
+// of the request layer, the picture downloads of PixmapUtil, and serviceProxy() for any other Qt
+// connection to the service); it is
 // not made Qt's application-wide proxy, so connections inside the shop's network (network
 // receipt printers) never go through it.
 class ProxyManage : public QObject {

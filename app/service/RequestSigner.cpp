@@ -14,7 +14,7 @@ SignedRequest SignedRequest::make(const QByteArray& bodyText, const QByteArray& 
 
 SignedRequest SignedRequest::make(const QByteArray& bodyText, const QByteArray& token,
                                   const QByteArray& nonceStr, const QByteArray& timestamp,
-                                  const QByteArray& uuid) {
+                                  const QByteArray& uuid, const QByteArray& signKey) {
     SignedRequest request;
     request.token = token;
     request.appVersion = GlobalConst::VERSION_NAME;
@@ -25,7 +25,7 @@ SignedRequest SignedRequest::make(const QByteArray& bodyText, const QByteArray& 
     request.signedText = "accessToken=" + token + "&appType=" + GlobalConst::APP_TYPE +
                          "&appVersion=" + request.appVersion + "&lang=" + request.lang +
                          "&nonceStr=" + nonceStr + "&timestamp=" + timestamp + "&uuid=" + uuid +
-                         "&body=" + bodyText + "&key=" + GlobalConst::SIGN_KEY;
+                         "&body=" + bodyText + "&key=" + signKey;
     request.sign = EncryptUtil::getMd5Code(request.signedText).toUpper();
     return request;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GlobalConst.h"
+
 #include <QByteArray>
 
 class CurlHeaderList;
@@ -20,9 +22,10 @@ struct SignedRequest {
     // Signs bodyText (the compact JSON text) under token (empty when nobody is logged in) with
     // new nonceStr, timestamp and uuid.
     static SignedRequest make(const QByteArray& bodyText, const QByteArray& token);
-    // The same with given values, for checks against a known signature.
+    // The same with given values and signing key, for checks against a known signature.
     static SignedRequest make(const QByteArray& bodyText, const QByteArray& token, const QByteArray& nonceStr,
-                              const QByteArray& timestamp, const QByteArray& uuid);
+                              const QByteArray& timestamp, const QByteArray& uuid,
+                              const QByteArray& signKey = GlobalConst::SIGN_KEY);
 
     // Appends the twelve request headers in their order. False when one could not be added.
     bool appendHeaders(CurlHeaderList* headers) const;

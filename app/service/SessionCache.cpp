@@ -22,6 +22,7 @@ template <typename T> void replaceRecord(QPointer<T>& member, const QString& dat
 TaskContext SessionCache::taskContext() {
     const RequestContext context = cache()->requestContext();
     TaskContext result;
+    result.session = context.session;
     result.accessToken = context.accessToken.toLatin1();
     result.proxy = CurlProxy::fromSaved(context.proxyOpen, context.proxyUserName,
                                         QByteArray::fromStdString(context.curlProxy),
@@ -31,6 +32,15 @@ TaskContext SessionCache::taskContext() {
 
 bool SessionCache::isLoggedIn() {
     return !cache()->loginResult.isNull();
+}
+
+quint64 SessionCache::session() {
+    return cache()->session();
+}
+
+QByteArray SessionCache::accessToken() {
+    const QPointer<LoginResult>& login = cache()->loginResult;
+    return login ? login->accessToken().toLatin1() : QByteArray();
 }
 
 QPointer<LoginResult> SessionCache::loginResult() {

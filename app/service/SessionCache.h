@@ -20,6 +20,7 @@ class UserResult;
 // What a request task needs of the logged-in state, copied when the task is made: the task on
 // the pool thread never reads objects that the GUI thread may replace or delete meanwhile.
 struct TaskContext {
+    quint64 session = 0;    // the login the task belongs to (CacheManage::session)
     QByteArray accessToken; // Latin-1; empty when nobody is logged in
     CurlProxy proxy;        // the saved proxy as the POST uses it
 };
@@ -34,6 +35,10 @@ public:
     static TaskContext taskContext();
 
     static bool isLoggedIn();
+    // The number of the current login (it changes at every login and logout). GUI thread.
+    static quint64 session();
+    // The access token of the current login, Latin-1; empty without one. GUI thread.
+    static QByteArray accessToken();
     static QPointer<LoginResult> loginResult();
     static QString refreshToken();
     // Writes a refreshed access token and its lifetime into the current login; false without one.

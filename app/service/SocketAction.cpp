@@ -9,6 +9,8 @@
 #include "HttpAction.h"
 #include "Json.h"
 #include "JsonBinding.h"
+#include "LogMask.h"
+#include "ReplyClassifier.h"
 #include "SocketTimings.h"
 #include "model/BroadcastListResult.h"
 #include "model/HttpResult.h"
@@ -38,6 +40,11 @@ const QString kRefusedPayment = QStringLiteral("支付请求未被受理，请�
 // The answers the service gives to the client's own requests.
 bool isAnswerAction(int action) {
     return action == ACTION_COUPON_STATIC || action == ACTION_MICROPAY || action == ACTION_REQUEST_ACK;
+}
+
+// A logged socket text: encrypted, with the payment code and the tokens masked first.
+QString logText(const QString& text) {
+    return EncryptUtil::AesEncode(QString::fromLatin1(GlobalConst::AES_KEY), LogMask::mask(text));
 }
 
 } // namespace
@@ -71,6 +78,8 @@ SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketP
     connect(&m_pollTimer, &QTimer::timeout, this, &SocketAction::onPollTick);
     connect(&m_sweepTimer, &QTimer::timeout, this, &SocketAction::onSweepTick);
     m_sweepTimer.start(timings.sweepMs);
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, &SocketAction::onConnectTimeout);
 
     // The request layer sends payments and discount calculations over this socket while it is
     // connected.
@@ -99,17 +108,14 @@ void SocketAction::connectSocket() {
     if (m_socket.state() == QAbstractSocket::ConnectedState)
         return;
     m_wantConnected = true;
-    if (m_socket.state() != QAbstractSocket::UnconnectedState) {
-        // An attempt under way is given its time: a handshake slower than the retry interval
-        // must still be able to finish. Only one that takes too long is abandoned.
-        if (m_attemptClock.isValid() && m_attemptClock.elapsed() < SocketTimings::current().connectTimeoutMs)
-            return;
-        // Abandoning it is not a failure of the new attempt.
-        m_failureHandled = true;
-        m_socket.abort();
-    }
+    // Notices are fetched over HTTPS until the socket login is accepted.
+    startPolling();
+    // An attempt under way is given its time: a handshake slower than the retry interval must
+    // still be able to finish. The connect timer abandons one that takes too long.
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        return;
     m_failureHandled = false;
-    m_attemptClock.start();
+    m_connectTimer.start(SocketTimings::current().connectTimeoutMs);
     // The service's certificate is verified against the system store and the build's extra CA.
     if (!GlobalConst::EXTRA_CA.isEmpty() && TlsTrust::extraCaCertificates().isEmpty())
         qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
@@ -136,11 +142,9 @@ void SocketAction::sendLogin() {
 bool SocketAction::sendRequest(QPointer<PayData> payData, int action, std::function<void()> onNetworkError) {
     if (m_socket.state() != QAbstractSocket::ConnectedState || !payData)
         return false;
-    m_requestCallback = std::move(onNetworkError);
-    m_isAnswered = false;
     SocketBaseData envelope(action);
     envelope.setData(payData);
-    m_pendingRequests.insert(envelope.uuid(), payData);
+    m_requests.add(envelope.uuid(), action, payData, std::move(onNetworkError));
     sendData(envelope, true);
     return true;
 }
@@ -149,9 +153,8 @@ void SocketAction::sendData(SocketBaseData& envelope, bool log) {
     const QString text = QString::fromUtf8(envelope.toJson());
     if (log) {
         qInfo("%s",
-              qPrintable(QStringLiteral("SOCKET:UUID=%1;POST_DATA=%2")
-                             .arg(envelope.uuid())
-                             .arg(EncryptUtil::AesEncode(QString::fromLatin1(GlobalConst::AES_KEY), text))));
+              qPrintable(
+                  QStringLiteral("SOCKET:UUID=%1;POST_DATA=%2").arg(envelope.uuid()).arg(logText(text))));
     }
     m_socket.sendTextMessage(text);
 }
@@ -164,8 +167,10 @@ void SocketAction::closeAndReconnect(bool reconnect, bool keepSocket) {
         m_pollTimer.stop();
         m_isTimedReconnect = false;
         m_reconnectCount = 0;
-        m_requestCallback = nullptr;
-        m_isAnswered = true;
+        m_loginRefreshes = 0;
+        m_connectTimer.stop();
+        // Nobody waits for these answers any more: the logout closed their dialogs.
+        m_requests.takeAll();
     } else {
         m_failureHandled = true;
     }
@@ -188,9 +193,14 @@ void SocketAction::closeAndReconnect(bool reconnect, bool keepSocket) {
     } else {
         m_isTimedReconnect = true;
         m_reconnectTimer.start(timings.timedReconnectMs);
-        m_pollTimer.start(timings.pollMs);
         qInfo("3次重连失败,转为定时重连");
     }
+    startPolling();
+}
+
+void SocketAction::startPolling() {
+    if (!m_pollTimer.isActive())
+        m_pollTimer.start(SocketTimings::current().pollMs);
 }
 
 void SocketAction::stopPollTimer() {
@@ -203,11 +213,12 @@ void SocketAction::setProxy(const QNetworkProxy& proxy) {
 
 void SocketAction::onClientConnected() {
     qInfo("socket连接成功");
+    m_connectTimer.stop();
     m_reconnectCount = 0;
     m_isTimedReconnect = false;
-    // A new link starts with no unanswered heartbeats.
+    // A new link starts with no unanswered heartbeats, and may refresh the token once.
     m_heartCount = 0;
-    m_pollTimer.stop();
+    m_loginRefreshes = 0;
     m_heartTimer.start(SocketTimings::current().heartbeatMs);
     m_reconnectTimer.stop();
     sendLogin();
@@ -234,24 +245,41 @@ void SocketAction::error(QAbstractSocket::SocketError code) {
 }
 
 void SocketAction::onLinkLost() {
+    m_connectTimer.stop();
     if (m_wantConnected && !m_failureHandled)
         closeAndReconnect(true, true);
-    runFallback();
+    failWaitingRequests();
 }
 
-void SocketAction::runFallback() {
-    if (m_isAnswered || !m_requestCallback)
+void SocketAction::onConnectTimeout() {
+    if (m_socket.state() == QAbstractSocket::ConnectedState)
         return;
-    m_isAnswered = true;
-    // The fallback may send a new request, which installs its own.
-    std::function<void()> fallback = std::move(m_requestCallback);
-    m_requestCallback = nullptr;
-    fallback();
+    qInfo("socket: 连接超时，放弃本次连接");
+    // One failed attempt: the retry cycle goes on; aborting reports nothing further.
+    onLinkLost();
+    m_failureHandled = true;
+    m_socket.abort();
 }
 
-void SocketAction::markAnswered() {
-    m_isAnswered = true;
-    m_requestCallback = nullptr;
+void SocketAction::failWaitingRequests() {
+    // Taken first: a fallback may send anew or show a dialog that runs an event loop.
+    const QList<SocketRequests::Entry> lost = m_requests.takeAll();
+    for (const SocketRequests::Entry& entry : lost) {
+        if (entry.action == ACTION_MICROPAY) {
+            if (!entry.payData) {
+                qCritical("socket: payment %s lost with the link after its record was closed; not sent again",
+                          qPrintable(entry.uuid));
+                continue;
+            }
+            qInfo("socket: payment %s %s", qPrintable(entry.uuid),
+                  entry.acknowledged ? "taken by the service, its answer lost with the link"
+                                     : "not answered before the link ended");
+        } else if (!m_requests.isLatestCoupon(entry.uuid) || !entry.payData) {
+            continue; // an older calculation: nobody waits for it
+        }
+        if (entry.fallback)
+            entry.fallback();
+    }
 }
 
 void SocketAction::sendHeart() {
@@ -289,9 +317,7 @@ void SocketAction::onSweepTick() {
 
 void SocketAction::logResponse(const QString& uuid, const QString& message) const {
     qInfo("%s",
-          qPrintable(QStringLiteral("SOCKET:UUID=%1;RESPONSE_DATA=%2")
-                         .arg(uuid)
-                         .arg(EncryptUtil::AesEncode(QString::fromLatin1(GlobalConst::AES_KEY), message))));
+          qPrintable(QStringLiteral("SOCKET:UUID=%1;RESPONSE_DATA=%2").arg(uuid).arg(logText(message))));
 }
 
 void SocketAction::onClientMessageReceived(const QString& message) {
@@ -310,6 +336,12 @@ void SocketAction::onClientMessageReceived(const QString& message) {
         switch (code) {
         case 40001:
         case 40002: {
+            if (m_loginRefreshes > 0) {
+                // Refused again after a refresh: no second one until a login is accepted.
+                qCritical("socket: the access token was refused again after its refresh (%d)", code);
+                break;
+            }
+            ++m_loginRefreshes;
             QPointer<SocketAction> self(this);
             HttpAction::getInstance()->refreshToken([self] {
                 if (self)
@@ -345,6 +377,8 @@ void SocketAction::onClientMessageReceived(const QString& message) {
         break;
     case ACTION_LOGIN:
         isLogin = true;
+        m_loginRefreshes = 0;
+        m_pollTimer.stop();
         emit KvUiManage::getInstance()->refresh_network(true);
         break;
     case ACTION_COUPON_STATIC:
@@ -354,7 +388,8 @@ void SocketAction::onClientMessageReceived(const QString& message) {
         handleMicropay(response);
         break;
     case ACTION_REQUEST_ACK:
-        markAnswered();
+        if (!m_requests.acknowledge(response.uuid()))
+            qInfo("socket: acknowledgement of no waiting request: %s", qPrintable(response.uuid()));
         break;
     case ACTION_BROADCAST:
         handleBroadcast(response);
@@ -368,50 +403,76 @@ void SocketAction::onClientMessageReceived(const QString& message) {
 }
 
 void SocketAction::answerRefusedRequest(const SocketResponseData& response) {
-    if (response.action() == ACTION_MICROPAY) {
-        const QPointer<PayData> payData = m_pendingRequests.take(response.uuid());
-        if (!payData)
+    SocketRequests::Entry entry;
+    if (!m_requests.take(response.uuid(), response.action(), &entry))
+        return;
+    if (entry.action == ACTION_MICROPAY) {
+        if (!entry.payData) {
+            qCritical("socket: refusal of payment %s after its record was closed", qPrintable(entry.uuid));
             return;
-        markAnswered();
+        }
         QString text = response.dataErrMsg();
         if (text.isEmpty())
             text = kRefusedPayment;
         HttpResult result;
         result.setStatus(0);
         result.setMessage(text);
-        if (m_links.micropayResult)
-            m_links.micropayResult(&result, payData);
-        else
-            qCritical("socket: no payment handling linked");
-    } else if (response.action() == ACTION_COUPON_STATIC && m_pendingRequests.remove(response.uuid()) > 0) {
-        markAnswered();
+        deliverPayment(&result, entry.payData);
+    } else if (entry.action == ACTION_COUPON_STATIC && m_requests.isLatestCoupon(entry.uuid)) {
         emit KvUiManage::getInstance()->calculate_coupon_fail();
     }
 }
 
-void SocketAction::handleMicropay(const SocketResponseData& response) {
-    markAnswered();
-    const auto it = m_pendingRequests.find(response.uuid());
-    if (it == m_pendingRequests.end() || !it.value())
-        return;
-    const QPointer<PayData> payData = it.value();
-    m_pendingRequests.erase(it);
-    HttpResult result;
-    variantMapToQObject(response.data(), &result);
+void SocketAction::deliverPayment(HttpResult* result, QPointer<PayData> payData) {
     if (m_links.micropayResult)
-        m_links.micropayResult(&result, payData);
+        m_links.micropayResult(result, payData);
     else
         qCritical("socket: no payment handling linked");
 }
 
-void SocketAction::handleCouponStatic(const SocketResponseData& response) {
-    markAnswered();
+void SocketAction::handleMicropay(const SocketResponseData& response) {
+    SocketRequests::Entry entry;
+    if (!m_requests.take(response.uuid(), ACTION_MICROPAY, &entry)) {
+        qInfo("socket: payment answer for no waiting payment dropped: %s", qPrintable(response.uuid()));
+        return;
+    }
+    if (!entry.payData) {
+        qCritical("socket: answer of payment %s after its record was closed", qPrintable(entry.uuid));
+        return;
+    }
+    int status = 0;
+    if (!ReplyClassifier::readStatus(response.data(), &status)) {
+        // An answer whose status cannot be read is never taken for a payment's success.
+        Toast::showTip(ReplyClassifier::SERVER_ERROR_MESSAGE, 0, false);
+        emit KvUiManage::getInstance()->pay_network_error(ReplyClassifier::SERVER_ERROR_MESSAGE);
+        return;
+    }
     HttpResult result;
     variantMapToQObject(response.data(), &result);
-    if (result.status() == 0 || result.status() == -5) {
+    result.setStatus(status);
+    deliverPayment(&result, entry.payData);
+}
+
+void SocketAction::handleCouponStatic(const SocketResponseData& response) {
+    SocketRequests::Entry entry;
+    if (!m_requests.take(response.uuid(), ACTION_COUPON_STATIC, &entry) ||
+        !m_requests.isLatestCoupon(entry.uuid)) {
+        // Unknown, or an older calculation than the one on screen: not the current result.
+        qInfo("socket: calculation answer that nobody waits for dropped: %s", qPrintable(response.uuid()));
+        return;
+    }
+    int status = 0;
+    if (!ReplyClassifier::readStatus(response.data(), &status)) {
+        Toast::showTip(ReplyClassifier::SERVER_ERROR_MESSAGE, 0, false);
+        emit KvUiManage::getInstance()->calculate_coupon_fail();
+        return;
+    }
+    HttpResult result;
+    variantMapToQObject(response.data(), &result);
+    if (status == 0 || status == -5) {
         emit KvUiManage::getInstance()->calculate_coupon_fail();
         Toast::showTip(result.message(), 0, false);
-    } else if (result.status() == 1) {
+    } else if (status == 1) {
         emit KvUiManage::getInstance()->calculate_coupon_success(result.data(), true);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "SocketActionCode.h"
+#include "SocketRequests.h"
 
 #include <QAbstractSocket>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QNetworkProxy>
 #include <QObject>
@@ -44,6 +44,12 @@ struct SocketLinks {
 //
 // One instance per process, on the GUI thread; everything here runs there. The service's
 // certificate is always verified (system store plus the build's extra CA).
+//
+// Every request sent ends in exactly one outcome: its own answer (matched by uuid), or, when the
+// link fails first, its fallback (also after an acknowledgement: the answer is lost with the link
+// and the cashier must check whether the customer was charged). A connection attempt that does
+// not finish within the connect time-out is abandoned and retried; while the socket is not
+// logged in, payment notices are fetched over HTTPS.
 class SocketAction : public QObject {
     Q_OBJECT
 public:
@@ -54,21 +60,22 @@ public:
     void setBroadcastListLink(std::function<void(QPointer<BroadcastListResult> batch)> link);
     void setLogoutLink(std::function<void(bool confirmed)> link);
 
-    // Opens the socket unless it is connected. An attempt still under way is left to finish
-    // unless it has run longer than the connect time-out; then it is abandoned for a new one.
+    // Opens the socket unless it is connected. An attempt still under way is left to finish; one
+    // that runs longer than the connect time-out is abandoned and counts as a failed attempt.
     void connectSocket();
     // Sends the login with the logged-in user's access token; nothing while nobody is logged in.
     void sendLogin();
     // Sends a payment (ACTION_MICROPAY) or a discount calculation (ACTION_COUPON_STATIC) and
     // returns true; false, doing nothing, when the socket is not connected. onNetworkError runs
-    // at most once, when the link fails before the service has answered or acknowledged this
-    // request and no later request has replaced it.
+    // at most once, when the link fails before this request's answer arrived; for a payment only
+    // while its record is alive, for a calculation only while it is the newest one.
     bool sendRequest(QPointer<PayData> payData, int action, std::function<void()> onNetworkError);
     // Sends an envelope as a text frame, with a log line when log is true.
     void sendData(SocketBaseData& envelope, bool log);
     // With reconnect true: ends the login and starts (or continues) a retry cycle; keepSocket
     // false also aborts the socket. With reconnect false: the close of the logout, which aborts
-    // the socket and stops retrying until the next connectSocket.
+    // the socket, forgets the waiting requests (no fallback runs) and stops retrying and polling
+    // until the next connectSocket.
     void closeAndReconnect(bool reconnect, bool keepSocket);
     void stopPollTimer();
     // The proxy of the socket, used from its next open.
@@ -82,6 +89,8 @@ public:
     int reconnectCount() const { return m_reconnectCount; }
     bool isTimedReconnect() const { return m_isTimedReconnect; }
     QAbstractSocket::SocketState socketState() const { return m_socket.state(); }
+    bool isPolling() const { return m_pollTimer.isActive(); }
+    int waitingRequests() const { return m_requests.size(); }
 
 public slots:
     void onClientConnected();
@@ -95,35 +104,37 @@ private:
     SocketAction();
 
     void onReconnectTick();
+    void onConnectTimeout();
+    void startPolling();
     void onPollTick();
     void onSweepTick();
     // A link that ended: one retry cycle per connection attempt, and the fallback of an
     // unanswered request.
     void onLinkLost();
-    void runFallback();
-    void markAnswered();
+    // The link ended: every waiting request gets its fallback, once.
+    void failWaitingRequests();
     void logResponse(const QString& uuid, const QString& message) const;
     // The answer to a request that the service refused with an error code: the payment or the
     // calculation learns it failed.
     void answerRefusedRequest(const SocketResponseData& response);
+    void deliverPayment(HttpResult* result, QPointer<PayData> payData);
     void handleMicropay(const SocketResponseData& response);
     void handleCouponStatic(const SocketResponseData& response);
     void handleBroadcast(const SocketResponseData& response);
     void handleKicked(const SocketResponseData& response);
 
     QWebSocket m_socket;
-    QHash<QString, QPointer<PayData>> m_pendingRequests;
-    std::function<void()> m_requestCallback;
-    bool m_isAnswered = true;
+    SocketRequests m_requests;
     bool m_isTimedReconnect = false;
     int m_reconnectCount = 0;
     int m_heartCount = 0;
+    // Token refreshes started by a refused socket login since the last accepted one: one only.
+    int m_loginRefreshes = 0;
     // A cashier's login wants the socket open: set by connectSocket, cleared by the logout's close.
     bool m_wantConnected = false;
     // The failure of the current connection attempt has started its retry cycle already.
     bool m_failureHandled = false;
-    // Started at each open of the socket.
-    QElapsedTimer m_attemptClock;
+    QTimer m_connectTimer; // single shot: abandons an attempt that does not finish
     QTimer m_heartTimer;
     QTimer m_reconnectTimer;
     QTimer m_pollTimer;

@@ -1,9 +1,11 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
 // by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (floating window, payment controller, capture, hot keys) are recorders
-// filled into their CoreLinks; the login window that logout shows is watched as it shows.
+// that do not exist yet (floating window, payment controller) are recorders filled into their
+// CoreLinks; the hot keys are seen through the platform's fake, and the login window that logout
+// shows is watched as it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
+#include "ShownMessages.h"
 
 #include "capture/IdentityLogic.h"
 #include "core/CoreTimings.h"
@@ -11,6 +13,7 @@
 #include "core/LoginForm.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
+#include "model/settings/SettingShortCut.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
@@ -23,6 +26,7 @@
 #include "ui/Toast.h"
 
 #include "media/MediaPlayer.h"
+#include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "platform/fake/FakeSystem.h"
 
@@ -36,6 +40,7 @@
 namespace {
 
 constexpr int kKeepAliveMs = 100;
+constexpr int kF1 = 0x70;
 
 const QString kWeChatCode = QStringLiteral("130000000000000001");
 const QString kAlipayCode = QStringLiteral("280000000000000001");
@@ -121,14 +126,6 @@ QStringList loggedLines() {
     return g_logged;
 }
 
-QStringList toastTexts() {
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (Toast* toast = qobject_cast<Toast*>(widget))
-            texts << toast->text();
-    return texts;
-}
-
 } // namespace
 
 class TestInitLogic : public QObject {
@@ -146,14 +143,16 @@ private slots:
         CoreLinks& links = InitLogic::getInstance()->links;
         links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
         links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
-        links.setStartHotKeys([this]() {
-            m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
-                           .arg(hookInstalled())
-                           .arg(capturing())
-                           .arg(SocketAction::getInstance()->socketState());
+        m_program.fakes().hotKeys->setObserver([this](bool registering, int, int) {
+            if (registering) {
+                m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
+                               .arg(hookInstalled())
+                               .arg(capturing())
+                               .arg(SocketAction::getInstance()->socketState());
+            } else {
+                m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing());
+            }
         });
-        links.setStopHotKeys(
-            [this]() { m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing()); });
         links.setCloseFloatingWindow([this]() {
             m_calls << QStringLiteral("close floating hook:%1 capture:%2 login:%3")
                            .arg(hookInstalled())
@@ -172,6 +171,10 @@ private slots:
     void init() {
         QVERIFY(m_program.sandbox().control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
         ScanSettings().save();
+        // One saved hot key: F1 opens the checkout page.
+        SettingShortCut hotKeys;
+        hotKeys.setList({QVariantMap{{"keyText", "F1"}, {"nativeKey", kF1}, {"nativeMods", 0}, {"tag", 1}}});
+        QVERIFY(SettingHelper::save(&hotKeys));
         // Amount capture on, reading a POS control's text.
         InitLogic::initSettings();
         SettingIdentify* identify = CacheManage::getInstance()->settingIdentify;
@@ -196,6 +199,7 @@ private slots:
         QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
                                        QStringLiteral("controller"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
+        QVERIFY(m_program.fakes().hotKeys->isRegistered(kF1, 0));
         QVERIFY(m_program.waitForSocketLogin());
         CacheManage* cache = CacheManage::getInstance();
         QVERIFY(cache->settingCheckout && cache->settingPrint && cache->settingTemplate &&
@@ -343,6 +347,7 @@ private slots:
                                        QStringLiteral("close floating hook:0 capture:0 login:1"),
                                        QStringLiteral("login form socket:0")}));
         QVERIFY(!CacheManage::getInstance()->loginResult);
+        QVERIFY(m_program.fakes().hotKeys->registered().empty());
         QVERIFY(!SocketAction::getInstance()->isLogin);
         // The websocket stays closed.
         QTest::qWait(500);
@@ -453,7 +458,7 @@ private slots:
         QCOMPARE(loggedLines().count(startLine), 1);
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
-        QTRY_VERIFY(toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
+        QTRY_VERIFY(shown::toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
     }
 
 public:

@@ -1,4 +1,5 @@
 #include "PixmapUtil.h"
+#include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 
 #include <QBuffer>
@@ -87,6 +88,7 @@ private slots:
     void cleanup();
 
     void loadsPicture();
+    void loadsThroughTheGivenProxy();
     void failuresGiveNullPicture_data();
     void failuresGiveNullPicture();
     void silentServerTimesOut();
@@ -137,6 +139,26 @@ void TestLoadUrl::loadsPicture() {
     const auto result = load(server.url(QStringLiteral("/logo.png")));
     QCOMPARE(result->calls, 1);
     QCOMPARE(result->pixmap.size(), QSize(12, 8));
+}
+
+// With a proxy given, the picture comes through it: the host name below resolves nowhere but at
+// the proxy, which relays to the local server.
+void TestLoadUrl::loadsThroughTheGivenProxy() {
+    LocalWebServer server;
+    server.png = m_png;
+    QVERIFY(server.start());
+    Socks5Recorder socks(server.serverPort());
+    QVERIFY(socks.startListening());
+    PixmapUtil::setProxy(
+        QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), socks.port()));
+    const auto result =
+        load(QStringLiteral("http://logo.pelto.invalid:%1/logo.png").arg(server.serverPort()));
+    PixmapUtil::setProxy(QNetworkProxy(QNetworkProxy::DefaultProxy));
+    QVERIFY(socks.wait(10000));
+    QCOMPARE(result->calls, 1);
+    QCOMPARE(result->pixmap.size(), QSize(12, 8));
+    QVERIFY(socks.record().relayed);
+    QCOMPARE(socks.record().address, QByteArray("logo.pelto.invalid"));
 }
 
 void TestLoadUrl::failuresGiveNullPicture_data() {

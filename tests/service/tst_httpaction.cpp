@@ -6,6 +6,7 @@
 #include "model/MemberLevelData.h"
 #include "model/PayData.h"
 #include "model/PermissionResult.h"
+#include "model/SocketBaseData.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
 #include "service/CacheManage.h"
@@ -17,6 +18,7 @@
 #include "service/ReplyClassifier.h"
 #include "service/RequestSigner.h"
 #include "service/SessionCache.h"
+#include "ui/KvUiManage.h"
 
 #include "EncryptUtil.h"
 
@@ -24,11 +26,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 
 const QByteArray kListPath = "/api/Staff/userList";
+// Not fetched by a login: what the sandbox logs under it is the test's own.
+const QByteArray kNoticePath = "/api/Order/getBroadcast";
 
 // Log lines written while a capture is installed, from any thread.
 QMutex g_logMutex;
@@ -57,6 +62,14 @@ QString headerOf(const QJsonObject& entry, const QString& name) {
             return pair.at(1).toString();
     }
     return QString();
+}
+
+// A WeChat payment of amount with the customer's code.
+void fillPayment(PayData* payData, const char* code, const char* amount) {
+    payData->setAuthCode(QString::fromLatin1(code));
+    payData->setPayType(QStringLiteral("wx_pay"));
+    payData->setPayAmount(QString::fromLatin1(amount));
+    payData->setUnDiscountAmount(QString::fromLatin1(amount));
 }
 
 QStringList headerNames(const QJsonObject& entry) {
@@ -277,6 +290,17 @@ private slots:
         QTest::newRow("dropped connection")
             << kindFault("drop") << 0 << int(RESPONSE_NETWORK_ERROR) << 0
             << QStringLiteral("网络异常：") + CurlHelper::errorText(CURLE_GOT_NOTHING) << true << false;
+        // A status that is not a whole number within int range makes the reply unreadable.
+        auto rawFault = [](const QString& body) {
+            return QJsonObject{{"path", QString::fromLatin1(kListPath)}, {"kind", "raw"}, {"body", body}};
+        };
+        const QStringList unreadable{"true", "\"1\"", "0.6", "4294967297", "-4294967297", "null"};
+        for (const QString& status : unreadable)
+            QTest::newRow(qPrintable("status " + status))
+                << rawFault(QStringLiteral(R"({"status":%1,"message":"付","data":{}})").arg(status)) << 0
+                << int(RESPONSE_SERVER_ERROR) << 0 << serverError << true << false;
+        QTest::newRow("status 1.0") << rawFault(R"({"status":1.0,"message":"好"})") << 0
+                                    << int(RESPONSE_SUCCESS) << 1 << "好" << false << false;
         QJsonObject delay = kindFault("delay");
         delay.insert("delay_ms", 3000);
         QTest::newRow("time-out") << delay << 700 << int(RESPONSE_NETWORK_ERROR) << 0
@@ -447,6 +471,186 @@ private slots:
         QVERIFY(!m_action->isRefreshing());
     }
 
+    // A request belongs to the login it was made under: meeting an expired token or login after
+    // that login ended, it fails without a refresh, a repeat, the expired-login tip or a logout,
+    // and the sandbox sees it once, under the first token.
+    void requestOutlivesItsLogin_data() {
+        QTest::addColumn<QString>("nextLogin"); // empty: none
+        QTest::addColumn<QString>("expire");    // what the sandbox expires meanwhile; empty: nothing
+        QTest::newRow("logout, token expired") << QString() << "access";
+        QTest::newRow("logout, login ended") << QString() << "login";
+        QTest::newRow("logout and the same account again") << "admin" << QString();
+        QTest::newRow("logout and another account, token expired") << "cashier01"
+                                                                   << "access";
+    }
+    void requestOutlivesItsLogin() {
+        QFETCH(QString, nextLogin);
+        QFETCH(QString, expire);
+        login();
+        const QString firstToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+        const auto record = postHeldBack(kNoticePath);
+        SessionCache::closeAll(); // the logout, while the request is under way
+        if (!nextLogin.isEmpty())
+            login(nextLogin, false);
+        if (!expire.isEmpty())
+            QVERIFY(control("tokens", {{"expire", expire}}));
+
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTest::qWait(500);
+        QCOMPARE(record->calls.size(), 1);
+        QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
+        QCOMPARE(record->calls[0].data.message, HttpAction::LOGGED_OUT_MESSAGE);
+        QVERIFY(m_logouts.isEmpty());
+        QVERIFY(!messageShown());
+        QCOMPARE(SessionCache::isLoggedIn(), !nextLogin.isEmpty());
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 0);
+        const QJsonArray sent = m_sandbox.requests(QString::fromLatin1(kNoticePath));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(headerOf(sent[0].toObject(), QStringLiteral("accessToken")), firstToken);
+    }
+
+    // One refresh per request: a refresh that answers no token fails and keeps the old token; a
+    // repeat that meets an expired token again fails instead of refreshing once more.
+    void refreshIsBounded_data() {
+        QTest::addColumn<QJsonObject>("listFault");
+        QTest::addColumn<QJsonObject>("refreshFault");
+        QTest::addColumn<int>("listSends");
+        QTest::addColumn<bool>("tokenKept");
+        const QString refresh = QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH);
+        const QString list = QString::fromLatin1(kListPath);
+        const QJsonObject expired{{"path", list}, {"kind", "status"}, {"status", -1}};
+        QTest::newRow("refresh answers no token")
+            << expired
+            << QJsonObject{{"path", refresh},
+                           {"kind", "raw"},
+                           {"body", R"({"status":1,"data":{"accessTokenExpiresIn":7200}})"}}
+            << 1 << true;
+        QTest::newRow("refresh answers an empty token")
+            << expired
+            << QJsonObject{{"path", refresh},
+                           {"kind", "raw"},
+                           {"body", R"({"status":1,"data":{"accessToken":""}})"}}
+            << 1 << true;
+        QJsonObject twice = expired;
+        twice.insert("times", 2);
+        QTest::newRow("repeat meets -1 again") << twice << QJsonObject() << 2 << false;
+    }
+    void refreshIsBounded() {
+        QFETCH(QJsonObject, listFault);
+        QFETCH(QJsonObject, refreshFault);
+        QFETCH(int, listSends);
+        QFETCH(bool, tokenKept);
+        login();
+        const QByteArray oldToken = SessionCache::taskContext().accessToken;
+        QVERIFY(control("fault", listFault));
+        if (!refreshFault.isEmpty())
+            QVERIFY(control("fault", refreshFault));
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTest::qWait(500);
+        QCOMPARE(record->calls.size(), 1);
+        QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
+        QCOMPARE(record->calls[0].data.message, HttpAction::REFRESH_FAILED_MESSAGE);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(kListPath)).size(), listSends);
+        QCOMPARE(SessionCache::taskContext().accessToken == oldToken, tokenKept);
+        QVERIFY(SessionCache::isLoggedIn());
+        QVERIFY(m_logouts.isEmpty());
+        QVERIFY(!m_action->isRefreshing());
+    }
+
+    // A request sent with a token that a refresh replaced while it was under way is refused by
+    // the service as an ended login; it is sent once more with the new token, nobody is logged out.
+    void supersededTokenIsRepeatedNotLoggedOut() {
+        login();
+        const QString oldToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+        const auto record = postHeldBack(kListPath);
+        bool refreshed = false;
+        m_action->refreshToken([&refreshed]() { refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(refreshed, 10000);
+        const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+        QVERIFY(newToken != oldToken);
+
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QVERIFY(m_logouts.isEmpty());
+        QVERIFY(SessionCache::isLoggedIn());
+        QVERIFY(!messageShown());
+        const QJsonArray sent = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("status")).toInt(), -2);
+        QCOMPARE(headerOf(sent[0].toObject(), QStringLiteral("accessToken")), oldToken);
+        QCOMPARE(headerOf(sent[1].toObject(), QStringLiteral("accessToken")), newToken);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+    }
+
+    // A payment waiting for a token refresh is not sent again once its record is gone: the
+    // cashier has closed it, and a charge with nothing on screen must not happen.
+    void paymentWithoutItsRecordIsNotRepeated() {
+        login();
+        QVERIFY(control("fault", {{"path", "/api/Pay/v3Micropay"}, {"kind", "status"}, {"status", -1}}));
+        QVERIFY(control("fault", {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
+                                  {"kind", "delay"},
+                                  {"delay_ms", 800}}));
+        int results = 0;
+        m_action->hooks.onMicropayResult = [&results](HttpResult*, QPointer<PayData>) { ++results; };
+        QSignalSpy networkErrors(KvUiManage::getInstance(), &KvUiManage::pay_network_error);
+        QPointer<PayData> payData(new PayData);
+        fillPayment(payData, "134567890123456789", "5.00");
+        m_action->v3Micropay(payData, true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_action->isRefreshing(), 10000);
+        delete payData.data(); // the payment dialog closed
+        QTRY_VERIFY_WITH_TIMEOUT(!m_action->isRefreshing(), 10000);
+        QTest::qWait(500);
+        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/Pay/v3Micropay")).size(), 1);
+        QCOMPARE(results, 0);
+        QCOMPARE(networkErrors.size(), 0);
+        const QJsonArray trades =
+            m_sandbox.controlGet(QStringLiteral("trades")).value(QStringLiteral("trades")).toArray();
+        QVERIFY(trades.isEmpty());
+    }
+
+    // A payment reply whose status cannot be read is never taken for paid: the payment dialog
+    // hears of a server error, the payment controller of nothing.
+    void unreadablePaymentStatusIsNeverPaid() {
+        login();
+        QVERIFY(
+            control("fault", {{"path", "/api/Pay/v3Micropay"},
+                              {"kind", "raw"},
+                              {"process", true},
+                              {"body", R"({"status":0.6,"message":"","data":{"payStatus":"SUCCESS"}})"}}));
+        int results = 0;
+        m_action->hooks.onMicropayResult = [&results](HttpResult*, QPointer<PayData>) { ++results; };
+        QSignalSpy networkErrors(KvUiManage::getInstance(), &KvUiManage::pay_network_error);
+        PayData payData;
+        fillPayment(&payData, "134567890123456789", "5.00");
+        m_action->v3Micropay(&payData, true);
+        QTRY_COMPARE_WITH_TIMEOUT(networkErrors.size(), 1, 10000);
+        QCOMPARE(networkErrors[0][0].toString(), ReplyClassifier::SERVER_ERROR_MESSAGE);
+        QTest::qWait(200);
+        QCOMPARE(results, 0);
+    }
+
+    // Signatures written down once, computed outside both signers; the sandbox's own tests hold
+    // the same values, so client and sandbox cannot drift together.
+    void knownAnswerSignatures() {
+        const QByteArray key = "KnownAnswerKey-0123456789abcdefg";
+        const QByteArray uuid = "0123456789abcdef0123456789abcdef";
+        const SignedRequest request =
+            SignedRequest::make("{\"authCode\":\"130000000000000001\",\"payAmount\":\"1.00\",\"remark\":"
+                                "\"\\u6253\\u5305\"}",
+                                "3f2a9c", "abcdefghijklmnop", "1700000000000", uuid, key);
+        QCOMPARE(request.sign, QByteArray("905B686E8CC5144CCBFB8DC261C5FA85"));
+
+        SocketBaseData envelope(1007, QVariantMap{{"authCode", "130000000000000001"},
+                                                  {"payAmount", "1.00"},
+                                                  {"remark", QStringLiteral("打包")}});
+        envelope.setTimestamp(1700000000000LL);
+        envelope.setUuid(QString::fromLatin1(uuid));
+        QCOMPARE(envelope.computeSign(key), QStringLiteral("0101E8AF44A5BB6740821CCF88C3F753"));
+    }
+
     // Logged requests: two lines with the request's uuid, AES-encrypted, with the tokens of the
     // refresh exchange and the customer's payment code masked; unlogged requests write nothing.
     void logsMaskSecrets() {
@@ -459,10 +663,7 @@ private slots:
         }
         g_previousHandler = qInstallMessageHandler(captureMessage);
         PayData payData;
-        payData.setAuthCode(QStringLiteral("130000000000004321"));
-        payData.setPayType(QStringLiteral("wx_pay"));
-        payData.setPayAmount(QStringLiteral("1.00"));
-        payData.setUnDiscountAmount(QStringLiteral("1.00"));
+        fillPayment(&payData, "130000000000004321", "1.00");
         int payResults = 0;
         m_action->hooks.onMicropayResult = [&payResults](HttpResult*, QPointer<PayData>) { ++payResults; };
         m_action->v3Micropay(&payData, true);
@@ -512,6 +713,12 @@ private slots:
         QCOMPARE(LogMask::mask(escaped), QStringLiteral("{\"refreshToken\":\"***\",\"b\":2"));
         const QString truncated = QStringLiteral("{\"refreshToken\":\"trunc");
         QCOMPARE(LogMask::mask(truncated), QStringLiteral("{\"refreshToken\":\"***"));
+        // Inside a JSON text held as a string value the quotes are escaped.
+        const QString nested = QStringLiteral(
+            "{\"remark\":\"{\\\"authCode\\\":\\\"130000000000001234\\\",\\\"accessToken\\\":\\\"t\\\"}\"}");
+        QCOMPARE(LogMask::mask(nested),
+                 QStringLiteral(
+                     "{\"remark\":\"{\\\"authCode\\\":\\\"***1234\\\",\\\"accessToken\\\":\\\"***\\\"}\"}"));
     }
 
     // The update check goes to the check-update address itself, not below the base address.
@@ -528,10 +735,10 @@ private slots:
     }
 
 private:
-    void login() {
+    void login(const QString& username = QStringLiteral("admin"), bool clearLog = true) {
         bool done = false;
         bool ok = false;
-        m_action->login(QStringLiteral("admin"), QStringLiteral("123456"), QStringLiteral("200"),
+        m_action->login(username, QStringLiteral("123456"), QStringLiteral("200"),
                         [&done, &ok](bool success) {
                             done = true;
                             ok = success;
@@ -545,7 +752,34 @@ private:
                                      SessionCache::tradeSearchFilter() &&
                                      !SessionCache::memberLevelList().isEmpty(),
                                  10000);
-        QVERIFY(m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
+        if (clearLog)
+            QVERIFY(
+                m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
+    }
+
+    // Posts a request that the sandbox has received and holds back for 2.5 s (time for a logout
+    // and a new login meanwhile) before it checks and answers it.
+    std::shared_ptr<CallbackRecord> postHeldBack(const QByteArray& path) {
+        auto record = std::make_shared<CallbackRecord>();
+        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 2500}}))
+            qWarning("the sandbox refused the delay");
+        m_action->post(path, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        if (!QTest::qWaitFor([&]() { return m_sandbox.requests(QString::fromLatin1(path)).size() == 1; },
+                             10000))
+            qWarning("the request did not reach the sandbox");
+        return record;
+    }
+
+    bool control(const QString& path, const QJsonObject& body) {
+        return m_sandbox.control(path, body).value(QStringLiteral("ok")).toBool();
+    }
+
+    // A visible message dialog (the expired-login tip) on screen.
+    static bool messageShown() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(widget) && widget->isVisible())
+                return true;
+        return false;
     }
 
     void expireAccessAndSlowRefresh(int delayMs) {

@@ -1,4 +1,5 @@
 #include "EncryptUtil.h"
+#include "PixmapUtil.h"
 #include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
@@ -105,6 +106,10 @@ private slots:
                                  QByteArray::fromStdString(cache->requestContext().curlProxyUserPwd));
         QCOMPARE(QByteArray::fromStdString(forRequests.address), QByteArray::fromStdString(cache->curlProxy));
         QVERIFY(QNetworkProxy::applicationProxy().type() != QNetworkProxy::Socks5Proxy);
+        // Pictures from the service take the same way.
+        QCOMPARE(PixmapUtil::proxy().type(), QNetworkProxy::Socks5Proxy);
+        QCOMPARE(int(PixmapUtil::proxy().port()), int(socks.port()));
+        QCOMPARE(PixmapUtil::proxy().user(), QStringLiteral("bob"));
         QTcpSocket printerSocket;
         QVERIFY(printerSocket.proxy().type() != QNetworkProxy::Socks5Proxy);
 
@@ -125,6 +130,7 @@ private slots:
         saveProxy(false, QStringLiteral("127.0.0.1"), QStringLiteral("1"), QString(), QString());
         ProxyManage::applyProxy();
         QCOMPARE(SocketAction::getInstance()->proxy().type(), QNetworkProxy::NoProxy);
+        QCOMPARE(PixmapUtil::proxy().type(), QNetworkProxy::NoProxy);
         QCOMPARE(QByteArray::fromStdString(cache->curlProxy),
                  "127.0.0.1:" + QByteArray::number(socks.port()));
         QVERIFY(CurlProxy::fromSaved(false, QString(), QByteArray("a:1"), QByteArray()).address.empty());
@@ -228,6 +234,7 @@ private slots:
         button(dialog, "btnSave")->click();
         QTRY_VERIFY(guard.isNull());
         QCOMPARE(SocketAction::getInstance()->proxy().type(), QNetworkProxy::NoProxy);
+        QCOMPARE(PixmapUtil::proxy().type(), QNetworkProxy::NoProxy);
     }
 
 private:

@@ -13,16 +13,22 @@
 #include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
 #include "service/HttpAction.h"
+#include "service/ReplyClassifier.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 #include "ui/KvUiManage.h"
+#include "ui/MessageDialog.h"
 #include "ui/Toast.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -66,6 +72,13 @@ QJsonObject loginData(const QByteArray& baseUrl, const QByteArray& username) {
                      headers.list());
     const QJsonObject reply = QJsonDocument::fromJson(QByteArray::fromStdString(response)).object();
     return reply.value(QStringLiteral("data")).toObject();
+}
+
+// Log lines written while a capture is installed (all on the GUI thread here).
+QStringList g_logLines;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+    g_logLines << message;
 }
 
 // What the socket client handed to the rest of the program.
@@ -192,7 +205,7 @@ private slots:
     void payment_data() {
         QTest::addColumn<QJsonObject>("scenario");
         QTest::addColumn<QString>("interruption");
-        QTest::addColumn<int>("status"); // -99: the fallback runs; -98: neither answer nor fallback
+        QTest::addColumn<int>("status"); // -99: the fallback runs
         QTest::addColumn<QString>("message");
         QTest::newRow("answered") << QJsonObject() << QString() << 1 << QString();
         QTest::newRow("socket dropped before the answer")
@@ -200,7 +213,7 @@ private slots:
         QTest::newRow("closed cleanly before the answer")
             << QJsonObject{{"ack", false}, {"answer", false}} << QStringLiteral("close") << -99 << QString();
         QTest::newRow("acknowledged, then dropped")
-            << QJsonObject{{"answer", false}} << QStringLiteral("ack") << -98 << QString();
+            << QJsonObject{{"answer", false}} << QStringLiteral("ack") << -99 << QString();
         QTest::newRow("refused with an error code")
             << QJsonObject{{"request_errcode", 3}} << QString() << 0 << QStringLiteral("请求失败(3)");
     }
@@ -227,15 +240,13 @@ private slots:
             m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "close"}});
         }
         if (interruption == QLatin1String("ack")) {
-            // The service has the payment: a failure afterwards does not offer to pay again.
+            // The service has the payment, but its answer is lost with the link: the cashier
+            // is asked to check the customer's wallet before paying again.
             QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
             QTest::qWait(300);
             m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
-            QTRY_VERIFY_WITH_TIMEOUT(!socket()->isLogin, kWaitMs);
-            QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
-            QCOMPARE(fallbacks, 0);
-            QVERIFY(m_received.payments.isEmpty());
-        } else if (status == -99) {
+        }
+        if (status == -99) {
             QTRY_COMPARE_WITH_TIMEOUT(fallbacks, 1, kWaitMs);
             QVERIFY(m_received.payments.isEmpty());
             // The link comes back by itself.
@@ -254,6 +265,257 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
             QCOMPARE(fallbacks, 0);
         }
+        delete payData.data();
+    }
+
+    // A payment waiting on the socket ends in exactly one outcome, whatever else arrives first:
+    // its own answer, or its fallback once the link drops; an answer to another request (a
+    // calculation, a stray payment answer, an acknowledgement of another uuid) settles nothing.
+    void oneOutcomePerPayment_data() {
+        QTest::addColumn<QString>("before"); // what arrives before the link drops
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<int>("fallbacks");
+        QTest::newRow("nothing") << QString() << 0 << 1;
+        QTest::newRow("calculation answer") << "coupon" << 0 << 1;
+        QTest::newRow("stray payment answer") << "stray" << 0 << 1;
+        QTest::newRow("acknowledgement of another request") << "foreign ack" << 0 << 1;
+        QTest::newRow("its own acknowledgement") << "own ack" << 0 << 1;
+        QTest::newRow("its own answer") << "own answer" << 1 << 0;
+        QTest::newRow("record closed") << "closed" << 0 << 0;
+    }
+    void oneOutcomePerPayment() {
+        QFETCH(QString, before);
+        QFETCH(int, answers);
+        QFETCH(int, fallbacks);
+        connectAndLogin();
+        setScenario(QJsonObject{{"ack", false}, {"answer", false}});
+        QSignalSpy calculated(KvUiManage::getInstance(), &KvUiManage::calculate_coupon_success);
+        PayData coupon;
+        coupon.setMemberId(5001);
+        coupon.setPayAmount(QStringLiteral("30.00"));
+        QVERIFY(socket()->sendRequest(QPointer<PayData>(&coupon), ACTION_COUPON_STATIC, nullptr));
+        QPointer<PayData> payData(newPayment(QStringLiteral("12.00")));
+        int ran = 0;
+        QVERIFY(socket()->sendRequest(payData, ACTION_MICROPAY, [&ran] { ++ran; }));
+        QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
+        const QString couponUuid = lastUuid(QStringLiteral("action:1006"));
+        const QString paymentUuid = lastUuid(QStringLiteral("action:1007"));
+        const QString foreign = QString::fromLatin1(RandomUtil::getUUid());
+        const QJsonObject paid{
+            {"errCode", 0}, {"status", 1}, {"message", ""}, {"data", QJsonObject{{"tradeId", 9}}}};
+
+        if (before == QLatin1String("coupon")) {
+            sendEnvelope(ACTION_COUPON_STATIC, couponUuid, paid);
+            QTRY_COMPARE_WITH_TIMEOUT(calculated.size(), 1, kWaitMs);
+        } else if (before == QLatin1String("stray")) {
+            sendEnvelope(ACTION_MICROPAY, foreign, paid);
+        } else if (before == QLatin1String("foreign ack")) {
+            sendEnvelope(ACTION_REQUEST_ACK, foreign, QJsonObject{{"errCode", 0}});
+        } else if (before == QLatin1String("own ack")) {
+            sendEnvelope(ACTION_REQUEST_ACK, paymentUuid, QJsonObject{{"errCode", 0}});
+        } else if (before == QLatin1String("own answer")) {
+            sendEnvelope(ACTION_MICROPAY, paymentUuid, paid);
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+        } else if (before == QLatin1String("closed")) {
+            delete payData.data();
+        }
+        QTest::qWait(300);
+        m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}});
+        QTRY_VERIFY_WITH_TIMEOUT(!socket()->isLogin, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+        // A late answer on the new link finds the payment settled already.
+        sendEnvelope(ACTION_MICROPAY, paymentUuid, paid);
+        QTest::qWait(300);
+        QCOMPARE(m_received.payments.size(), answers);
+        QCOMPARE(ran, fallbacks);
+        QCOMPARE(socket()->waitingRequests(), 0);
+        delete payData.data();
+    }
+
+    // Only the newest calculation's answer is the current result; an older one's is dropped.
+    void staleCalculationAnswerIsDropped() {
+        connectAndLogin();
+        setScenario(QJsonObject{{"answer", false}});
+        QSignalSpy calculated(KvUiManage::getInstance(), &KvUiManage::calculate_coupon_success);
+        PayData first;
+        PayData second;
+        QVERIFY(socket()->sendRequest(QPointer<PayData>(&first), ACTION_COUPON_STATIC, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1006")), kWaitMs);
+        const QString older = lastUuid(QStringLiteral("action:1006"));
+        QVERIFY(socket()->sendRequest(QPointer<PayData>(&second), ACTION_COUPON_STATIC, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(lastUuid(QStringLiteral("action:1006")) != older, kWaitMs);
+        const QString newer = lastUuid(QStringLiteral("action:1006"));
+        const QJsonObject answer{
+            {"errCode", 0}, {"status", 1}, {"message", ""}, {"data", QJsonObject{{"n", 1}}}};
+        sendEnvelope(ACTION_COUPON_STATIC, older, answer);
+        QTest::qWait(300);
+        QCOMPARE(calculated.size(), 0);
+        sendEnvelope(ACTION_COUPON_STATIC, newer, answer);
+        QTRY_COMPARE_WITH_TIMEOUT(calculated.size(), 1, kWaitMs);
+    }
+
+    // A payment answer whose status is not a whole number within int range is never taken for
+    // paid: the payment dialog hears of a server error.
+    void unreadableAnswerStatus_data() {
+        QTest::addColumn<QJsonValue>("status");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("true") << QJsonValue(true) << false;
+        QTest::newRow("text 1") << QJsonValue(QStringLiteral("1")) << false;
+        QTest::newRow("0.6") << QJsonValue(0.6) << false;
+        QTest::newRow("2^32+1") << QJsonValue(4294967297.0) << false;
+        QTest::newRow("-(2^32+1)") << QJsonValue(-4294967297.0) << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("1.0") << QJsonValue(1.0) << true;
+    }
+    void unreadableAnswerStatus() {
+        QFETCH(QJsonValue, status);
+        QFETCH(bool, readable);
+        connectAndLogin();
+        setScenario(QJsonObject{{"answer", false}});
+        QSignalSpy networkErrors(KvUiManage::getInstance(), &KvUiManage::pay_network_error);
+        QPointer<PayData> payData(newPayment(QStringLiteral("7.00")));
+        int ran = 0;
+        QVERIFY(socket()->sendRequest(payData, ACTION_MICROPAY, [&ran] { ++ran; }));
+        QTRY_VERIFY_WITH_TIMEOUT(sandboxSaw(QStringLiteral("action:1007")), kWaitMs);
+        sendEnvelope(
+            ACTION_MICROPAY, lastUuid(QStringLiteral("action:1007")),
+            QJsonObject{{"errCode", 0}, {"status", status}, {"message", ""}, {"data", QJsonObject()}});
+        if (readable) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+            QCOMPARE(m_received.payments.first().status, 1);
+            QCOMPARE(networkErrors.size(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(networkErrors.size(), 1, kWaitMs);
+            QCOMPARE(networkErrors[0][0].toString(), ReplyClassifier::SERVER_ERROR_MESSAGE);
+            QVERIFY(m_received.payments.isEmpty());
+        }
+        QCOMPARE(ran, 0);
+        delete payData.data();
+    }
+
+    // No log line of a socket payment, sent, answered or refused, holds the customer's code or
+    // the token once decrypted.
+    void socketLogsMaskThePaymentCode() {
+        connectAndLogin();
+        const QString token = cache()->loginResult->accessToken();
+        g_logLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        QPointer<PayData> answered(newPayment(QStringLiteral("4.00")));
+        QVERIFY(socket()->sendRequest(answered, ACTION_MICROPAY, nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 1, kWaitMs);
+        setScenario(QJsonObject{{"request_errcode", 3}});
+        QPointer<PayData> refused(newPayment(QStringLiteral("5.00")));
+        refused->setAuthCode(QStringLiteral("130000000000000098"));
+        QVERIFY(socket()->sendRequest(refused, ACTION_MICROPAY, nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.payments.size(), 2, kWaitMs);
+        qInstallMessageHandler(previous);
+
+        QStringList plain;
+        for (const QString& line : g_logLines) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("^SOCKET:UUID=[0-9a-f]{32};(POST|RESPONSE)_DATA=(.*)$"))
+                    .match(line);
+            if (match.hasMatch())
+                plain << EncryptUtil::AesDecode(QString::fromLatin1(GlobalConst::AES_KEY), match.captured(2));
+            else
+                plain << line;
+        }
+        const QString all = plain.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("\"authCode\":\"***0099\"")), qPrintable(all));
+        QVERIFY(all.contains(QStringLiteral("\"authCode\":\"***0098\"")));
+        QVERIFY(all.contains(QStringLiteral("\"errCode\":3")));
+        QVERIFY(!all.contains(QStringLiteral("130000000000000099")));
+        QVERIFY(!all.contains(QStringLiteral("130000000000000098")));
+        QVERIFY(!all.contains(token));
+        delete answered.data();
+        delete refused.data();
+    }
+
+    // A handshake that never finishes (a proxy that accepts and stays silent) is abandoned after
+    // the connect time-out and retried; notices are polled over HTTPS meanwhile, and no longer
+    // once the socket login is accepted.
+    void stalledHandshakeIsAbandoned() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> held;
+        connect(&silent, &QTcpServer::newConnection, &silent, [&silent, &held] {
+            while (QTcpSocket* connection = silent.nextPendingConnection())
+                held.append(connection);
+        });
+        const SocketTimings shortened = SocketTimings::current();
+        SocketTimings stalling = shortened;
+        stalling.connectTimeoutMs = 400;
+        SocketTimings::set(stalling);
+        socket()->setProxy(
+            QNetworkProxy(QNetworkProxy::Socks5Proxy, QStringLiteral("127.0.0.1"), silent.serverPort()));
+
+        socket()->connectSocket();
+        QVERIFY(socket()->isPolling());
+        QTRY_VERIFY_WITH_TIMEOUT(held.size() >= 2, kWaitMs); // abandoned and tried again
+        QVERIFY(!socket()->isLogin);
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 1, kWaitMs);
+
+        // Direct again, with time enough for a real handshake.
+        SocketTimings::set(shortened);
+        socket()->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
+        QVERIFY(!socket()->isPolling());
+    }
+
+    // A socket login refused for an expired token refreshes it once; refused again, it does not
+    // refresh again, and notices keep coming over HTTPS.
+    void refusedLoginRefreshesOnce() {
+        setScenario(QJsonObject{{"login_errcode", 40001}, {"login_refusals", 5}});
+        socket()->connectSocket();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2, kWaitMs);
+        QTest::qWait(5 * kReconnectMs);
+        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1);
+        QCOMPARE(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2);
+        QVERIFY(!socket()->isLogin);
+        QVERIFY(socket()->isPolling());
+        QTRY_VERIFY_WITH_TIMEOUT(polls() >= 1, kWaitMs);
+    }
+
+    // A payment the service made while its socket answer was lost is charged once: the cashier
+    // is asked, pays again over HTTPS, and the service refuses the code it has just charged.
+    void lostSocketAnswerChargesOnce() {
+        connectAndLogin();
+        QPointer<SettingCheckout> setting(new SettingCheckout());
+        setting->setIsUseSocket(true);
+        cache()->settingCheckout = setting;
+        HttpAction* action = HttpAction::getInstance();
+        QList<int> httpResults;
+        QString refusal;
+        action->hooks.onMicropayResult = [&httpResults, &refusal](HttpResult* result, QPointer<PayData>) {
+            httpResults << result->status();
+            refusal = result->message();
+        };
+        QList<PayData*> closed;
+        action->hooks.closePayDialogKeepingData = [&closed](QPointer<PayData> payData) {
+            closed << payData.data();
+        };
+        setScenario(QJsonObject{{"drop_after_processing", true}});
+
+        QPointer<PayData> payData(newPayment(QStringLiteral("16.00")));
+        action->v3Micropay(payData, false);
+        MessageDialog* confirm = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((confirm = visibleMessageDialog()) != nullptr, kWaitMs);
+        QCOMPARE(closed, QList<PayData*>{payData.data()});
+        QVERIFY(m_received.payments.isEmpty());
+        confirm->findChild<QAbstractButton*>(QStringLiteral("btnConfirm"))->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(httpResults.size(), 1, kWaitMs);
+        QCOMPARE(httpResults.first(), 0);
+        QCOMPARE(refusal, QStringLiteral("付款码已使用，请顾客刷新付款码后重试"));
+        const QJsonArray trades =
+            m_sandbox.controlGet(QStringLiteral("trades")).value(QStringLiteral("trades")).toArray();
+        QCOMPARE(trades.size(), 1);
+        QCOMPARE(trades[0].toObject().value(QStringLiteral("channel")).toString(), QStringLiteral("wss"));
+        QCOMPARE(trades[0].toObject().value(QStringLiteral("codeTail")).toString(), QStringLiteral("0099"));
+        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/Pay/v3Micropay")).size(), 1);
+
+        cache()->settingCheckout = nullptr;
+        delete setting.data();
         delete payData.data();
     }
 
@@ -492,6 +754,43 @@ private:
     int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
 
     bool sandboxSaw(const QString& path) { return !m_sandbox.requests(path).isEmpty(); }
+
+    // The envelope uuid of the last request of that kind the sandbox received.
+    QString lastUuid(const QString& path) {
+        const QJsonArray requests = m_sandbox.requests(path);
+        return requests.isEmpty() ? QString()
+                                  : requests.last().toObject().value(QStringLiteral("uuid")).toString();
+    }
+
+    // A signed envelope from the service, as it stands.
+    void sendEnvelope(int action, const QString& uuid, const QJsonObject& data) {
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("ws"),
+                             QJsonObject{{"action", "send"},
+                                         {"envelope",
+                                          QJsonObject{{"action", action}, {"uuid", uuid}, {"data", data}}}})
+                    .value(QStringLiteral("ok"))
+                    .toBool());
+    }
+
+    static PayData* newPayment(const QString& amount) {
+        PayData* payData = new PayData();
+        payData->setAuthCode(QStringLiteral("130000000000000099"));
+        payData->setPayType(QStringLiteral("wx_pay"));
+        payData->setAmount(amount);
+        payData->setPayAmount(amount);
+        payData->setUnDiscountAmount(amount);
+        return payData;
+    }
+
+    static MessageDialog* visibleMessageDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            MessageDialog* dialog = qobject_cast<MessageDialog*>(widget);
+            if (dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
 
     static bool toastShown(const QString& text) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {

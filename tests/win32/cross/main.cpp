@@ -71,6 +71,10 @@ int runHelperRole(int argc, wchar_t** argv) {
         return 0;
     }
     if (role == L"--pos-window" && argc > 3) {
+        // --hold-hotkey <virtual key> <modifiers>: the POS holds that global hot key, registered
+        // before its window shows, for as long as it runs.
+        if (argc > 6 && std::wstring(argv[4]) == L"--hold-hotkey")
+            ::RegisterHotKey(nullptr, 1, static_cast<UINT>(number(6, 0)), static_cast<UINT>(number(5, 0)));
         createPosWindow(argv[2], argv[3]);
         MSG message;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 60000, nullptr); // never outlives the test run

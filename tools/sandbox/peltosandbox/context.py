@@ -57,6 +57,9 @@ class Context:
         self.log = RequestLog()
         self.replay = ReplayGuard(settings.max_clock_skew)
         self.hub = None  # the websocket hub, set by the server
+        # the client request whose operation runs now: channel, path, uuid, nonce (payments
+        # keep it with the trade they make); None between requests
+        self.current_request = None
         self.https_port = settings.https_port
         self.wss_port = settings.wss_port
         self.control_port = settings.control_port

@@ -10,6 +10,7 @@ import zipfile
 
 from aiohttp import web
 
+from . import amounts
 from .scenarios import ScenarioError
 from .updates import UpdateError
 
@@ -207,6 +208,28 @@ async def upload_entry(request):
     return ok({"name": name, "size": len(data), "text": data.decode("utf-8", "replace")})
 
 
+async def trades(request):
+    """The trades made since the last reset, oldest first, each with the client request that
+    made it: a test counts the charges of one payment code and ties each to its request."""
+    ctx = _ctx(request)
+    listing = []
+    for t in ctx.store.new_trades():
+        origin = t.origin or {}
+        listing.append({
+            "tradeId": t.trade_id,
+            "channel": origin.get("channel", "control"),
+            "path": origin.get("path", ""),
+            "uuid": origin.get("uuid", ""),
+            "nonce": origin.get("nonce", ""),
+            "codeTail": origin.get("codeTail", ""),
+            "payType": t.pay_type,
+            "payStatus": t.pay_status,
+            "amount": amounts.text(t.income_amount),
+            "user": t.staff.username,
+        })
+    return ok({"trades": listing})
+
+
 async def trade(request):
     ctx = _ctx(request)
     try:
@@ -256,6 +279,7 @@ def make_app(ctx):
     r.add_post("/control/update", update)
     r.add_get("/control/uploads", uploads)
     r.add_get("/control/uploads/{upload_id}/entry", upload_entry)
+    r.add_get("/control/trades", trades)
     r.add_get("/control/trades/{trade_id}", trade)
     r.add_get("/control/members/{member_id}", member)
     return app

@@ -292,6 +292,9 @@ class Trade:
     polls_left: int = 0
     final_state: str = "SUCCESS"
     queries: int = 0
+    # the client request that made the trade (channel, path, uuid, nonce, code's last four);
+    # None for the demo trades and the notices of the control endpoint
+    origin: Optional[dict] = None
 
     def refunded(self):
         return sum((r.amount for r in self.refunds if r.status == 1), ZERO)

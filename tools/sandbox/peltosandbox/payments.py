@@ -272,14 +272,24 @@ def _wallet_short(member, pay_amount, income):
     return -4, "会员余额不足，可使用微信扣款", pay_result_json(w, member)
 
 
-def micropay(store, scenario, session, body):
+# a payment code that made a trade in one of these states may not pay again at once
+CODE_SPENT_STATES = ("SUCCESS", "OPERATE_SUCCESS", "OPERATE_SETTLING", "NOTPAY", "USERPAYING")
+
+
+def micropay(store, scenario, session, body, origin=None):
+    """A payment. origin describes the client request (channel, path, uuid, nonce); the trade
+    keeps it, with the last four characters of the payment code, for the control listing."""
     try:
-        return _micropay(store, scenario, session, body)
+        status, message, data = _micropay(store, scenario, session, body, origin)
     except PayError as e:
         return 0, str(e), {}
+    trade = store.trade(data.get("tradeId")) if isinstance(data, dict) else None
+    if trade is not None and trade.pay_status in CODE_SPENT_STATES and trade.pos_type != 4:
+        store.note_code_use(body.get("authCode"), trade.trade_id)
+    return status, message, data
 
 
-def _micropay(store, scenario, session, body):
+def _micropay(store, scenario, session, body, origin):
     pay_amount = get_amount(body, "payAmount")
     undiscount = get_amount(body, "unDiscountAmount", allow_empty=True)
     if pay_amount <= 0 or pay_amount > amounts.MAX_AMOUNT:
@@ -311,8 +321,9 @@ def _micropay(store, scenario, session, body):
     if outcome == "status":
         return sw["status"], sw["message"] or "支付异常", {}
 
+    origin = dict(origin, codeTail=auth[-4:]) if origin is not None else None
     if pos_type == 4:
-        return _complete_preauth(store, body, operator, pay_amount, undiscount, remark)
+        return _complete_preauth(store, body, operator, pay_amount, undiscount, remark, origin)
 
     if pay_type != "cash":
         if not auth:
@@ -323,6 +334,9 @@ def _micropay(store, scenario, session, body):
         if pay_type in SCANNED_TYPES and pay_type != code_type and \
                 not (pay_type == "member_wallet" and member_id):
             raise PayError("付款码与支付方式不符")
+        if store.code_used_within(auth, sw["reuse_window_ms"]) is not None:
+            # a payment sent twice shows here: the customer is charged once
+            raise PayError("付款码已使用，请顾客刷新付款码后重试")
 
     member = store.member_by_id(member_id) if member_id else store.member_by_code(auth)
     if member_id and member is None:
@@ -346,7 +360,7 @@ def _micropay(store, scenario, session, body):
         outcome, sw = "pending", dict(sw, polls=3, final="SUCCESS", pending_state="USERPAYING")
 
     common = dict(module=module, pos_type=pos_type, remark=remark, code_id=code_id,
-                  sn=session.bind_code, no_discount=undiscount)
+                  sn=session.bind_code, no_discount=undiscount, origin=origin)
     if pay_type == "union_online" or pay_type == "union_offline":
         common["card_num"] = "6222********%s" % (auth[-4:] if auth else "0000")
 
@@ -399,7 +413,7 @@ def _micropay(store, scenario, session, body):
     return 1, "支付成功", pay_result_json(trade)
 
 
-def _complete_preauth(store, body, operator, pay_amount, undiscount, remark):
+def _complete_preauth(store, body, operator, pay_amount, undiscount, remark, origin):
     old = store.trade(get_int(body, "oldTradeId"))
     if old is None or old.pos_type != 2:
         raise PayError("预授权流水不存在")
@@ -411,7 +425,8 @@ def _complete_preauth(store, body, operator, pay_amount, undiscount, remark):
         raise PayError("消费金额不能大于预授权金额")
     trade = store.new_trade(operator, old.pay_type, "SUCCESS", pay_amount, pay_amount,
                             pos_type=4, relevance_trade_id=old.trade_id, member=old.member,
-                            remark=remark, no_discount=undiscount, card_num=old.card_num)
+                            remark=remark, no_discount=undiscount, card_num=old.card_num,
+                            origin=origin)
     old.relevance_pos_type = 4
     old.relevance_trade_id = trade.trade_id
     return 1, "预授权完成", pay_result_json(trade)

@@ -18,7 +18,7 @@ from aiohttp import web
 from . import demo_data, payments, stats
 from .context import redact
 from .payments import PayError, get_int, get_text
-from .scenarios import omitted_login_members
+from .scenarios import PROCESSING_KINDS, omitted_login_members
 from .signing import SignatureError, dumps, verify_rest
 
 log = logging.getLogger("sandbox.rest")
@@ -187,7 +187,7 @@ def op_check_update(ctx, session, body):
 
 
 def op_micropay(ctx, session, body):
-    return payments.micropay(ctx.store, ctx.scenario, session, body)
+    return payments.micropay(ctx.store, ctx.scenario, session, body, origin=ctx.current_request)
 
 
 def op_coupon_static(ctx, session, body):
@@ -408,6 +408,9 @@ def _fault_response(request, rule, processed_text=None):
                             status=rule.http_status, content_type="application/json")
     if rule.kind == "status":
         return json_response(reply_text(rule.status, rule.message or "服务繁忙", {}))
+    if rule.kind == "raw":
+        return web.Response(body=rule.body.encode("utf-8"), status=rule.http_status,
+                            content_type="application/json")
     return None
 
 
@@ -421,14 +424,16 @@ async def api(request):
     rule = ctx.scenario.take_fault(path)
     if rule is not None:
         entry["fault"] = rule.kind
-        delay += rule.delay_ms
+        if rule.kind not in PROCESSING_KINDS:  # those wait after handling the request
+            delay += rule.delay_ms
     if delay:
         await asyncio.sleep(delay / 1000.0)
     if rule is not None and rule.kind == "drop" and not rule.process:
         entry["verdict"] = "dropped"
         _abort(request)
         return web.Response(status=500)
-    if rule is not None and rule.kind in ("html", "http500", "empty", "status") and not rule.process:
+    if rule is not None and rule.kind in ("html", "http500", "empty", "status", "raw") \
+            and not rule.process:
         entry["verdict"] = "fault"
         return _fault_response(request, rule)
 
@@ -449,10 +454,15 @@ async def api(request):
             session = _session_for(ctx, request.headers) if operation[1] else None
             if session is None and operation[1] is False and request.headers.get("accessToken"):
                 session, _ = ctx.store.check_access(request.headers.get("accessToken"))
+            ctx.current_request = {"channel": "https", "path": path,
+                                   "uuid": request.headers.get("uuid", ""),
+                                   "nonce": request.headers.get("nonceStr", "")}
             try:
                 status, message, data = operation[0](ctx, session, body)
             except PayError as e:
                 status, message, data = 0, str(e), {}
+            finally:
+                ctx.current_request = None
     except SignatureError as e:
         entry["verdict"] = str(e)
         status, message, data = 0, str(e), {}
@@ -466,6 +476,18 @@ async def api(request):
 
     entry["status"] = status
     text = reply_text(status, message, data)
+    if rule is not None and rule.kind == "late":
+        # handled; the reply leaves after the delay, when a client may have given up on it
+        entry["verdict"] = "answered late"
+        await asyncio.sleep(rule.delay_ms / 1000.0)
+        return json_response(text)
+    if rule is not None and rule.kind == "lost":
+        # handled; the connection stays silent for the delay, then closes without a reply
+        entry["verdict"] = "lost after processing"
+        if rule.delay_ms:
+            await asyncio.sleep(rule.delay_ms / 1000.0)
+        _abort(request)
+        return web.Response(status=500)
     if rule is not None and (rule.kind == "truncated" or rule.process):
         if rule.kind == "drop":
             entry["verdict"] = "dropped after processing"

@@ -13,7 +13,10 @@ COUPON_OUTCOMES = ("auto", "fail", "status")
 FINAL_STATES = ("SUCCESS", "PAYERROR", "CLOSED")
 PENDING_STATES = ("USERPAYING", "NOTPAY")
 HEARTBEAT_REPLIES = ("text", "envelope", "none")
-FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status")
+FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status", "late", "lost",
+               "raw")
+# kinds that always handle the request first and only then lose or delay its reply
+PROCESSING_KINDS = ("late", "lost")
 DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
 # The members of a login reply that login.omit may leave out.
 LOGIN_MEMBERS = ("userInfo", "shopInfo", "agentInfo", "merchantInfo", "oemInfo",
@@ -29,6 +32,7 @@ DEFAULTS = {
         "status": 0,              # outcome "status": the status member to answer with
         "message": "",            # outcome "fail"/"status": the message
         "times": 0,               # payments this applies to before "auto" comes back; 0: all
+        "reuse_window_ms": 60000, # a payment code that made a trade is refused this long; 0: never
     },
     # discount calculations of member checkout
     "coupon": {"outcome": "auto", "status": 0, "message": ""},
@@ -41,8 +45,10 @@ DEFAULTS = {
         "answer": True,           # send the result of 1006/1007
         "answer_delay_ms": 0,
         "login_errcode": 0,       # answer logins with this error code in data (0: normal)
+        "login_refusals": 1,      # how many logins login_errcode refuses before it clears
         "request_errcode": 0,     # answer 1006/1007 with this error code in data (0: normal)
         "drop_on_request": False, # abort the connection when a 1006/1007 arrives
+        "drop_after_processing": False,  # handle the next 1006/1007, then abort before the answer
     },
     # QR login: codes scanned after N polls and confirmed two polls later (0: by the control
     # endpoint only); the seconds a new code lives (its expireIn)
@@ -69,6 +75,7 @@ class FaultRule:
     kind: str = "status"
     status: int = 0
     message: str = ""
+    body: str = ""
     delay_ms: int = 0
     times: int = 1
     process: bool = False
@@ -116,7 +123,10 @@ def _validate(state):
     for value, allowed, name in checks:
         if value not in allowed:
             raise ScenarioError("%s must be one of %s" % (name, ", ".join(allowed)))
-    if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0:
+    if state["ws"]["login_refusals"] < 1:
+        raise ScenarioError("ws.login_refusals must be 1 or more")
+    if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0 \
+            or state["pay"]["reuse_window_ms"] < 0:
         raise ScenarioError("counts must not be negative")
     if state["qr"]["expire_in"] < 1:
         raise ScenarioError("qr.expire_in must be at least 1")
@@ -174,8 +184,8 @@ class Scenario:
             raise ScenarioError("a fault must be a JSON object")
         rule = FaultRule()
         for key, value in spec.items():
-            if key not in ("path", "kind", "status", "message", "delay_ms", "times", "process",
-                           "http_status"):
+            if key not in ("path", "kind", "status", "message", "body", "delay_ms", "times",
+                           "process", "http_status"):
                 raise ScenarioError("unknown fault member %s" % key)
             _check_type("fault." + key, getattr(rule, key), value)
             setattr(rule, key, value)

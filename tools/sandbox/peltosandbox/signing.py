@@ -80,10 +80,7 @@ def verify_rest(headers, body_for_sign, key, max_skew, replay=None, update_check
     """
     values = {}
     for name in REST_HEADERS:
-        if name == "accessToken" and name not in headers:
-            # libcurl leaves out a header whose value is empty: nobody is logged in
-            values[name] = ""
-            continue
+        # every header must be there, accessToken too: nobody logged in sends it empty
         if name not in headers:
             raise SignatureError("缺少请求头%s" % name)
         values[name] = headers[name]

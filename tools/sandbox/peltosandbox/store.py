@@ -96,8 +96,10 @@ class Store:
         self.kick_echoes = []
         self.uploads = []
         self.desk_bindings = {}
+        self.code_uses = {}  # payment code: (time it made a trade, trade id)
         now = self.now_dt()
         demo_data.seed_trades(self, now)
+        self.first_new_trade = self._next_trade  # trades from here on were made after the reset
         self._seed_handover_records(now)
 
     def _seed_handover_records(self, now):
@@ -242,6 +244,23 @@ class Store:
 
     def trade(self, trade_id):
         return self.trades.get(trade_id)
+
+    def new_trades(self):
+        """The trades made since the last reset (the demo trades aside), oldest first."""
+        return [t for tid, t in sorted(self.trades.items()) if tid >= self.first_new_trade]
+
+    # -- payment codes ---------------------------------------------------------------------------
+
+    def code_used_within(self, code, window_ms):
+        """The trade id of a payment this code made within the last window_ms, or None."""
+        use = self.code_uses.get(code)
+        if not code or not window_ms or use is None:
+            return None
+        return use[1] if (self.clock() - use[0]) * 1000 < window_ms else None
+
+    def note_code_use(self, code, trade_id):
+        if code:
+            self.code_uses[code] = (self.clock(), trade_id)
 
     # -- shifts ----------------------------------------------------------------------------------
 

@@ -163,7 +163,9 @@ class SocketHub:
         sw = ctx.scenario["ws"]
         if sw["login_errcode"]:
             code = sw["login_errcode"]
-            sw["login_errcode"] = 0  # one login only
+            sw["login_refusals"] -= 1
+            if sw["login_refusals"] < 1:  # that many logins only
+                sw["login_errcode"], sw["login_refusals"] = 0, 1
             entry["verdict"] = "login refused %d" % code
             await self.send_envelope(conn, ACTION_LOGIN,
                                      {"errCode": code, "errMsg": "登录失败(%d)" % code}, uuid)
@@ -217,12 +219,27 @@ class SocketHub:
         if sw["answer_delay_ms"]:
             await asyncio.sleep(sw["answer_delay_ms"] / 1000.0)
         if action == ACTION_MICROPAY:
-            status, message, result = payments.micropay(ctx.store, ctx.scenario, session, data)
+            origin = {"channel": "wss", "path": "action:%d" % action, "uuid": uuid, "nonce": ""}
+            status, message, result = payments.micropay(ctx.store, ctx.scenario, session, data,
+                                                        origin=origin)
         else:
             status, message, result = payments.coupon_static(ctx.store, ctx.scenario, session, data)
         entry["status"] = status
+        if sw["drop_after_processing"]:
+            sw["drop_after_processing"] = False  # one request only
+            entry["verdict"] = "dropped after processing"
+            self.abort(conn)
+            await self.report_lost_answer(result)
+            return
         await self.send_envelope(conn, action, {"status": status, "message": message,
                                                 "data": result}, uuid)
+
+    async def report_lost_answer(self, result):
+        """A payment whose answer never left: its trade is announced like any paid trade, as a
+        notice that waits for the HTTP poll (the client's socket is gone)."""
+        trade_id = result.get("tradeId") if isinstance(result, dict) else None
+        if trade_id and self.ctx.store.trade(trade_id) is not None:
+            await self.push(self.make_notices({"tradeIds": [trade_id]}), via="http")
 
     def on_ack(self, conn, data, entry):
         task_id, ids = data.get("taskId"), data.get("broadcastList")

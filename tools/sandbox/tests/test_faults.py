@@ -40,6 +40,15 @@ def test_reply_faults(sb, token, fault, check):
     assert json.loads(body)["status"] == 1
 
 
+@pytest.mark.parametrize("body", ['{"status":true,"message":"","data":{}}',
+                                  '{"status":4294967297}', "not json at all", ""])
+def test_raw_reply_is_sent_as_given(sb, token, body):
+    sb.ctl("/control/fault", {"path": PATH, "kind": "raw", "body": body})
+    status, reply = call(sb, token)
+    assert status == 200 and reply == body.encode()
+    assert sb.control("GET", "/control/requests?path=" + PATH)[1]["requests"][-1]["status"] is None
+
+
 def test_truncated_reply_is_the_real_reply_cut_short(sb, token):
     sb.ctl("/control/fault", {"path": PATH, "kind": "truncated"})
     status, body = call(sb, token)

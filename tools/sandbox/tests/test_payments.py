@@ -5,6 +5,7 @@ import pytest
 WX = "134567890123456789"         # an anonymous WeChat code
 ZHANG_WX = "130000000000000001"   # linked to member 张三 (5001: balance 200, 1500 points)
 LISI_WALLET = "163600000000000002"  # member 李四's wallet code (balance 5.00)
+WX2 = "134567890123456790"        # another anonymous WeChat code
 
 
 def pay_body(**kw):
@@ -82,7 +83,8 @@ def test_outcome_switch_applies_the_set_number_of_times(sb, token):
     sb.ctl("/control/scenario", {"pay": {"outcome": "status", "status": -3}})
     assert pay(sb, token)["status"] == -3
     sb.ctl("/control/scenario", {"pay": {"outcome": "deposit"}})
-    assert pay(sb, token)["data"]["payStatus"] == "OPERATE_SETTLING"
+    # the code paid a moment ago may not pay again: the customer shows a fresh one
+    assert pay(sb, token, authCode=WX2)["data"]["payStatus"] == "OPERATE_SETTLING"
 
 
 def test_member_found_then_member_checkout_with_coupons_points_and_wallet(sb, token):
@@ -184,7 +186,7 @@ def test_preauthorisation_completion_and_revocation(sb, token):
                 oldTradeId=tid)
     assert again["message"] == "该预授权已消费"
 
-    other = pay(sb, token, authCode="6212345678901234567", payType="union_online",
+    other = pay(sb, token, authCode="6212345678901234568", payType="union_online",
                 payAmount="100.00", posType=2)["data"]["tradeId"]
     r = sb.post("/api/Pay/refund", {"tradeId": other, "refundFee": "100.00", "fromType": "pc_v3",
                                     "payType": "union_online", "remark": "", "cardCheck": 0}, token)

@@ -97,11 +97,12 @@ def test_bad_signature_or_headers_are_refused(sb, case, message):
     assert r == {"status": 0, "message": message, "data": {}}
 
 
-def test_a_missing_access_token_header_counts_as_empty(sb):
-    # libcurl sends no header for "accessToken:" with an empty value
+def test_a_missing_access_token_header_is_refused(sb):
+    # nobody logged in still sends the header, with an empty value
     text = compact(LOGIN)
     r = post_with(sb, _drop(signed_headers(text, token=""), "accessToken"), text)
-    assert r["status"] == 1
+    assert r == {"status": 0, "message": "缺少请求头accessToken", "data": {}}
+    assert post_with(sb, signed_headers(text, token=""), text)["status"] == 1
 
 
 def test_a_replayed_request_is_refused(sb):
@@ -173,3 +174,30 @@ def test_payload_text_that_looks_like_a_sign_member_is_signed_like_any_other(sb)
 
     reply = sb.ws_run(run)
     assert reply["action"] == 1000 and reply["data"]["errCode"] == 0
+
+
+# Signatures written down once, computed outside both signers: the client's C++ tests hold the
+# same values, so neither side can drift together with the other.
+KNOWN_KEY = "KnownAnswerKey-0123456789abcdefg"
+KNOWN_UUID = "0123456789abcdef0123456789abcdef"
+KNOWN_BODY = '{"authCode":"130000000000000001","payAmount":"1.00","remark":"\\u6253\\u5305"}'
+KNOWN_REST_SIGN = "905B686E8CC5144CCBFB8DC261C5FA85"
+KNOWN_ENVELOPE_DATA = {"authCode": "130000000000000001", "payAmount": "1.00", "remark": "打包"}
+KNOWN_ENVELOPE_SIGN = "0101E8AF44A5BB6740821CCF88C3F753"
+
+
+def test_known_answer_signatures():
+    from peltosandbox import signing
+    assert signing.rest_sign("3f2a9c", "pc_v3", "3.1.2", "zh-cn", "abcdefghijklmnop",
+                             "1700000000000", KNOWN_UUID, KNOWN_BODY, KNOWN_KEY) == KNOWN_REST_SIGN
+    headers = dict(signed_headers(KNOWN_BODY, "3f2a9c", key=KNOWN_KEY, timestamp="1700000000000",
+                                  uuid=KNOWN_UUID, nonce_str="abcdefghijklmnop"))
+    assert headers["sign"] == KNOWN_REST_SIGN
+
+    text = signing.make_envelope(1007, KNOWN_ENVELOPE_DATA, KNOWN_KEY, KNOWN_UUID,
+                                 timestamp=1700000000000)
+    assert json.loads(text)["sign"] == KNOWN_ENVELOPE_SIGN
+    assert signing.verify_envelope(text, KNOWN_KEY)["data"] == KNOWN_ENVELOPE_DATA
+    own, _ = sign_envelope(1007, KNOWN_ENVELOPE_DATA, key=KNOWN_KEY, uuid=KNOWN_UUID,
+                           timestamp=1700000000000)
+    assert own == text

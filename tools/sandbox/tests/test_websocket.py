@@ -83,6 +83,8 @@ def test_login_refusals(sb, token):
     sb.ctl("/control/scenario", {"ws": {"login_errcode": 40003}})
     assert sb.ws_run(login_code(fresh)) == 40003
     assert sb.ws_run(login_code(fresh)) == 0  # applies to one login only
+    sb.ctl("/control/scenario", {"ws": {"login_errcode": 40001, "login_refusals": 2}})
+    assert [sb.ws_run(login_code(fresh)) for _ in range(3)] == [40001, 40001, 0]
 
 
 def test_payment_over_the_socket_is_acknowledged_then_answered(sb, token):

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the program tells the cashier on screen: the toasts and the message dialogs. For tests
+// that link the program's library (header only: the support library does not).
+
+#include "ui/MessageDialog.h"
+#include "ui/Toast.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QList>
+#include <QStringList>
+
+namespace shown {
+
+// Every toast still in existence, in the order of the top-level widgets.
+inline QStringList toastTexts() {
+    QStringList texts;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (Toast* toast = qobject_cast<Toast*>(widget))
+            texts << toast->text();
+    return texts;
+}
+
+// Deletes every toast, so that the next step sees only its own.
+inline void deleteToasts() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Toast*>(widget))
+            delete widget;
+}
+
+// The message dialogs on screen.
+inline QList<MessageDialog*> messageDialogs() {
+    QList<MessageDialog*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<MessageDialog*>(widget))
+            if (dialog->isVisible())
+                dialogs << dialog;
+    return dialogs;
+}
+
+// Their messages.
+inline QStringList messageTexts() {
+    QStringList texts;
+    for (MessageDialog* dialog : messageDialogs())
+        if (QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("lbMsg")))
+            texts << label->text();
+    return texts;
+}
+
+} // namespace shown
