@@ -52,6 +52,16 @@ struct Answers {
     }
 };
 
+QStringList sorted(QStringList texts) {
+    texts.sort();
+    return texts;
+}
+
+// The toasts on screen, in no particular order (top-level widgets come unordered).
+QStringList sortedToasts() {
+    return sorted(toastTexts());
+}
+
 PermissionDialog* openDialog() {
     PermissionDialog* found = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -82,6 +92,7 @@ private slots:
         QVERIFY(CacheManage::getInstance()->permissionResult && CacheManage::getInstance()->userResult);
         QVERIFY(m_program.sandbox().control(QStringLiteral("requests"), {}, "DELETE").value("ok").toBool());
         closeToastsAndDialogs();
+        m_answers.given.clear();
     }
 
     void cleanup() {
@@ -90,9 +101,8 @@ private slots:
     }
 
     void heldKeyIsGrantedAtOnce() {
-        Answers answers;
-        QVERIFY(PermissionManage::check(kTradeListKey, answers.callback()));
-        QCOMPARE(answers.given, QList<bool>{true});
+        QVERIFY(PermissionManage::check(kTradeListKey, m_answers.callback()));
+        QCOMPARE(m_answers.given, QList<bool>{true});
         QVERIFY(!openDialog());
         QVERIFY(PermissionManage::check(kTradeListKey, nullptr)); // no callback: nothing to call
     }
@@ -138,19 +148,17 @@ private slots:
         } else if (situation == QLatin1String("no user")) {
             delete cache->loginResult->userInfoObject().data();
         }
-        Answers answers;
-        QVERIFY(!PermissionManage::check(key, answers.callback()));
-        QCOMPARE(answers.given, QList<bool>{false});
+        QVERIFY(!PermissionManage::check(key, m_answers.callback()));
+        QCOMPARE(m_answers.given, QList<bool>{false});
         QVERIFY(!openDialog());
-        QTRY_COMPARE(toastTexts(), toasts);
+        QCOMPARE(sortedToasts(), sorted(toasts));
     }
 
     // An "operate" key the cashier lacks: the dialog, and no answer until it closes. Esc answers
     // false once and sends nothing.
     void dialogClosedWithoutConfirming() {
-        Answers answers;
-        QVERIFY(!PermissionManage::check(QStringLiteral("pay_refund"), answers.callback()));
-        QVERIFY(answers.given.isEmpty());
+        QVERIFY(!PermissionManage::check(QStringLiteral("pay_refund"), m_answers.callback()));
+        QVERIFY(m_answers.given.isEmpty());
         PermissionDialog* dialog = openDialog();
         QVERIFY(dialog);
         QVERIFY(!dialog->isModal());
@@ -165,7 +173,7 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(alive.isNull());
         LoggedInFixture::settle();
-        QCOMPARE(answers.given, QList<bool>{false});
+        QCOMPARE(m_answers.given, QList<bool>{false});
         QVERIFY(m_program.sandbox().requests(QStringLiteral("/api/Staff/verifyUserPermission")).isEmpty());
     }
 
@@ -190,8 +198,7 @@ private slots:
         for (const QPointer<UserInfo>& user : staffList)
             passwordsBefore << user->password();
 
-        Answers answers;
-        PermissionManage::check(QStringLiteral("pay_refund"), answers.callback());
+        PermissionManage::check(QStringLiteral("pay_refund"), m_answers.callback());
         PermissionDialog* dialog = openDialog();
         QVERIFY(dialog);
         dialog->findChild<QComboBox*>(QStringLiteral("cbAccount"))->setCurrentIndex(staff);
@@ -199,8 +206,8 @@ private slots:
         const QPointer<PermissionDialog> alive(dialog);
         QTest::keyClick(dialog, Qt::Key_Return);
         QTRY_VERIFY(alive.isNull()); // closed at once, before the service answers
-        QTRY_COMPARE_WITH_TIMEOUT(answers.given.size(), 1, 10000);
-        QCOMPARE(answers.given.first(), granted);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers.given.size(), 1, 10000);
+        QCOMPARE(m_answers.given.first(), granted);
         QTRY_COMPARE(toastTexts(), toasts);
 
         const QJsonArray sent =
@@ -217,22 +224,21 @@ private slots:
             passwordsAfter << user->password();
         QCOMPARE(passwordsAfter, passwordsBefore);
         LoggedInFixture::settle();
-        QCOMPARE(answers.given.size(), 1);
+        QCOMPARE(m_answers.given.size(), 1);
     }
 
     // Enter with no password: "请输入密码" and the dialog stays; Enter again at once is too fast.
     void emptyPasswordKeepsTheDialog() {
-        Answers answers;
-        PermissionManage::check(QStringLiteral("pay_refund"), answers.callback());
+        PermissionManage::check(QStringLiteral("pay_refund"), m_answers.callback());
         PermissionDialog* dialog = openDialog();
         QTest::keyClick(dialog, Qt::Key_Return);
         QTest::keyClick(dialog, Qt::Key_Return);
-        QTRY_COMPARE(toastTexts(),
-                     (QStringList{QStringLiteral("请输入密码"), QStringLiteral("操作太快了，请稍息一会。")}));
+        QTRY_COMPARE(sortedToasts(),
+                     sorted({QStringLiteral("请输入密码"), QStringLiteral("操作太快了，请稍息一会。")}));
         QVERIFY(dialog->isVisible());
-        QVERIFY(answers.given.isEmpty());
+        QVERIFY(m_answers.given.isEmpty());
         dialog->close(); // the window's close button
-        QCOMPARE(answers.given, QList<bool>{false});
+        QCOMPARE(m_answers.given, QList<bool>{false});
     }
 
     // No staff member with a user name: nobody to choose, so confirming answers false unsent.
@@ -242,13 +248,12 @@ private slots:
         staff->setUserList({QVariantMap{{"username", ""}, {"realname", "无账号"}}});
         delete cache->userResult.data();
         cache->userResult = staff;
-        Answers answers;
-        PermissionManage::check(QStringLiteral("pay_refund"), answers.callback());
+        PermissionManage::check(QStringLiteral("pay_refund"), m_answers.callback());
         PermissionDialog* dialog = openDialog();
         QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("cbAccount"))->count(), 0);
         QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("etPsw")), QStringLiteral("123456"));
         QTest::keyClick(dialog, Qt::Key_Return);
-        QCOMPARE(answers.given, QList<bool>{false});
+        QCOMPARE(m_answers.given, QList<bool>{false});
         LoggedInFixture::settle();
         QVERIFY(m_program.sandbox().requests(QStringLiteral("/api/Staff/verifyUserPermission")).isEmpty());
     }
@@ -281,6 +286,8 @@ private slots:
 
 private:
     LoggedInFixture m_program;
+    // A member, so that a dialog left open by a failed case answers into something alive.
+    Answers m_answers;
 };
 
 QTEST_MAIN(TestPermissions)
