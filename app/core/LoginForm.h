@@ -29,6 +29,8 @@ public:
 
     // The remembered login, as loaded at the last show.
     const SettingLogin& remembered() const { return settingLogin; }
+    // The QR code on display (its codeNum); empty before the first and while a refresh loads.
+    QString shownQrCode() const { return qrCodeNum; }
     // The service says the code on display was scanned: "用户已扫码".
     void onQrScanned();
 

@@ -423,7 +423,7 @@ private slots:
         QVERIFY(form->findChild<QWidget*>(QStringLiteral("layoutScan"))->isVisible());
         QVERIFY(!form->findChild<QWidget*>(QStringLiteral("layoutAccount"))->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(codeRequests(), codesBefore + 2, 10000); // one per toggled radio
-        const QString code = polledCode();
+        const QString code = polledCode(form);
         QVERIFY(!qrLabel()->pixmap(Qt::ReturnByValue).isNull());
         QCOMPARE(qrLabel()->pixmap(Qt::ReturnByValue).width(), 150);
 
@@ -451,22 +451,23 @@ private slots:
                     .toBool());
         LoginForm* form = freshForm();
         radio("rbScan")->click();
+        QVERIFY(codesArrived());
         QTRY_COMPARE_WITH_TIMEOUT(qrLabel()->text(), QStringLiteral("二维码已过期，请刷新二维码"), 10000);
         LoggedInFixture::settle();
-        const QString expiredCode = bodyOf(polls().last()).value(QStringLiteral("codeNum")).toString();
+        const QString expiredCode = form->shownQrCode();
         const int count = polls().size();
         QTest::qWait(3 * kPollMs);
         QCOMPARE(polls().size(), count);
+        QVERIFY(pollsOf(expiredCode) >= 1 && pollsOf(expiredCode) <= 3);
 
         QTest::keyClick(form, Qt::Key_F5);
         QCOMPARE(qrLabel()->text(), QStringLiteral("二维码加载中"));
+        QVERIFY(codesArrived());
         QTRY_COMPARE_WITH_TIMEOUT(qrLabel()->text(), QStringLiteral("二维码已过期，请刷新二维码"), 10000);
         LoggedInFixture::settle();
-        QJsonArray fresh;
-        for (const QJsonValue& poll : polls())
-            if (bodyOf(poll).value(QStringLiteral("codeNum")).toString() != expiredCode)
-                fresh.append(poll);
-        QVERIFY(fresh.size() >= 1 && fresh.size() <= 3);
+        const QString freshCode = form->shownQrCode();
+        QVERIFY(freshCode != expiredCode);
+        QVERIFY(pollsOf(freshCode) >= 1 && pollsOf(freshCode) <= 3);
         QVERIFY(!CacheManage::getInstance()->loginResult);
     }
 
@@ -621,23 +622,40 @@ private:
         return m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")).size();
     }
     QJsonArray polls() { return m_program.sandbox().requests(QStringLiteral("/api/User/queryLoginCode")); }
+    int pollsOf(const QString& code) {
+        int count = 0;
+        for (const QJsonValue& poll : polls())
+            count += bodyOf(poll).value(QStringLiteral("codeNum")).toString() == code ? 1 : 0;
+        return count;
+    }
 
-    // The code the window polls once every code asked for has arrived (three polls in a row).
-    QString polledCode() {
-        QString code;
-        const bool steady = QTest::qWaitFor(
-            [this, &code]() {
-                const QJsonArray all = polls();
-                if (all.size() < 3)
-                    return false;
-                code = bodyOf(all.last()).value(QStringLiteral("codeNum")).toString();
-                for (int i = all.size() - 3; i < all.size(); ++i)
-                    if (bodyOf(all.at(i)).value(QStringLiteral("codeNum")).toString() != code)
+    // Every code asked for has been answered and has reached the window.
+    bool codesArrived() {
+        return QTest::qWaitFor(
+            [this]() {
+                LoggedInFixture::settle();
+                for (const QJsonValue& request :
+                     m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")))
+                    if (request.toObject().value(QStringLiteral("status")).isNull())
                         return false;
                 return true;
             },
             10000);
-        return steady ? code : QString();
+    }
+
+    // The code on display once every code asked for has arrived, and it is being polled.
+    QString polledCode(LoginForm* form) {
+        if (!codesArrived())
+            return QString();
+        const QString code = form->shownQrCode();
+        const bool polled = QTest::qWaitFor(
+            [this, &code]() {
+                const QJsonArray all = polls();
+                return !all.isEmpty() &&
+                       bodyOf(all.last()).value(QStringLiteral("codeNum")).toString() == code;
+            },
+            10000);
+        return polled ? code : QString();
     }
 
     bool qrControl(const char* action, const QString& code) {
