@@ -5,6 +5,7 @@
 // shows is watched as it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
+#include "LoggedLines.h"
 #include "ShownMessages.h"
 
 #include "capture/IdentityLogic.h"
@@ -90,40 +91,11 @@ bool noneRecording(const QStringList& unwired) {
     return true;
 }
 
-MessageDialog* shownMessage(const QString& text) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        MessageDialog* dialog = qobject_cast<MessageDialog*>(widget);
-        QLabel* label = dialog ? dialog->findChild<QLabel*>(QStringLiteral("lbMsg")) : nullptr;
-        if (dialog && dialog->isVisible() && label && label->text() == text)
-            return dialog;
-    }
-    return nullptr;
-}
-
 bool anyMessageShown() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<MessageDialog*>(widget) && widget->isVisible())
             return true;
     return false;
-}
-
-// Every message logged since the test started (other threads may log meanwhile).
-QMutex g_loggedMutex;
-QStringList g_logged;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker locker(&g_loggedMutex);
-        g_logged << message;
-    }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-QStringList loggedLines() {
-    QMutexLocker locker(&g_loggedMutex);
-    return g_logged;
 }
 
 } // namespace
@@ -133,7 +105,7 @@ class TestInitLogic : public QObject {
 
 private slots:
     void initTestCase() {
-        g_previousHandler = qInstallMessageHandler(&recordMessage);
+        logged::start(); // for the start-up line, written when logout first shows the login window
         CoreTimings timings;
         timings.keepAliveMs = kKeepAliveMs;
         CoreTimings::set(timings);
@@ -371,7 +343,7 @@ private slots:
             InitLogic::exitApp(false);
         else
             InitLogic::logout(false);
-        MessageDialog* dialog = shownMessage(question);
+        MessageDialog* dialog = shown::messageDialog(question);
         QVERIFY(dialog);
         dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         QTRY_VERIFY(!anyMessageShown());
@@ -455,7 +427,7 @@ private slots:
         const QString startLine =
             QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion());
         InitLogic::logStartup();
-        QCOMPARE(loggedLines().count(startLine), 1);
+        QCOMPARE(logged::lines().count(startLine), 1);
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
         QTRY_VERIFY(shown::toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));

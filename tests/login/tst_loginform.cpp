@@ -4,6 +4,7 @@
 // What the client sent is read back from the sandbox's request log.
 #include "../service/HttpTestSupport.h"
 #include "LoggedInFixture.h"
+#include "ShownMessages.h"
 
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
@@ -72,16 +73,6 @@ SettingLogin* savedSetting() {
     setting.setShopList({});
     SettingHelper::load(&setting);
     return &setting;
-}
-
-MessageDialog* shownMessage(const QString& text) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        MessageDialog* dialog = qobject_cast<MessageDialog*>(widget);
-        QLabel* label = dialog ? dialog->findChild<QLabel*>(QStringLiteral("lbMsg")) : nullptr;
-        if (dialog && dialog->isVisible() && label && label->text() == text)
-            return dialog;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -534,7 +525,7 @@ private slots:
                                    ? QStringList{QStringLiteral("请输入门店编号")}
                                    : QStringList());
         QCOMPARE(codeRequests(), codes + (effect == QLatin1String("code") ? 1 : 0));
-        MessageDialog* question = shownMessage(QStringLiteral("是否确认退出程序？"));
+        MessageDialog* question = shown::messageDialog(QStringLiteral("是否确认退出程序？"));
         QCOMPARE(question != nullptr, effect == QLatin1String("exit question"));
         if (question)
             question->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
@@ -554,7 +545,7 @@ private slots:
         QVERIFY(!proxy->isModal());
         proxy->close();
         form->findChild<QPushButton*>(QStringLiteral("btnClose"))->click();
-        MessageDialog* question = shownMessage(QStringLiteral("是否确认退出程序？"));
+        MessageDialog* question = shown::messageDialog(QStringLiteral("是否确认退出程序？"));
         QVERIFY(question);
         question->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         QVERIFY(!InitLogic::isExiting());
