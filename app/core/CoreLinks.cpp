@@ -13,22 +13,12 @@ template <class Fn> void fill(Fn& link, Fn value) {
 } // namespace
 
 CoreLinks::CoreLinks() {
-    applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
-    closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
     showSettle = [this]() { recordUnwired("showSettle"); };
     showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
-}
-
-void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {
-    fill(applyFloatingWindow, std::move(link));
-}
-
-void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
-    fill(closeFloatingWindow, std::move(link));
 }
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {

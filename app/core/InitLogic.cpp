@@ -2,6 +2,7 @@
 
 #include "CoreTimings.h"
 #include "LoginForm.h"
+#include "WindowSuspend.h"
 
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
@@ -101,7 +102,7 @@ InitLogic::InitLogic() : QObject(nullptr) {
 void InitLogic::initAfterLogin() {
     InitLogic* self = getInstance();
     initSettings();
-    self->links.applyFloatingWindow();
+    WindowSuspend::getInstance()->applySetting();
     self->initScanner();
     IdentityLogic::getInstance()->startMonitor();
     ShortCutManage::getInstance()->start();
@@ -153,7 +154,10 @@ void InitLogic::refreshScanner() {
     const bool loggedIn = CacheManage::getInstance()->loginResult;
     if (loggedIn && settingScan->openScanMonitor() && settingScan->delayTime() > 0) {
         hook->setDelayInputTime(settingScan->delayTime());
-        hook->Start();
+        // A hook the system dropped (or never had) is armed again; a live one is left alone, so
+        // that a burst under way is not cut by the re-install.
+        if (!hook->isStarted())
+            hook->Start();
         return;
     }
     hook->Stop();
@@ -184,7 +188,7 @@ void InitLogic::logout(bool confirmed) {
     if (self->keepAliveTimer)
         self->keepAliveTimer->stop();
     ScannerHook::getInstance()->Stop();
-    self->links.closeFloatingWindow();
+    WindowSuspend::closeWindow();
 
     // Requests waiting for a new token are answered with a failure before the login goes.
     HttpAction::getInstance()->onLogout();

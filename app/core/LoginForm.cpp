@@ -3,6 +3,7 @@
 #include "CoreTimings.h"
 #include "InitLogic.h"
 #include "LoginInput.h"
+#include "TrayIcon.h"
 
 #include "model/LoginCodeResult.h"
 #include "model/LoginResult.h"
@@ -233,7 +234,8 @@ void LoginForm::setUpWidgets() {
 }
 
 void LoginForm::initTrayIcon() {
-    // The program's tray icon is made here, once per process, and lives as a child of this form.
+    // Made once per process, with this form, and living as its child.
+    trayIcon = new TrayIcon(this);
 }
 
 void LoginForm::initView() {

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TrayIcon;
 
 // The login window, the first form on screen and the one logout comes back to. A cashier logs in
 // with shop, account and password, or by scanning the login QR code with WeChat. The window
@@ -100,6 +101,8 @@ private:
     Button* btnProxy = nullptr;
 
     SettingLogin settingLogin;
+    // The program's tray icon (shown, hidden and deleted through KvUiManage::refresh_tray_icon).
+    TrayIcon* trayIcon = nullptr;
     // The automatic login has not run yet in this process.
     bool autoLoginPending = true;
     QTimer qrPollTimer;

@@ -1,14 +1,20 @@
 #include "ProgramAssembly.h"
 
 #include "InitLogic.h"
+#include "MainForm.h"
 #include "PermissionManage.h"
+#include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
+#include "records/TradeChildForm.h"
+#include "records/TradeLogic.h"
+#include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SocketAction.h"
+#include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 
 #include "platform/Desktop.h"
@@ -80,10 +86,18 @@ void wireLogin() {
     KvUiManage::getInstance()->setPermissionCheck(&PermissionManage::check);
 }
 
-// Main window, floating window, notices and tray: KvUiManage::setMainFormProvider,
-// CoreLinks::applyFloatingWindow / closeFloatingWindow and the page openers,
-// DialogManage::setPayTipsPresenter / setPayTipsSeconds.
-void wireMainWindow() {}
+// Main window and notices: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
+// setPayTipsSeconds. The floating window is called by the core directly, the tray icon is made by
+// the login window; the tabs and menus open pages through CoreLinks.
+void wireMainWindow() {
+    KvUiManage::getInstance()->setMainFormProvider(
+        []() { return qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<MainForm>(true)); });
+    DialogManage::setPayTipsPresenter(&TipsSuspend::present);
+    DialogManage::setPayTipsSeconds([]() {
+        const QPointer<SettingCheckout> checkout = CacheManage::getInstance()->settingCheckout;
+        return checkout ? checkout->selfConsumeSupendTime() : 0;
+    });
+}
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
 // showUpdateCheckResult; the end of the program once Update has started.
@@ -108,10 +122,31 @@ void wirePrinting() {
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;
 // CoreLinks::showTradeList, showSettle, showHandover.
-void wireRecords() {}
+void wireRecords() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.printTrade = [](QPointer<TradeData> trade, bool announce, bool isRePrint) {
+        TradeLogic::printTrade(trade, announce, isRePrint);
+    };
+    hooks.printRefund = [](QPointer<TradeData> trade) { TradeLogic::printRefund(trade); };
+    hooks.printRefundRecord = [](QPointer<RefundData> refund, QPointer<TradeData> trade,
+                                 QPointer<MemberData> member, bool isRePrint) {
+        TradeLogic::printRefundRecord(refund, trade, member, isRePrint);
+    };
+    // Both roads of the payment notices drop the list of handled ids: the socket acknowledges
+    // every id it received, the poll acknowledges nothing.
+    hooks.handleBroadcastList = [](QPointer<BroadcastListResult> batch) {
+        TradeLogic::handleBroadcastList(batch);
+    };
+    SocketAction::getInstance()->setBroadcastListLink(
+        [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+}
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
-void wireSettings() {}
+void wireSettings() {
+    InitLogic::getInstance()->links.setShowSettings(
+        []() { KvUiManage::getInstance()->showForm<SettingForm>(false); });
+}
 
 } // namespace
 

@@ -1,8 +1,8 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
 // by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (floating window, payment controller) are recorders filled into their
-// CoreLinks; the hot keys are seen through the platform's fake, and the login window that logout
-// shows is watched as it shows.
+// that do not exist yet (payment controller) are recorders filled into their CoreLinks; the hot
+// keys are seen through the platform's fake, and the login window that logout shows is watched as
+// it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 #include "LoggedLines.h"
@@ -12,6 +12,7 @@
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
 #include "core/LoginForm.h"
+#include "core/WindowSuspend.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
 #include "model/settings/SettingShortCut.h"
@@ -113,8 +114,8 @@ private slots:
 
         // Recorders in the places of the subsystems still to come.
         CoreLinks& links = InitLogic::getInstance()->links;
-        links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
-        links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
+        links.setCreatePaymentController(
+            [this]() { m_calls << QStringLiteral("controller floating:%1").arg(floatingShown()); });
         m_program.fakes().hotKeys->setObserver([this](bool registering, int, int) {
             if (registering) {
                 m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
@@ -122,14 +123,10 @@ private slots:
                                .arg(capturing())
                                .arg(SocketAction::getInstance()->socketState());
             } else {
-                m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing());
+                m_calls << QStringLiteral("stop hotkeys capture:%1 floating:%2")
+                               .arg(capturing())
+                               .arg(floatingShown());
             }
-        });
-        links.setCloseFloatingWindow([this]() {
-            m_calls << QStringLiteral("close floating hook:%1 capture:%2 login:%3")
-                           .arg(hookInstalled())
-                           .arg(capturing())
-                           .arg(bool(CacheManage::getInstance()->loginResult));
         });
         // The login window that logout shows, as it shows.
         qApp->installEventFilter(this);
@@ -168,8 +165,7 @@ private slots:
     void loginStartsTheServicesInOrder() {
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
-        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
-                                       QStringLiteral("controller"),
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("controller floating:1"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.fakes().hotKeys->isRegistered(kF1, 0));
         QVERIFY(m_program.waitForSocketLogin());
@@ -247,8 +243,8 @@ private slots:
         }
     }
 
-    // Keep-alive mode: the hook is armed one interval after login and again at every tick, until
-    // logout; the next login starts the ticks again.
+    // Keep-alive mode: every tick re-arms a hook that the system dropped (a live one is left
+    // alone, so a burst under way is not cut), until logout; the next login starts the ticks again.
     void keepAliveTicksUntilLogout() {
         ScanSettings settings;
         settings.alwaysOnline = true;
@@ -256,21 +252,33 @@ private slots:
         platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
         QVERIFY(m_program.logIn());
         QCOMPARE(m_calls.filter(QStringLiteral("hotkeys hook:0")).size(), 1); // not yet at once
+        QTRY_VERIFY(hookInstalled());
         int installs = keyboard->installCount();
-        QTRY_VERIFY(keyboard->installCount() >= installs + 3);
+        QTest::qWait(3 * kKeepAliveMs);
+        QCOMPARE(keyboard->installCount(), installs); // alive: not re-installed
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
+        installs = keyboard->installCount();
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
 
         m_program.logOut();
         QVERIFY(!hookInstalled());
         installs = keyboard->installCount();
+        keyboard->setDropped(true);
         QTest::qWait(5 * kKeepAliveMs);
         QCOMPARE(keyboard->installCount(), installs);
 
         QVERIFY(m_program.logIn());
-        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+        QTRY_VERIFY(hookInstalled());
+        installs = keyboard->installCount();
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
         // Saving the scan page reloads the settings and the ticks go on.
         InitLogic::getInstance()->initScanner();
         installs = keyboard->installCount();
-        QTRY_VERIFY(keyboard->installCount() >= installs + 2);
+        keyboard->setDropped(true);
+        QTRY_VERIFY(keyboard->installCount() > installs);
     }
 
     // Logout closes what is open (dialogs, a message, the loading dialog), fails the request that
@@ -315,9 +323,8 @@ private slots:
         QVERIFY(!LoadingDialog::getInstance()->isVisible());
         QCOMPARE(answers.size(), 1);
         QVERIFY(answers.first() != RESPONSE_SUCCESS);
-        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1"),
-                                       QStringLiteral("close floating hook:0 capture:0 login:1"),
-                                       QStringLiteral("login form socket:0")}));
+        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1 floating:1"),
+                                       QStringLiteral("login form socket:0 floating:0")}));
         QVERIFY(!CacheManage::getInstance()->loginResult);
         QVERIFY(m_program.fakes().hotKeys->registered().empty());
         QVERIFY(!SocketAction::getInstance()->isLogin);
@@ -379,7 +386,7 @@ private slots:
             HttpAction::getInstance()->userList();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!CacheManage::getInstance()->loginResult, 10000);
-        QVERIFY(m_calls.contains(QStringLiteral("login form socket:0")));
+        QVERIFY(m_calls.contains(QStringLiteral("login form socket:0 floating:0")));
         QVERIFY(!hookInstalled());
         QVERIFY(anyMessageShown()); // what the service said
         QVERIFY(noneRecording(HttpAction::getInstance()->hooks.unwiredCalls));
@@ -436,13 +443,16 @@ private slots:
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<LoginForm*>(watched))
-            m_calls << QStringLiteral("login form socket:%1").arg(SocketAction::getInstance()->socketState());
+            m_calls << QStringLiteral("login form socket:%1 floating:%2")
+                           .arg(SocketAction::getInstance()->socketState())
+                           .arg(floatingShown());
         return QObject::eventFilter(watched, event);
     }
 
 private:
     bool hookInstalled() const { return m_program.fakes().keyboard->isInstalled(); }
     static bool capturing() { return IdentityLogic::getInstance()->isPolling(); }
+    static bool floatingShown() { return WindowSuspend::getInstance()->isVisible(); }
 
     // A scanner burst: the digits typed 3 ms apart, then Enter.
     void pushBurst(const QString& code) {

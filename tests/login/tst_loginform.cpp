@@ -10,6 +10,7 @@
 #include "core/InitLogic.h"
 #include "core/LoginForm.h"
 #include "core/LoginInput.h"
+#include "core/TrayIcon.h"
 #include "model/LoginResult.h"
 #include "model/UserInfo.h"
 #include "model/settings/SettingLogin.h"
@@ -119,6 +120,8 @@ private slots:
         QCOMPARE(password()->placeholderText(), QStringLiteral("请输入密码"));
         QVERIFY(!check("cbRememberPsw")->isChecked() && !check("cbAutoLogin")->isChecked());
         QCOMPARE(form->size(), QSize(400, 590));
+        TrayIcon* tray = form->findChild<TrayIcon*>(); // the program's tray icon lives on this window
+        QVERIFY(tray && tray->trayIcon() && tray->trayIcon()->isVisible());
         QCOMPARE(form->findChild<QLabel*>(QStringLiteral("lbVersion"))->text(),
                  QStringLiteral("当前版本：V3.1.2"));
         QTest::qWait(300);

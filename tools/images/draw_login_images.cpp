@@ -1,9 +1,8 @@
 // Draws the pictures of the login window into a folder:
 //   login-images RESOURCES_IMAGE_DIR
-// signin_logo.png (the window's logo), shop_icon.png, sign_id_icon.png and
-// sign_possword_icon.png (the icons before the shop, account and password fields) and
-// login_arrow_dowm.jpg (the drop-down arrow of the shop and account boxes).
-#include <QFont>
+// shop_icon.png, sign_id_icon.png and sign_possword_icon.png (the icons before the shop, account
+// and password fields) and login_arrow_dowm.jpg (the drop-down arrow of the shop and account
+// boxes). The logo, signin_logo.png, is the main window's drawing (resources/mainwin).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,10 +13,7 @@
 
 namespace {
 
-const QColor kTheme(0x14, 0x7B, 0xD1);
-const QColor kThemeLight(0x6C, 0xAC, 0xE4);
 const QColor kGray(0x99, 0x99, 0x99);
-const QColor kText(0x33, 0x33, 0x33);
 
 QImage canvas(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -98,53 +94,6 @@ bool drawArrow(const QString& path) {
     return painter.end() && image.save(path, "JPG", 95);
 }
 
-// The logo: a blue tile holding a receipt with a tick, then the program's name and role.
-bool drawLogo(const QString& path) {
-    QImage image = canvas(240, 70);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    QLinearGradient tile(0, 5, 0, 65);
-    tile.setColorAt(0, kThemeLight);
-    tile.setColorAt(1, kTheme);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tile);
-    painter.drawRoundedRect(QRectF(4, 5, 60, 60), 14, 14);
-
-    QPainterPath receipt;
-    receipt.moveTo(21, 16);
-    receipt.lineTo(47, 16);
-    receipt.lineTo(47, 52);
-    for (int i = 0; i < 4; ++i) {
-        receipt.lineTo(47 - i * 6.5 - 3.25, 49);
-        receipt.lineTo(47 - (i + 1) * 6.5, 52);
-    }
-    receipt.closeSubpath();
-    painter.setBrush(Qt::white);
-    painter.drawPath(receipt);
-    painter.setPen(QPen(kTheme, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath tick;
-    tick.moveTo(27, 34);
-    tick.lineTo(32.5, 39.5);
-    tick.lineTo(41.5, 27.5);
-    painter.drawPath(tick);
-
-    QFont name(QStringLiteral("WenQuanYi Micro Hei"));
-    name.setPixelSize(30);
-    name.setBold(true);
-    painter.setFont(name);
-    painter.setPen(kTheme);
-    painter.drawText(QRectF(76, 4, 164, 38), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("PeltoDesk"));
-    QFont role(QStringLiteral("WenQuanYi Micro Hei"));
-    role.setPixelSize(15);
-    painter.setFont(role);
-    painter.setPen(kText);
-    painter.drawText(QRectF(78, 42, 162, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("收银台支付助手"));
-    return painter.end() && image.save(path);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -154,8 +103,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    const bool ok = drawLogo(dir + QStringLiteral("signin_logo.png")) &&
-                    drawShop(dir + QStringLiteral("shop_icon.png")) &&
+    const bool ok = drawShop(dir + QStringLiteral("shop_icon.png")) &&
                     drawId(dir + QStringLiteral("sign_id_icon.png")) &&
                     drawPassword(dir + QStringLiteral("sign_possword_icon.png")) &&
                     drawArrow(dir + QStringLiteral("login_arrow_dowm.jpg"));
