@@ -1,5 +1,7 @@
 // Process start to the first paint of the login window, against a bare Qt Widgets window, both
-// offscreen: the median of ten runs each (after one run each that is not counted).
+// offscreen: the median of ten runs each (after one run each that is not counted). A third
+// program shows the bare window while loading PeltoDesk's libraries, which tells the cost of
+// loading them apart from the program's own start-up work.
 //
 //   bench_loginpaint [runs]
 #include "paint_probe.h"
@@ -79,12 +81,17 @@ int main(int argc, char* argv[]) {
     const QDir bin(QCoreApplication::applicationDirPath());
 
     double bare = 0;
+    double libraries = 0;
     double login = 0;
     if (!measure("bare Qt Widgets window", bin.filePath(QStringLiteral("minimal_paint_probe")), environment,
                  runs, &bare) ||
+        !measure("bare, program libraries", bin.filePath(QStringLiteral("libs_paint_probe")), environment,
+                 runs, &libraries) ||
         !measure("login window", bin.filePath(QStringLiteral("login_paint_probe")), environment, runs,
                  &login))
         return 1;
     std::printf("ratio                  %8.2fx (target 1.5x at most)\n", login / bare);
+    std::printf("loading the libraries  %8.1f ms; the program's own start-up %.1f ms\n", libraries - bare,
+                login - libraries);
     return 0;
 }
