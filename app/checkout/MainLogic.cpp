@@ -9,17 +9,7 @@
 #include "RemarkDialog.h"
 #include "ScanCodeDialog.h"
 
-#if __has_include("core/PermissionManage.h") // TEMP-PERMISSION
 #include "core/PermissionManage.h"
-#else
-#include <functional>
-struct PermissionManage {
-    static bool check(const QString&, std::function<void(bool)> cb) {
-        cb(true);
-        return true;
-    }
-};
-#endif
 #include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"

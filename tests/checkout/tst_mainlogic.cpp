@@ -12,6 +12,7 @@
 #include "checkout/PayTimings.h"
 #include "checkout/RemarkDialog.h"
 #include "checkout/ScanCodeDialog.h"
+#include "core/PermissionDialog.h"
 #include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
@@ -30,10 +31,12 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -714,6 +717,40 @@ private slots:
                 bodyOf(m_program.sandbox().requests(QStringLiteral("/api/Pay/v3Micropay")).first());
             QVERIFY(body.value(QStringLiteral("operateUserId")).toVariant().toLongLong() > 0);
         }
+    }
+
+    // A cashier without "cashier" is asked for another staff member's authorisation: meanwhile a
+    // second payment is refused; refused, the payment ends; authorised by 王芳, it goes ahead.
+    void permissionQuestion() {
+        m_program.logOut();
+        QVERIFY(m_program.logIn(QStringLiteral("cashier02")));
+        shown::deleteToasts();
+        QPointer<PayData> first = payment(QStringLiteral("32.00"), code());
+        logic()->startPay(first, true, false);
+        PermissionDialog* question = shownWindow<PermissionDialog>();
+        QVERIFY(question);
+        QVERIFY(first && !payDialog());
+        QPointer<PayData> second = payment(QStringLiteral("3.00"), code());
+        logic()->startPay(second, true, false);
+        QVERIFY(!second);
+        QCOMPARE(toastTexts(), QStringList{kBusy});
+        key(question, Qt::Key_Escape);
+        QVERIFY(!first);
+        QVERIFY(!logic()->isPaying());
+
+        QPointer<PayData> third = payment(QStringLiteral("33.00"), code());
+        logic()->startPay(third, true, false);
+        question = shownWindow<PermissionDialog>();
+        QVERIFY(question);
+        auto* accounts = question->findChild<QComboBox*>();
+        accounts->setCurrentIndex(accounts->findText(QStringLiteral("王芳")));
+        question->findChild<QLineEdit*>()->setText(QStringLiteral("123456"));
+        key(question, Qt::Key_Return);
+        QTRY_COMPARE(title(), QStringLiteral("支付成功"));
+        QVERIFY(third);
+        const QJsonArray made = trades();
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(made.at(0).toObject().value(QStringLiteral("amount")).toVariant().toDouble(), 33.0);
     }
 
     // Declining the amount confirmation or closing the chooser ends the payment; the next goes.
