@@ -297,8 +297,10 @@ void MainLogic::confirmAndPay(QPointer<PayData> payData, bool fromMember) {
 }
 
 void MainLogic::send(QPointer<PayData> payData) {
-    openPayDialog(payData);
+    // The request leaves first; the dialog is made while it travels. Its answer comes back
+    // through the event loop, so the dialog holds the payment before any answer can reach it.
     HttpAction::getInstance()->v3Micropay(payData, false);
+    openPayDialog(payData);
 }
 
 PayResultDialog* MainLogic::liveDialog() const {

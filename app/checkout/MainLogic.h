@@ -117,7 +117,7 @@ private:
     // Refuses a payment: the toast, and its PayData goes.
     void refuse(QPointer<PayData> payData, const QString& text);
     bool amountChanged(const PayData& payData) const;
-    // The payment dialog shows the payment, which goes to the request layer (first attempt).
+    // The payment goes to the request layer (first attempt) and the payment dialog shows it.
     void send(QPointer<PayData> payData);
     // The open payment dialog (made when there is none), shown and holding the payment.
     PayResultDialog* openPayDialog(QPointer<PayData> payData);

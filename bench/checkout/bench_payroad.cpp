@@ -4,11 +4,11 @@
 //                request layer alone: the baseline);
 //   scan->layer  a scanned code reported on a pool thread, as the scanner hook does, to the
 //                payment handed to the request layer (queued delivery, the checkout page's
-//                stand-in, validation, permission, the payment dialog made and shown);
+//                stand-in, validation, permission);
 //   layer->wire  the request layer's part before libcurl (pool dispatch, JSON text, signature,
 //                header list), measured the way the layer does it;
-//   dialog open  of scan->layer: a payment dialog made and shown;
 //   scan->wire   the two above together;
+//   dialog open  a payment dialog made and shown (done while the request travels);
 //   reply->screen a payment reply in hand on a pool thread to the success on the dialog's labels
 //                (queued delivery, binding, routing, the trade detail asked for, the dialog
 //                filled);
@@ -205,9 +205,9 @@ int main(int argc, char** argv) {
     std::printf("%d rounds against the sandbox over loopback TLS\n", kRounds);
     report("bare post", bare);
     report("scan->layer", scanToLayer);
-    report("  dialog open", dialogOpen);
     report("layer->wire", toWire);
     report("scan->wire", scanToWire);
+    report("dialog open", dialogOpen);
     report("reply->screen", replyToScreen);
     report("whole road", road);
     std::fflush(stdout);
