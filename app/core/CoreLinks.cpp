@@ -19,8 +19,6 @@ CoreLinks::CoreLinks() {
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
-    showSettle = [this]() { recordUnwired("showSettle"); };
-    showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
 }
 
@@ -46,14 +44,6 @@ void CoreLinks::setShowCheckout(std::function<void()> link) {
 
 void CoreLinks::setShowTradeList(std::function<void()> link) {
     fill(showTradeList, std::move(link));
-}
-
-void CoreLinks::setShowSettle(std::function<void()> link) {
-    fill(showSettle, std::move(link));
-}
-
-void CoreLinks::setShowHandover(std::function<void()> link) {
-    fill(showHandover, std::move(link));
 }
 
 void CoreLinks::setShowSettings(std::function<void()> link) {

@@ -21,11 +21,10 @@ struct CoreLinks {
     std::function<void()> closeFloatingWindow;
     // Makes sure the payment controller exists (it listens for scanned codes).
     std::function<void()> createPaymentController;
-    // The pages of the main window (each checks its own permission).
+    // The pages of the main window (each checks its own permission). The settlement and handover
+    // pages are opened directly (KvUiManage::showChild).
     std::function<void()> showCheckout;
     std::function<void()> showTradeList;
-    std::function<void()> showSettle;
-    std::function<void()> showHandover;
     std::function<void()> showSettings;
 
     void setShowLoginForm(std::function<void()> link);
@@ -34,8 +33,6 @@ struct CoreLinks {
     void setCreatePaymentController(std::function<void()> link);
     void setShowCheckout(std::function<void()> link);
     void setShowTradeList(std::function<void()> link);
-    void setShowSettle(std::function<void()> link);
-    void setShowHandover(std::function<void()> link);
     void setShowSettings(std::function<void()> link);
 
     // Names of the links called while still unfilled, in call order.

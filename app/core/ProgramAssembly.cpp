@@ -103,8 +103,12 @@ void wirePrinting() {
 
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;
-// CoreLinks::showTradeList, showSettle, showHandover.
-void wireRecords() {}
+// CoreLinks::showTradeList.
+void wireRecords() {
+    // -- shift handover and settlement ----------------------------------------------------------
+    // Nothing to fill: the hot keys and the main window open HandoverChildForm and SettleChildForm
+    // directly (KvUiManage::showChild), and the pages talk to the request layer themselves.
+}
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).
 void wireSettings() {}

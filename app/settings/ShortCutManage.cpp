@@ -4,9 +4,12 @@
 
 #include "core/InitLogic.h"
 #include "model/settings/SettingShortCut.h"
+#include "records/HandoverChildForm.h"
+#include "records/SettleChildForm.h"
 #include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 #include "ui/DialogManage.h"
+#include "ui/KvUiManage.h"
 #include "ui/Toast.h"
 
 #include "DateTimeUtil.h"
@@ -224,10 +227,10 @@ void ShortCutManage::runAction(uint tag) {
         InitLogic::exitApp(false);
         break;
     case Settle:
-        links.showSettle();
+        KvUiManage::getInstance()->showChild<SettleChildForm>(QString());
         break;
     case Handover:
-        links.showHandover();
+        KvUiManage::getInstance()->showChild<HandoverChildForm>(QString());
         break;
     default:
         break;
