@@ -11,6 +11,7 @@
 #include "VirtualKey.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,21 +54,18 @@ SettleFilterDialog::SettleFilterDialog(QDateTime start, QDateTime end, QList<lon
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget();
-    auto* rows = new QVBoxLayout(content);
+    // The two dates one above the other, so that each shows whole beside its calendar button.
+    auto* rows = new QGridLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
-
-    auto* dateRow = new QHBoxLayout();
     QLabel* dateLabel = caption(content, "label", QStringLiteral("日期："));
     dateLabel->setMinimumHeight(20);
     startDateTime = dateEdit(content, "startDateTime");
     endTime = dateEdit(content, "endTime");
-    dateRow->addWidget(dateLabel);
-    dateRow->addWidget(startDateTime, 1);
-    dateRow->addWidget(caption(content, "label_2", QStringLiteral("-")));
-    dateRow->addWidget(endTime, 1);
-    rows->addLayout(dateRow);
+    rows->addWidget(dateLabel, 0, 0);
+    rows->addWidget(startDateTime, 0, 1);
+    rows->addWidget(caption(content, "label_2", QStringLiteral("-")), 1, 0, Qt::AlignCenter);
+    rows->addWidget(endTime, 1, 1);
 
-    auto* codeRow = new QHBoxLayout();
     QLabel* codeLabel = caption(content, "label_3", QStringLiteral("收款码："));
     codeLabel->setMinimumHeight(20);
     codeLabel->setStyleSheet(QStringLiteral("margin-top:3px;"));
@@ -75,10 +73,10 @@ SettleFilterDialog::SettleFilterDialog(QDateTime start, QDateTime end, QList<lon
     layoutCode = new QWidget(content);
     layoutCode->setObjectName(QStringLiteral("layoutCode"));
     m_codes = new QFlowLayout(layoutCode, 0, -1, -1);
-    codeRow->addWidget(codeLabel, 0, Qt::AlignTop);
-    codeRow->addWidget(layoutCode, 1);
-    rows->addLayout(codeRow);
-    rows->addStretch(1);
+    rows->addWidget(codeLabel, 2, 0, Qt::AlignTop);
+    rows->addWidget(layoutCode, 2, 1);
+    rows->setColumnStretch(1, 1);
+    rows->setRowStretch(3, 1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 

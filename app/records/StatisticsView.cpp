@@ -221,9 +221,9 @@ void StatisticsView::addStatRow(const QString& name, const QString& count, const
             line->setFixedSize(ruleWidth, kRuleHeight);
             return line;
         };
-        flow->addWidget(rule());
-        flow->addWidget(label);
-        flow->addWidget(rule());
+        place(rule());
+        place(label);
+        place(rule());
         return;
     }
     const int width = layoutContent->width();
@@ -239,8 +239,15 @@ void StatisticsView::addStatRow(const QString& name, const QString& count, const
         cell->setTextFormat(Qt::PlainText);
         cell->setAlignment(column.align);
         cell->setFixedWidth(std::max(0, width * column.eighths / 8 - 10));
-        flow->addWidget(cell);
+        place(cell);
     }
+}
+
+void StatisticsView::place(QWidget* widget) {
+    flow->addWidget(widget);
+    // Shown now, not later: the flow measures it at once (a widget still waiting for its show takes no
+    // room).
+    widget->show();
 }
 
 void StatisticsView::addSections(const QVariantList& recordList) {

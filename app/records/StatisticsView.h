@@ -90,6 +90,8 @@ public:
 private:
     QLabel* addLabel(const char* name, const QString& text, bool wrap = true);
     int ruleShortening() const;
+    // Adds a section widget to the flow.
+    void place(QWidget* widget);
 
     Kind m_kind;
     QWidget* m_content = nullptr;
