@@ -20,10 +20,6 @@ QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-QString normalisedPath(const std::string& path) {
-    return path.empty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(fromUtf8(path)));
-}
-
 } // namespace
 
 QString SystemUtil::getDeviceCode() {
@@ -71,9 +67,6 @@ void SystemUtil::getcpuidex(unsigned int* cpuInfo, unsigned int leaf, unsigned i
 qint64 SystemUtil::FindProcess() {
     platform::System& system = platform::system();
     const qint64 self = system.currentProcessId();
-    const QString ownPath = normalisedPath(system.currentExecutablePath());
-    if (ownPath.isEmpty())
-        return 0;
     std::vector<platform::ProcessInfo> list;
     if (!system.processes(list))
         return 0;
@@ -87,7 +80,7 @@ qint64 SystemUtil::FindProcess() {
     for (const platform::ProcessInfo& process : list) {
         if (process.pid <= 0 || process.pid == self || process.owner != ownOwner)
             continue;
-        if (normalisedPath(process.exePath) == ownPath)
+        if (system.runsSameExecutable(process))
             return process.pid;
     }
     return 0;

@@ -23,9 +23,10 @@ public:
     static void getcpuidex(unsigned int* cpuInfo, unsigned int leaf, unsigned int subLeaf);
 
     // The id of another running instance of this program: the first process whose executable is
-    // the same file as this process's (full path; a program of the same name elsewhere does not
-    // count) and that runs under the same account; never this process itself. 0 when there is
-    // none, the list cannot be read, or this process's own account is not known.
+    // the same file as this process's (compared as files, see platform::System; a program of the
+    // same name elsewhere does not count) and that runs under the same account; never this
+    // process itself. 0 when there is none, the list cannot be read, or this process's own
+    // account is not known.
     static qint64 FindProcess();
     // Ends the process at once, without a shell. Ids of 0 or less do nothing. True when the
     // system accepted the request.

@@ -14,24 +14,16 @@ template <class Fn> void fill(Fn& link, Fn value) {
 
 CoreLinks::CoreLinks() {
     showLoginForm = [this]() { recordUnwired("showLoginForm"); };
-    applyFloatingWindow = [this]() { recordUnwired("applyFloatingWindow"); };
-    closeFloatingWindow = [this]() { recordUnwired("closeFloatingWindow"); };
     createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
+    showSettle = [this]() { recordUnwired("showSettle"); };
+    showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
 }
 
 void CoreLinks::setShowLoginForm(std::function<void()> link) {
     fill(showLoginForm, std::move(link));
-}
-
-void CoreLinks::setApplyFloatingWindow(std::function<void()> link) {
-    fill(applyFloatingWindow, std::move(link));
-}
-
-void CoreLinks::setCloseFloatingWindow(std::function<void()> link) {
-    fill(closeFloatingWindow, std::move(link));
 }
 
 void CoreLinks::setCreatePaymentController(std::function<void()> link) {
@@ -44,6 +36,14 @@ void CoreLinks::setShowCheckout(std::function<void()> link) {
 
 void CoreLinks::setShowTradeList(std::function<void()> link) {
     fill(showTradeList, std::move(link));
+}
+
+void CoreLinks::setShowSettle(std::function<void()> link) {
+    fill(showSettle, std::move(link));
+}
+
+void CoreLinks::setShowHandover(std::function<void()> link) {
+    fill(showHandover, std::move(link));
 }
 
 void CoreLinks::setShowSettings(std::function<void()> link) {

@@ -6,7 +6,7 @@
 #include <functional>
 
 // The entry points of later subsystems that the application core calls: the login window, the
-// floating amount window, the payment controller and the pages of the main window. Each owner fills
+// payment controller and the pages of the main window. Each owner fills
 // its own link through its setter, once, when the program is assembled (app/core/ProgramAssembly.cpp); a
 // setter never touches another link, and an empty function leaves the link as it was. Until filled, a call is
 // only recorded in unwiredCalls (by its name) and logged, and the fallback result is returned. All links are
@@ -16,23 +16,21 @@ struct CoreLinks {
 
     // The login window: hides the current form and shows the login window.
     std::function<void()> showLoginForm;
-    // The floating amount window: placed and shown as the system settings say / closed.
-    std::function<void()> applyFloatingWindow;
-    std::function<void()> closeFloatingWindow;
     // Makes sure the payment controller exists (it listens for scanned codes).
     std::function<void()> createPaymentController;
-    // The pages of the main window (each checks its own permission). The settlement and handover
-    // pages are opened directly (KvUiManage::showChild).
+    // The pages of the main window (each checks its own permission).
     std::function<void()> showCheckout;
     std::function<void()> showTradeList;
+    std::function<void()> showSettle;
+    std::function<void()> showHandover;
     std::function<void()> showSettings;
 
     void setShowLoginForm(std::function<void()> link);
-    void setApplyFloatingWindow(std::function<void()> link);
-    void setCloseFloatingWindow(std::function<void()> link);
     void setCreatePaymentController(std::function<void()> link);
     void setShowCheckout(std::function<void()> link);
     void setShowTradeList(std::function<void()> link);
+    void setShowSettle(std::function<void()> link);
+    void setShowHandover(std::function<void()> link);
     void setShowSettings(std::function<void()> link);
 
     // Names of the links called while still unfilled, in call order.

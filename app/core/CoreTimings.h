@@ -16,6 +16,13 @@ struct CoreTimings {
     int instanceAnswerWriteMs = 30000;
     // At exit, how long queued work (log lines above all) gets to finish before the process ends.
     int exitPoolWaitMs = 2000;
+    // The floating amount window asserts its top-most place at this interval while it shows.
+    int floatingTopMostMs = 1000;
+    // A move of the floating window by the window system counts as ended (and its place is saved)
+    // once the window has stood still this long.
+    int floatingMoveSettleMs = 300;
+    // One second of a payment notice's display time.
+    int payTipsSecondMs = 1000;
 
     // The timings in force.
     static const CoreTimings& current();

@@ -1,6 +1,7 @@
 #include "InitLogic.h"
 
 #include "CoreTimings.h"
+#include "WindowSuspend.h"
 
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
@@ -100,7 +101,7 @@ InitLogic::InitLogic() : QObject(nullptr) {
 void InitLogic::initAfterLogin() {
     InitLogic* self = getInstance();
     initSettings();
-    self->links.applyFloatingWindow();
+    WindowSuspend::getInstance()->applySetting();
     self->initScanner();
     IdentityLogic::getInstance()->startMonitor();
     ShortCutManage::getInstance()->start();
@@ -183,7 +184,7 @@ void InitLogic::logout(bool confirmed) {
     if (self->keepAliveTimer)
         self->keepAliveTimer->stop();
     ScannerHook::getInstance()->Stop();
-    self->links.closeFloatingWindow();
+    WindowSuspend::closeWindow();
 
     // Requests waiting for a new token are answered with a failure before the login goes.
     HttpAction::getInstance()->onLogout();

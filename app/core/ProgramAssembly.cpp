@@ -1,13 +1,21 @@
 #include "ProgramAssembly.h"
 
 #include "InitLogic.h"
+#include "MainForm.h"
+#include "TipsSuspend.h"
+#include "TrayIcon.h"
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
+#include "records/HandoverChildForm.h"
+#include "records/SettleChildForm.h"
+#include "records/TradeChildForm.h"
+#include "records/TradeLogic.h"
 
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SocketAction.h"
+#include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 
 #include "platform/Desktop.h"
@@ -76,10 +84,21 @@ void wireCore() {
 // Login window and permissions: CoreLinks::showLoginForm, KvUiManage::setPermissionCheck.
 void wireLogin() {}
 
-// Main window, floating window, notices and tray: KvUiManage::setMainFormProvider,
-// CoreLinks::applyFloatingWindow / closeFloatingWindow and the page openers,
-// DialogManage::setPayTipsPresenter / setPayTipsSeconds.
-void wireMainWindow() {}
+// Main window, notices and tray: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
+// setPayTipsSeconds, and the tray icon, made once here until the login window (its owner) makes it
+// as its child. The floating window is called by the core directly; the tabs and menus open pages
+// through CoreLinks.
+void wireMainWindow() {
+    KvUiManage::getInstance()->setMainFormProvider(
+        []() { return qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<MainForm>(true)); });
+    DialogManage::setPayTipsPresenter(&TipsSuspend::present);
+    DialogManage::setPayTipsSeconds([]() {
+        const QPointer<SettingCheckout> checkout = CacheManage::getInstance()->settingCheckout;
+        return checkout ? checkout->selfConsumeSupendTime() : 0;
+    });
+    static TrayIcon* const tray = new TrayIcon(nullptr);
+    Q_UNUSED(tray)
+}
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
 // showUpdateCheckResult; the end of the program once Update has started.
@@ -103,11 +122,30 @@ void wirePrinting() {
 
 // Trade logic, trade pages, handover and settlement: HttpAction::hooks.printTrade, printRefund,
 // printRefundRecord, handleBroadcastList, showTradeDetail; SocketAction's broadcast link;
-// CoreLinks::showTradeList.
+// CoreLinks::showTradeList, showSettle, showHandover.
 void wireRecords() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.printTrade = [](QPointer<TradeData> trade, bool announce, bool isRePrint) {
+        TradeLogic::printTrade(trade, announce, isRePrint);
+    };
+    hooks.printRefund = [](QPointer<TradeData> trade) { TradeLogic::printRefund(trade); };
+    hooks.printRefundRecord = [](QPointer<RefundData> refund, QPointer<TradeData> trade,
+                                 QPointer<MemberData> member, bool isRePrint) {
+        TradeLogic::printRefundRecord(refund, trade, member, isRePrint);
+    };
+    // Both roads of the payment notices drop the list of handled ids: the socket acknowledges
+    // every id it received, the poll acknowledges nothing.
+    hooks.handleBroadcastList = [](QPointer<BroadcastListResult> batch) {
+        TradeLogic::handleBroadcastList(batch);
+    };
+    SocketAction::getInstance()->setBroadcastListLink(
+        [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+
     // -- shift handover and settlement ----------------------------------------------------------
-    // Nothing to fill: the hot keys and the main window open HandoverChildForm and SettleChildForm
-    // directly (KvUiManage::showChild), and the pages talk to the request layer themselves.
+    CoreLinks& links = InitLogic::getInstance()->links;
+    links.setShowSettle(&SettleChildForm::showPage);
+    links.setShowHandover(&HandoverChildForm::showPage);
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).

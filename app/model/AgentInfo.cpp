@@ -5,6 +5,9 @@
 AgentInfo::AgentInfo(QObject* parent) : QObject(parent) {}
 
 void AgentInfo::setPrintJson(const QVariantMap& value) {
-    m_printJson = value;
-    NestedRecords::rebuildChild(this, m_printJsonObject, m_printJson);
+    m_printJson.set(this, value);
+}
+
+void AgentInfo::bindPrintJson(const QJsonValue& value) {
+    m_printJson.bind(this, value);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "PrintJson.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 // The shop's agent, printed in receipt footers.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class AgentInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(long agentId READ agentId WRITE setAgentId)
@@ -60,9 +63,10 @@ public:
     void setIsPrint(int value) { m_isPrint = value; }
     int cashStatus() const { return m_cashStatus; }
     void setCashStatus(int value) { m_cashStatus = value; }
-    QVariantMap printJson() const { return m_printJson; }
+    QVariantMap printJson() const { return m_printJson.map(); }
     void setPrintJson(const QVariantMap& value);
-    QPointer<PrintJson> printJsonObject() const { return m_printJsonObject; }
+    Q_INVOKABLE void bindPrintJson(const QJsonValue& value);
+    QPointer<PrintJson> printJsonObject() const { return m_printJson.object(); }
 
 private:
     long m_agentId = 0;
@@ -79,6 +83,5 @@ private:
     QString m_logoUrl;
     int m_isPrint = 0;
     int m_cashStatus = 0;
-    QPointer<PrintJson> m_printJsonObject;
-    QVariantMap m_printJson;
+    NestedRecords::ChildRecord<PrintJson> m_printJson;
 };

@@ -5,6 +5,9 @@
 BroadcastInfo::BroadcastInfo(QObject* parent) : QObject(parent) {}
 
 void BroadcastInfo::setData(const QVariantMap& value) {
-    m_data = value;
-    NestedRecords::rebuildChild(this, m_dataObject, m_data);
+    m_data.set(this, value);
+}
+
+void BroadcastInfo::bindData(const QJsonValue& value) {
+    m_data.bind(this, value);
 }

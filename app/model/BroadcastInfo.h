@@ -1,16 +1,19 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "TradeData.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 // One payment notice: the text announced and the trade it announces and prints.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class BroadcastInfo : public QObject {
     Q_OBJECT
     Q_PROPERTY(long id READ id WRITE setId)
@@ -24,13 +27,13 @@ public:
     void setId(long value) { m_id = value; }
     QString content() const { return m_content; }
     void setContent(const QString& value) { m_content = value; }
-    QVariantMap data() const { return m_data; }
+    QVariantMap data() const { return m_data.map(); }
     void setData(const QVariantMap& value);
-    QPointer<TradeData> dataObject() const { return m_dataObject; }
+    Q_INVOKABLE void bindData(const QJsonValue& value);
+    QPointer<TradeData> dataObject() const { return m_data.object(); }
 
 private:
     long m_id = 0;
     QString m_content;
-    QPointer<TradeData> m_dataObject;
-    QVariantMap m_data;
+    NestedRecords::ChildRecord<TradeData> m_data;
 };

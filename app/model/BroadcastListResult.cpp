@@ -5,6 +5,9 @@
 BroadcastListResult::BroadcastListResult(QObject* parent) : QObject(parent) {}
 
 void BroadcastListResult::setBroadcastList(const QVariantList& value) {
-    m_broadcastList = value;
-    NestedRecords::rebuildChildren(this, m_broadcastListObjects, m_broadcastList);
+    m_broadcastList.set(this, value);
+}
+
+void BroadcastListResult::bindBroadcastList(const QJsonValue& value) {
+    m_broadcastList.bind(this, value);
 }

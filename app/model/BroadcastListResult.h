@@ -1,7 +1,9 @@
 #pragma once
 
 #include "BroadcastInfo.h"
+#include "NestedRecords.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // A batch of payment notices, pushed or fetched.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class BroadcastListResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(long taskId READ taskId WRITE setTaskId)
@@ -22,12 +25,12 @@ public:
 
     long taskId() const { return m_taskId; }
     void setTaskId(long value) { m_taskId = value; }
-    QVariantList broadcastList() const { return m_broadcastList; }
+    QVariantList broadcastList() const { return m_broadcastList.list(); }
     void setBroadcastList(const QVariantList& value);
-    QList<QPointer<BroadcastInfo>> broadcastListObjects() const { return m_broadcastListObjects; }
+    Q_INVOKABLE void bindBroadcastList(const QJsonValue& value);
+    QList<QPointer<BroadcastInfo>> broadcastListObjects() const { return m_broadcastList.objects(); }
 
 private:
     long m_taskId = 0;
-    QList<QPointer<BroadcastInfo>> m_broadcastListObjects;
-    QVariantList m_broadcastList;
+    NestedRecords::ChildList<BroadcastInfo> m_broadcastList;
 };

@@ -5,6 +5,9 @@
 CashDeskResult::CashDeskResult(QObject* parent) : QObject(parent) {}
 
 void CashDeskResult::setCodeList(const QVariantList& value) {
-    m_codeList = value;
-    NestedRecords::rebuildChildren(this, m_codeListObjects, m_codeList);
+    m_codeList.set(this, value);
+}
+
+void CashDeskResult::bindCodeList(const QJsonValue& value) {
+    m_codeList.bind(this, value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CashDesk.h"
+#include "NestedRecords.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // The desk codes (payment code points) bound to this terminal.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class CashDeskResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList codeList READ codeList WRITE setCodeList)
@@ -19,11 +22,11 @@ class CashDeskResult : public QObject {
 public:
     explicit CashDeskResult(QObject* parent = nullptr);
 
-    QVariantList codeList() const { return m_codeList; }
+    QVariantList codeList() const { return m_codeList.list(); }
     void setCodeList(const QVariantList& value);
-    QList<QPointer<CashDesk>> codeListObjects() const { return m_codeListObjects; }
+    Q_INVOKABLE void bindCodeList(const QJsonValue& value);
+    QList<QPointer<CashDesk>> codeListObjects() const { return m_codeList.objects(); }
 
 private:
-    QList<QPointer<CashDesk>> m_codeListObjects;
-    QVariantList m_codeList;
+    NestedRecords::ChildList<CashDesk> m_codeList;
 };

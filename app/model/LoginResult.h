@@ -3,12 +3,14 @@
 #include "AgentInfo.h"
 #include "DepositInfo.h"
 #include "MerchantInfo.h"
+#include "NestedRecords.h"
 #include "OemInfo.h"
 #include "ShopInfo.h"
 #include "ShopMallSettingInfo.h"
 #include "TicketAdvertisementInfo.h"
 #include "UserInfo.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,9 +18,10 @@
 
 // The login reply: the tokens and the logged-in staff member, shop, agent, merchant,
 // branding, receipt advertisement, deposit options and mall modules as live children.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class LoginResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(int refreshTokenExpiresIn READ refreshTokenExpiresIn WRITE setRefreshTokenExpiresIn)
@@ -49,32 +52,40 @@ public:
     void setRefreshToken(const QString& value) { m_refreshToken = value; }
     QString status() const { return m_status; }
     void setStatus(const QString& value) { m_status = value; }
-    QVariantMap userInfo() const { return m_userInfo; }
+    QVariantMap userInfo() const { return m_userInfo.map(); }
     void setUserInfo(const QVariantMap& value);
-    QPointer<UserInfo> userInfoObject() const { return m_userInfoObject; }
-    QVariantMap shopInfo() const { return m_shopInfo; }
+    Q_INVOKABLE void bindUserInfo(const QJsonValue& value);
+    QPointer<UserInfo> userInfoObject() const { return m_userInfo.object(); }
+    QVariantMap shopInfo() const { return m_shopInfo.map(); }
     void setShopInfo(const QVariantMap& value);
-    QPointer<ShopInfo> shopInfoObject() const { return m_shopInfoObject; }
-    QVariantMap agentInfo() const { return m_agentInfo; }
+    Q_INVOKABLE void bindShopInfo(const QJsonValue& value);
+    QPointer<ShopInfo> shopInfoObject() const { return m_shopInfo.object(); }
+    QVariantMap agentInfo() const { return m_agentInfo.map(); }
     void setAgentInfo(const QVariantMap& value);
-    QPointer<AgentInfo> agentInfoObject() const { return m_agentInfoObject; }
-    QVariantMap merchantInfo() const { return m_merchantInfo; }
+    Q_INVOKABLE void bindAgentInfo(const QJsonValue& value);
+    QPointer<AgentInfo> agentInfoObject() const { return m_agentInfo.object(); }
+    QVariantMap merchantInfo() const { return m_merchantInfo.map(); }
     void setMerchantInfo(const QVariantMap& value);
-    QPointer<MerchantInfo> merchantInfoObject() const { return m_merchantInfoObject; }
-    QVariantMap oemInfo() const { return m_oemInfo; }
+    Q_INVOKABLE void bindMerchantInfo(const QJsonValue& value);
+    QPointer<MerchantInfo> merchantInfoObject() const { return m_merchantInfo.object(); }
+    QVariantMap oemInfo() const { return m_oemInfo.map(); }
     void setOemInfo(const QVariantMap& value);
-    QPointer<OemInfo> oemInfoObject() const { return m_oemInfoObject; }
-    QVariantMap ticketAdvertisementInfo() const { return m_ticketAdvertisementInfo; }
+    Q_INVOKABLE void bindOemInfo(const QJsonValue& value);
+    QPointer<OemInfo> oemInfoObject() const { return m_oemInfo.object(); }
+    QVariantMap ticketAdvertisementInfo() const { return m_ticketAdvertisementInfo.map(); }
     void setTicketAdvertisementInfo(const QVariantMap& value);
+    Q_INVOKABLE void bindTicketAdvertisementInfo(const QJsonValue& value);
     QPointer<TicketAdvertisementInfo> ticketAdvertisementInfoObject() const {
-        return m_ticketAdvertisementInfoObject;
+        return m_ticketAdvertisementInfo.object();
     }
-    QVariantMap depositInfo() const { return m_depositInfo; }
+    QVariantMap depositInfo() const { return m_depositInfo.map(); }
     void setDepositInfo(const QVariantMap& value);
-    QPointer<DepositInfo> depositInfoObject() const { return m_depositInfoObject; }
-    QVariantMap shopMallSetting() const { return m_shopMallSetting; }
+    Q_INVOKABLE void bindDepositInfo(const QJsonValue& value);
+    QPointer<DepositInfo> depositInfoObject() const { return m_depositInfo.object(); }
+    QVariantMap shopMallSetting() const { return m_shopMallSetting.map(); }
     void setShopMallSetting(const QVariantMap& value);
-    QPointer<ShopMallSettingInfo> shopMallSettingObject() const { return m_shopMallSettingObject; }
+    Q_INVOKABLE void bindShopMallSetting(const QJsonValue& value);
+    QPointer<ShopMallSettingInfo> shopMallSettingObject() const { return m_shopMallSetting.object(); }
 
 private:
     int m_refreshTokenExpiresIn = 0;
@@ -82,20 +93,12 @@ private:
     QString m_accessToken;
     QString m_refreshToken;
     QString m_status;
-    QPointer<UserInfo> m_userInfoObject;
-    QVariantMap m_userInfo;
-    QPointer<ShopInfo> m_shopInfoObject;
-    QVariantMap m_shopInfo;
-    QPointer<AgentInfo> m_agentInfoObject;
-    QVariantMap m_agentInfo;
-    QPointer<MerchantInfo> m_merchantInfoObject;
-    QVariantMap m_merchantInfo;
-    QPointer<OemInfo> m_oemInfoObject;
-    QVariantMap m_oemInfo;
-    QPointer<TicketAdvertisementInfo> m_ticketAdvertisementInfoObject;
-    QVariantMap m_ticketAdvertisementInfo;
-    QPointer<DepositInfo> m_depositInfoObject;
-    QVariantMap m_depositInfo;
-    QPointer<ShopMallSettingInfo> m_shopMallSettingObject;
-    QVariantMap m_shopMallSetting;
+    NestedRecords::ChildRecord<UserInfo> m_userInfo;
+    NestedRecords::ChildRecord<ShopInfo> m_shopInfo;
+    NestedRecords::ChildRecord<AgentInfo> m_agentInfo;
+    NestedRecords::ChildRecord<MerchantInfo> m_merchantInfo;
+    NestedRecords::ChildRecord<OemInfo> m_oemInfo;
+    NestedRecords::ChildRecord<TicketAdvertisementInfo> m_ticketAdvertisementInfo;
+    NestedRecords::ChildRecord<DepositInfo> m_depositInfo;
+    NestedRecords::ChildRecord<ShopMallSettingInfo> m_shopMallSetting;
 };

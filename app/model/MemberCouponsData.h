@@ -3,7 +3,9 @@
 #include "LimitShop.h"
 #include "LimitUseTime.h"
 #include "MemberData.h"
+#include "NestedRecords.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,9 +13,10 @@
 #include <QVariantList>
 
 // One coupon consumed by a trade; the coupon write-off receipt prints it.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class MemberCouponsData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int cardStatus READ cardStatus WRITE setCardStatus)
@@ -112,12 +115,14 @@ public:
     void setMemberCellphone(const QString& value) { m_memberCellphone = value; }
     QString cardUseTime() const { return m_cardUseTime; }
     void setCardUseTime(const QString& value) { m_cardUseTime = value; }
-    QVariantList limitUseTimeFormat() const { return m_limitUseTimeFormat; }
+    QVariantList limitUseTimeFormat() const { return m_limitUseTimeFormat.list(); }
     void setLimitUseTimeFormat(const QVariantList& value);
-    QList<QPointer<LimitUseTime>> limitUseTimeFormatObjects() const { return m_limitUseTimeFormatObjects; }
-    QVariantList limitShopList() const { return m_limitShopList; }
+    Q_INVOKABLE void bindLimitUseTimeFormat(const QJsonValue& value);
+    QList<QPointer<LimitUseTime>> limitUseTimeFormatObjects() const { return m_limitUseTimeFormat.objects(); }
+    QVariantList limitShopList() const { return m_limitShopList.list(); }
     void setLimitShopList(const QVariantList& value);
-    QList<QPointer<LimitShop>> limitShopListObjects() const { return m_limitShopListObjects; }
+    Q_INVOKABLE void bindLimitShopList(const QJsonValue& value);
+    QList<QPointer<LimitShop>> limitShopListObjects() const { return m_limitShopList.objects(); }
 
     // The member of the coupon's trade, set by the notice handling before the write-off receipt
     // is printed; null until then. Not owned: the member belongs to its trade.
@@ -155,9 +160,7 @@ private:
     QString m_memberNickname;
     QString m_memberCellphone;
     QString m_cardUseTime;
-    QList<QPointer<LimitUseTime>> m_limitUseTimeFormatObjects;
-    QVariantList m_limitUseTimeFormat;
-    QList<QPointer<LimitShop>> m_limitShopListObjects;
-    QVariantList m_limitShopList;
+    NestedRecords::ChildList<LimitUseTime> m_limitUseTimeFormat;
+    NestedRecords::ChildList<LimitShop> m_limitShopList;
     QPointer<MemberData> m_memberData;
 };

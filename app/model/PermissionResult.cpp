@@ -5,6 +5,9 @@
 PermissionResult::PermissionResult(QObject* parent) : QObject(parent) {}
 
 void PermissionResult::setPermissionList(const QVariantList& value) {
-    m_permissionList = value;
-    NestedRecords::rebuildChildren(this, m_permissionListObjects, m_permissionList);
+    m_permissionList.set(this, value);
+}
+
+void PermissionResult::bindPermissionList(const QJsonValue& value) {
+    m_permissionList.bind(this, value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "PermissionData.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // The permission definitions.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class PermissionResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList permissionList READ permissionList WRITE setPermissionList)
@@ -19,11 +22,11 @@ class PermissionResult : public QObject {
 public:
     explicit PermissionResult(QObject* parent = nullptr);
 
-    QVariantList permissionList() const { return m_permissionList; }
+    QVariantList permissionList() const { return m_permissionList.list(); }
     void setPermissionList(const QVariantList& value);
-    QList<QPointer<PermissionData>> permissionListObjects() const { return m_permissionListObjects; }
+    Q_INVOKABLE void bindPermissionList(const QJsonValue& value);
+    QList<QPointer<PermissionData>> permissionListObjects() const { return m_permissionList.objects(); }
 
 private:
-    QList<QPointer<PermissionData>> m_permissionListObjects;
-    QVariantList m_permissionList;
+    NestedRecords::ChildList<PermissionData> m_permissionList;
 };

@@ -5,6 +5,9 @@
 PointDeductionDetail::PointDeductionDetail(QObject* parent) : QObject(parent) {}
 
 void PointDeductionDetail::setPointList(const QVariantList& value) {
-    m_pointList = value;
-    NestedRecords::rebuildChildren(this, m_pointListObjects, m_pointList);
+    m_pointList.set(this, value);
+}
+
+void PointDeductionDetail::bindPointList(const QJsonValue& value) {
+    m_pointList.bind(this, value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "PointData.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // The points line of a member-checkout calculation.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class PointDeductionDetail : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList pointList READ pointList WRITE setPointList)
@@ -19,11 +22,11 @@ class PointDeductionDetail : public QObject {
 public:
     explicit PointDeductionDetail(QObject* parent = nullptr);
 
-    QVariantList pointList() const { return m_pointList; }
+    QVariantList pointList() const { return m_pointList.list(); }
     void setPointList(const QVariantList& value);
-    QList<QPointer<PointData>> pointListObjects() const { return m_pointListObjects; }
+    Q_INVOKABLE void bindPointList(const QJsonValue& value);
+    QList<QPointer<PointData>> pointListObjects() const { return m_pointList.objects(); }
 
 private:
-    QList<QPointer<PointData>> m_pointListObjects;
-    QVariantList m_pointList;
+    NestedRecords::ChildList<PointData> m_pointList;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "SumInfo.h"
 #include "TradeData.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,9 +13,10 @@
 #include <QVariantMap>
 
 // One page of the trade list.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class QueryTradeListResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index WRITE setIndex)
@@ -31,19 +34,19 @@ public:
     void setPageCount(int value) { m_pageCount = value; }
     int totalCount() const { return m_totalCount; }
     void setTotalCount(int value) { m_totalCount = value; }
-    QVariantList tradeList() const { return m_tradeList; }
+    QVariantList tradeList() const { return m_tradeList.list(); }
     void setTradeList(const QVariantList& value);
-    QList<QPointer<TradeData>> tradeListObjects() const { return m_tradeListObjects; }
-    QVariantMap sumInfo() const { return m_sumInfo; }
+    Q_INVOKABLE void bindTradeList(const QJsonValue& value);
+    QList<QPointer<TradeData>> tradeListObjects() const { return m_tradeList.objects(); }
+    QVariantMap sumInfo() const { return m_sumInfo.map(); }
     void setSumInfo(const QVariantMap& value);
-    QPointer<SumInfo> sumInfoObject() const { return m_sumInfoObject; }
+    Q_INVOKABLE void bindSumInfo(const QJsonValue& value);
+    QPointer<SumInfo> sumInfoObject() const { return m_sumInfo.object(); }
 
 private:
     int m_index = 1;
     int m_pageCount = 20;
     int m_totalCount = 0;
-    QList<QPointer<TradeData>> m_tradeListObjects;
-    QVariantList m_tradeList;
-    QPointer<SumInfo> m_sumInfoObject;
-    QVariantMap m_sumInfo;
+    NestedRecords::ChildList<TradeData> m_tradeList;
+    NestedRecords::ChildRecord<SumInfo> m_sumInfo;
 };

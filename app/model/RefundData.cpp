@@ -5,6 +5,9 @@
 RefundData::RefundData(QObject* parent) : QObject(parent) {}
 
 void RefundData::setUserInfo(const QVariantMap& value) {
-    m_userInfo = value;
-    NestedRecords::rebuildChild(this, m_userInfoObject, m_userInfo);
+    m_userInfo.set(this, value);
+}
+
+void RefundData::bindUserInfo(const QJsonValue& value) {
+    m_userInfo.bind(this, value);
 }

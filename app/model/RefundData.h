@@ -1,16 +1,19 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "UserInfo.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 // One refund of a trade.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class RefundData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int refundStatus READ refundStatus WRITE setRefundStatus)
@@ -84,9 +87,10 @@ public:
     void setPosTypeText(const QString& value) { m_posTypeText = value; }
     QString retryTime() const { return m_retryTime; }
     void setRetryTime(const QString& value) { m_retryTime = value; }
-    QVariantMap userInfo() const { return m_userInfo; }
+    QVariantMap userInfo() const { return m_userInfo.map(); }
     void setUserInfo(const QVariantMap& value);
-    QPointer<UserInfo> userInfoObject() const { return m_userInfoObject; }
+    Q_INVOKABLE void bindUserInfo(const QJsonValue& value);
+    QPointer<UserInfo> userInfoObject() const { return m_userInfo.object(); }
 
 private:
     int m_refundStatus = 0;
@@ -111,6 +115,5 @@ private:
     QString m_refundStatusText;
     QString m_posTypeText;
     QString m_retryTime;
-    QPointer<UserInfo> m_userInfoObject;
-    QVariantMap m_userInfo;
+    NestedRecords::ChildRecord<UserInfo> m_userInfo;
 };

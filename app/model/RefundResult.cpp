@@ -5,31 +5,49 @@
 RefundResult::RefundResult(QObject* parent) : QObject(parent) {}
 
 void RefundResult::setRefundInfo(const QVariantMap& value) {
-    m_refundInfo = value;
-    NestedRecords::rebuildChild(this, m_refundInfoObject, m_refundInfo);
+    m_refundInfo.set(this, value);
+}
+
+void RefundResult::bindRefundInfo(const QJsonValue& value) {
+    m_refundInfo.bind(this, value);
 }
 
 void RefundResult::setUserInfo(const QVariantMap& value) {
-    m_userInfo = value;
-    NestedRecords::rebuildChild(this, m_userInfoObject, m_userInfo);
+    m_userInfo.set(this, value);
+}
+
+void RefundResult::bindUserInfo(const QJsonValue& value) {
+    m_userInfo.bind(this, value);
 }
 
 void RefundResult::setMemberInfo(const QVariantMap& value) {
-    m_memberInfo = value;
-    NestedRecords::rebuildChild(this, m_memberInfoObject, m_memberInfo);
+    m_memberInfo.set(this, value);
+}
+
+void RefundResult::bindMemberInfo(const QJsonValue& value) {
+    m_memberInfo.bind(this, value);
 }
 
 void RefundResult::setUseCardList(const QVariantList& value) {
-    m_useCardList = value;
-    NestedRecords::rebuildChildren(this, m_useCardListObjects, m_useCardList);
+    m_useCardList.set(this, value);
+}
+
+void RefundResult::bindUseCardList(const QJsonValue& value) {
+    m_useCardList.bind(this, value);
 }
 
 void RefundResult::setGiftCardList(const QVariantList& value) {
-    m_giftCardList = value;
-    NestedRecords::rebuildChildren(this, m_giftCardListObjects, m_giftCardList);
+    m_giftCardList.set(this, value);
+}
+
+void RefundResult::bindGiftCardList(const QJsonValue& value) {
+    m_giftCardList.bind(this, value);
 }
 
 void RefundResult::setUseTimesCardList(const QVariantList& value) {
-    m_useTimesCardList = value;
-    NestedRecords::rebuildChildren(this, m_useTimesCardListObjects, m_useTimesCardList);
+    m_useTimesCardList.set(this, value);
+}
+
+void RefundResult::bindUseTimesCardList(const QJsonValue& value) {
+    m_useTimesCardList.bind(this, value);
 }

@@ -2,9 +2,11 @@
 
 #include "MeasuredCardUseStatus.h"
 #include "MemberData.h"
+#include "NestedRecords.h"
 #include "RefundData.h"
 #include "UserInfo.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -13,9 +15,10 @@
 #include <QVariantMap>
 
 // The reply of a refund.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class RefundResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(long tradeRefundId READ tradeRefundId WRITE setTradeRefundId)
@@ -31,39 +34,39 @@ public:
 
     long tradeRefundId() const { return m_tradeRefundId; }
     void setTradeRefundId(long value) { m_tradeRefundId = value; }
-    QVariantMap refundInfo() const { return m_refundInfo; }
+    QVariantMap refundInfo() const { return m_refundInfo.map(); }
     void setRefundInfo(const QVariantMap& value);
-    QPointer<RefundData> refundInfoObject() const { return m_refundInfoObject; }
-    QVariantMap userInfo() const { return m_userInfo; }
+    Q_INVOKABLE void bindRefundInfo(const QJsonValue& value);
+    QPointer<RefundData> refundInfoObject() const { return m_refundInfo.object(); }
+    QVariantMap userInfo() const { return m_userInfo.map(); }
     void setUserInfo(const QVariantMap& value);
-    QPointer<UserInfo> userInfoObject() const { return m_userInfoObject; }
-    QVariantMap memberInfo() const { return m_memberInfo; }
+    Q_INVOKABLE void bindUserInfo(const QJsonValue& value);
+    QPointer<UserInfo> userInfoObject() const { return m_userInfo.object(); }
+    QVariantMap memberInfo() const { return m_memberInfo.map(); }
     void setMemberInfo(const QVariantMap& value);
-    QPointer<MemberData> memberInfoObject() const { return m_memberInfoObject; }
-    QVariantList useCardList() const { return m_useCardList; }
+    Q_INVOKABLE void bindMemberInfo(const QJsonValue& value);
+    QPointer<MemberData> memberInfoObject() const { return m_memberInfo.object(); }
+    QVariantList useCardList() const { return m_useCardList.list(); }
     void setUseCardList(const QVariantList& value);
-    QList<QPointer<MeasuredCardUseStatus>> useCardListObjects() const { return m_useCardListObjects; }
-    QVariantList giftCardList() const { return m_giftCardList; }
+    Q_INVOKABLE void bindUseCardList(const QJsonValue& value);
+    QList<QPointer<MeasuredCardUseStatus>> useCardListObjects() const { return m_useCardList.objects(); }
+    QVariantList giftCardList() const { return m_giftCardList.list(); }
     void setGiftCardList(const QVariantList& value);
-    QList<QPointer<MeasuredCardUseStatus>> giftCardListObjects() const { return m_giftCardListObjects; }
-    QVariantList useTimesCardList() const { return m_useTimesCardList; }
+    Q_INVOKABLE void bindGiftCardList(const QJsonValue& value);
+    QList<QPointer<MeasuredCardUseStatus>> giftCardListObjects() const { return m_giftCardList.objects(); }
+    QVariantList useTimesCardList() const { return m_useTimesCardList.list(); }
     void setUseTimesCardList(const QVariantList& value);
+    Q_INVOKABLE void bindUseTimesCardList(const QJsonValue& value);
     QList<QPointer<MeasuredCardUseStatus>> useTimesCardListObjects() const {
-        return m_useTimesCardListObjects;
+        return m_useTimesCardList.objects();
     }
 
 private:
     long m_tradeRefundId = 0;
-    QPointer<RefundData> m_refundInfoObject;
-    QVariantMap m_refundInfo;
-    QPointer<UserInfo> m_userInfoObject;
-    QVariantMap m_userInfo;
-    QPointer<MemberData> m_memberInfoObject;
-    QVariantMap m_memberInfo;
-    QList<QPointer<MeasuredCardUseStatus>> m_useCardListObjects;
-    QVariantList m_useCardList;
-    QList<QPointer<MeasuredCardUseStatus>> m_giftCardListObjects;
-    QVariantList m_giftCardList;
-    QList<QPointer<MeasuredCardUseStatus>> m_useTimesCardListObjects;
-    QVariantList m_useTimesCardList;
+    NestedRecords::ChildRecord<RefundData> m_refundInfo;
+    NestedRecords::ChildRecord<UserInfo> m_userInfo;
+    NestedRecords::ChildRecord<MemberData> m_memberInfo;
+    NestedRecords::ChildList<MeasuredCardUseStatus> m_useCardList;
+    NestedRecords::ChildList<MeasuredCardUseStatus> m_giftCardList;
+    NestedRecords::ChildList<MeasuredCardUseStatus> m_useTimesCardList;
 };

@@ -5,6 +5,9 @@
 SettleDetailData::SettleDetailData(QObject* parent) : QObject(parent) {}
 
 void SettleDetailData::setSumInfo(const QVariantMap& value) {
-    m_sumInfo = value;
-    NestedRecords::rebuildChild(this, m_sumInfoObject, m_sumInfo);
+    m_sumInfo.set(this, value);
+}
+
+void SettleDetailData::bindSumInfo(const QJsonValue& value) {
+    m_sumInfo.bind(this, value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "SumInfo.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,9 +12,10 @@
 
 // The statistics of a shift handover or a settlement. recordList is kept as the service
 // sends it.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class SettleDetailData : public QObject {
     Q_OBJECT
     Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
@@ -60,9 +63,10 @@ public:
     void setReceivableAmount(double value) { m_receivableAmount = value; }
     double refundTimeAmount() const { return m_refundTimeAmount; }
     void setRefundTimeAmount(double value) { m_refundTimeAmount = value; }
-    QVariantMap sumInfo() const { return m_sumInfo; }
+    QVariantMap sumInfo() const { return m_sumInfo.map(); }
     void setSumInfo(const QVariantMap& value);
-    QPointer<SumInfo> sumInfoObject() const { return m_sumInfoObject; }
+    Q_INVOKABLE void bindSumInfo(const QJsonValue& value);
+    QPointer<SumInfo> sumInfoObject() const { return m_sumInfo.object(); }
     QVariantList recordList() const { return m_recordList; }
     void setRecordList(const QVariantList& value) { m_recordList = value; }
 
@@ -80,7 +84,6 @@ private:
     double m_gasCount = 0.0;
     double m_receivableAmount = 0.0;
     double m_refundTimeAmount = 0.0;
-    QPointer<SumInfo> m_sumInfoObject;
-    QVariantMap m_sumInfo;
+    NestedRecords::ChildRecord<SumInfo> m_sumInfo;
     QVariantList m_recordList;
 };

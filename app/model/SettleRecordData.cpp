@@ -5,6 +5,9 @@
 SettleRecordData::SettleRecordData(QObject* parent) : QObject(parent) {}
 
 void SettleRecordData::setStatInfo(const QVariantMap& value) {
-    m_statInfo = value;
-    NestedRecords::rebuildChild(this, m_statInfoObject, m_statInfo);
+    m_statInfo.set(this, value);
+}
+
+void SettleRecordData::bindStatInfo(const QJsonValue& value) {
+    m_statInfo.bind(this, value);
 }

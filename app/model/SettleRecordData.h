@@ -1,16 +1,19 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "StatInfo.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 // One handover (statistics) record of the history.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class SettleRecordData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int printCount READ printCount WRITE setPrintCount)
@@ -60,9 +63,10 @@ public:
     void setNumber(const QString& value) { m_number = value; }
     QString cellphone() const { return m_cellphone; }
     void setCellphone(const QString& value) { m_cellphone = value; }
-    QVariantMap statInfo() const { return m_statInfo; }
+    QVariantMap statInfo() const { return m_statInfo.map(); }
     void setStatInfo(const QVariantMap& value);
-    QPointer<StatInfo> statInfoObject() const { return m_statInfoObject; }
+    Q_INVOKABLE void bindStatInfo(const QJsonValue& value);
+    QPointer<StatInfo> statInfoObject() const { return m_statInfo.object(); }
 
 private:
     int m_printCount = 0;
@@ -79,6 +83,5 @@ private:
     QString m_username;
     QString m_number;
     QString m_cellphone;
-    QPointer<StatInfo> m_statInfoObject;
-    QVariantMap m_statInfo;
+    NestedRecords::ChildRecord<StatInfo> m_statInfo;
 };

@@ -5,6 +5,9 @@
 SettleRecordResult::SettleRecordResult(QObject* parent) : QObject(parent) {}
 
 void SettleRecordResult::setRecordList(const QVariantList& value) {
-    m_recordList = value;
-    NestedRecords::rebuildChildren(this, m_recordListObjects, m_recordList);
+    m_recordList.set(this, value);
+}
+
+void SettleRecordResult::bindRecordList(const QJsonValue& value) {
+    m_recordList.bind(this, value);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "SettleRecordData.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // One page of the history of statistics records.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class SettleRecordResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index WRITE setIndex)
@@ -28,14 +31,14 @@ public:
     void setPageCount(int value) { m_pageCount = value; }
     int totalCount() const { return m_totalCount; }
     void setTotalCount(int value) { m_totalCount = value; }
-    QVariantList recordList() const { return m_recordList; }
+    QVariantList recordList() const { return m_recordList.list(); }
     void setRecordList(const QVariantList& value);
-    QList<QPointer<SettleRecordData>> recordListObjects() const { return m_recordListObjects; }
+    Q_INVOKABLE void bindRecordList(const QJsonValue& value);
+    QList<QPointer<SettleRecordData>> recordListObjects() const { return m_recordList.objects(); }
 
 private:
     int m_index = 0;
     int m_pageCount = 0;
     int m_totalCount = 0;
-    QList<QPointer<SettleRecordData>> m_recordListObjects;
-    QVariantList m_recordList;
+    NestedRecords::ChildList<SettleRecordData> m_recordList;
 };

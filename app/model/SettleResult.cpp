@@ -5,6 +5,9 @@
 SettleResult::SettleResult(QObject* parent) : QObject(parent) {}
 
 void SettleResult::setData(const QVariantMap& value) {
-    m_data = value;
-    NestedRecords::rebuildChild(this, m_dataObject, m_data);
+    m_data.set(this, value);
+}
+
+void SettleResult::bindData(const QJsonValue& value) {
+    m_data.bind(this, value);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "SettleDetailData.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 // The statistics of the current shift. The member is spelled userid here.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class SettleResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
@@ -39,9 +42,10 @@ public:
     void setStartTime(const QString& value) { m_startTime = value; }
     QString endTime() const { return m_endTime; }
     void setEndTime(const QString& value) { m_endTime = value; }
-    QVariantMap data() const { return m_data; }
+    QVariantMap data() const { return m_data.map(); }
     void setData(const QVariantMap& value);
-    QPointer<SettleDetailData> dataObject() const { return m_dataObject; }
+    Q_INVOKABLE void bindData(const QJsonValue& value);
+    QPointer<SettleDetailData> dataObject() const { return m_data.object(); }
 
 private:
     long m_statRecordId = 0;
@@ -51,6 +55,5 @@ private:
     int m_isCurrent = 0;
     QString m_startTime;
     QString m_endTime;
-    QPointer<SettleDetailData> m_dataObject;
-    QVariantMap m_data;
+    NestedRecords::ChildRecord<SettleDetailData> m_data;
 };

@@ -5,6 +5,9 @@
 StatInfo::StatInfo(QObject* parent) : QObject(parent) {}
 
 void StatInfo::setData(const QVariantMap& value) {
-    m_data = value;
-    NestedRecords::rebuildChild(this, m_dataObject, m_data);
+    m_data.set(this, value);
+}
+
+void StatInfo::bindData(const QJsonValue& value) {
+    m_data.bind(this, value);
 }

@@ -8,33 +8,51 @@
 TradeData::TradeData(QObject* parent) : QObject(parent) {}
 
 void TradeData::setRefundList(const QVariantList& value) {
-    m_refundList = value;
-    NestedRecords::rebuildChildren(this, m_refundListObjects, m_refundList);
+    m_refundList.set(this, value);
+}
+
+void TradeData::bindRefundList(const QJsonValue& value) {
+    m_refundList.bind(this, value);
 }
 
 void TradeData::setCustomForm(const QVariantList& value) {
-    m_customForm = value;
-    NestedRecords::rebuildChildren(this, m_customFormObjects, m_customForm);
+    m_customForm.set(this, value);
+}
+
+void TradeData::bindCustomForm(const QJsonValue& value) {
+    m_customForm.bind(this, value);
 }
 
 void TradeData::setConsumeCouponList(const QVariantList& value) {
-    m_consumeCouponList = value;
-    NestedRecords::rebuildChildren(this, m_consumeCouponListObjects, m_consumeCouponList);
+    m_consumeCouponList.set(this, value);
+}
+
+void TradeData::bindConsumeCouponList(const QJsonValue& value) {
+    m_consumeCouponList.bind(this, value);
 }
 
 void TradeData::setMemberInfo(const QVariantMap& value) {
-    m_memberInfo = value;
-    NestedRecords::rebuildChild(this, m_memberInfoObject, m_memberInfo);
+    m_memberInfo.set(this, value);
+}
+
+void TradeData::bindMemberInfo(const QJsonValue& value) {
+    m_memberInfo.bind(this, value);
 }
 
 void TradeData::setInvoicePrintData(const QVariantMap& value) {
-    m_invoicePrintData = value;
-    NestedRecords::rebuildChild(this, m_invoicePrintDataObject, m_invoicePrintData);
+    m_invoicePrintData.set(this, value);
+}
+
+void TradeData::bindInvoicePrintData(const QJsonValue& value) {
+    m_invoicePrintData.bind(this, value);
 }
 
 void TradeData::setPointTicket(const QVariantMap& value) {
-    m_pointTicket = value;
-    NestedRecords::rebuildChild(this, m_pointTicketObject, m_pointTicket);
+    m_pointTicket.set(this, value);
+}
+
+void TradeData::bindPointTicket(const QJsonValue& value) {
+    m_pointTicket.bind(this, value);
 }
 
 double TradeData::totalDiscount() const {

@@ -4,9 +4,11 @@
 #include "InvoicePrintData.h"
 #include "MemberCouponsData.h"
 #include "MemberData.h"
+#include "NestedRecords.h"
 #include "PointTicketData.h"
 #include "RefundData.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,9 +19,10 @@
 // One trade as the service describes it (a payment, a refund entry or a card
 // pre-authorisation): the single trade type of the program, with its refunds, custom form fields,
 // consumed coupons, member, invoice and point-ticket data as live children.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class TradeData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int isPaid READ isPaid WRITE setIsPaid)
@@ -230,24 +233,32 @@ public:
     void setGunName(const QString& value) { m_gunName = value; }
     QString refundId() const { return m_refundId; }
     void setRefundId(const QString& value) { m_refundId = value; }
-    QVariantList refundList() const { return m_refundList; }
+    QVariantList refundList() const { return m_refundList.list(); }
     void setRefundList(const QVariantList& value);
-    QList<QPointer<RefundData>> refundListObjects() const { return m_refundListObjects; }
-    QVariantList customForm() const { return m_customForm; }
+    Q_INVOKABLE void bindRefundList(const QJsonValue& value);
+    QList<QPointer<RefundData>> refundListObjects() const { return m_refundList.objects(); }
+    QVariantList customForm() const { return m_customForm.list(); }
     void setCustomForm(const QVariantList& value);
-    QList<QPointer<CustomFormData>> customFormObjects() const { return m_customFormObjects; }
-    QVariantList consumeCouponList() const { return m_consumeCouponList; }
+    Q_INVOKABLE void bindCustomForm(const QJsonValue& value);
+    QList<QPointer<CustomFormData>> customFormObjects() const { return m_customForm.objects(); }
+    QVariantList consumeCouponList() const { return m_consumeCouponList.list(); }
     void setConsumeCouponList(const QVariantList& value);
-    QList<QPointer<MemberCouponsData>> consumeCouponListObjects() const { return m_consumeCouponListObjects; }
-    QVariantMap memberInfo() const { return m_memberInfo; }
+    Q_INVOKABLE void bindConsumeCouponList(const QJsonValue& value);
+    QList<QPointer<MemberCouponsData>> consumeCouponListObjects() const {
+        return m_consumeCouponList.objects();
+    }
+    QVariantMap memberInfo() const { return m_memberInfo.map(); }
     void setMemberInfo(const QVariantMap& value);
-    QPointer<MemberData> memberInfoObject() const { return m_memberInfoObject; }
-    QVariantMap invoicePrintData() const { return m_invoicePrintData; }
+    Q_INVOKABLE void bindMemberInfo(const QJsonValue& value);
+    QPointer<MemberData> memberInfoObject() const { return m_memberInfo.object(); }
+    QVariantMap invoicePrintData() const { return m_invoicePrintData.map(); }
     void setInvoicePrintData(const QVariantMap& value);
-    QPointer<InvoicePrintData> invoicePrintDataObject() const { return m_invoicePrintDataObject; }
-    QVariantMap pointTicket() const { return m_pointTicket; }
+    Q_INVOKABLE void bindInvoicePrintData(const QJsonValue& value);
+    QPointer<InvoicePrintData> invoicePrintDataObject() const { return m_invoicePrintData.object(); }
+    QVariantMap pointTicket() const { return m_pointTicket.map(); }
     void setPointTicket(const QVariantMap& value);
-    QPointer<PointTicketData> pointTicketObject() const { return m_pointTicketObject; }
+    Q_INVOKABLE void bindPointTicket(const QJsonValue& value);
+    QPointer<PointTicketData> pointTicketObject() const { return m_pointTicket.object(); }
 
     // cardCoupon + activityCoupon + memberCoupon + pointDeduction.
     double totalDiscount() const;
@@ -324,16 +335,10 @@ private:
     QString m_spuName;
     QString m_gunName;
     QString m_refundId;
-    QList<QPointer<RefundData>> m_refundListObjects;
-    QVariantList m_refundList;
-    QList<QPointer<CustomFormData>> m_customFormObjects;
-    QVariantList m_customForm;
-    QList<QPointer<MemberCouponsData>> m_consumeCouponListObjects;
-    QVariantList m_consumeCouponList;
-    QPointer<MemberData> m_memberInfoObject;
-    QVariantMap m_memberInfo;
-    QPointer<InvoicePrintData> m_invoicePrintDataObject;
-    QVariantMap m_invoicePrintData;
-    QPointer<PointTicketData> m_pointTicketObject;
-    QVariantMap m_pointTicket;
+    NestedRecords::ChildList<RefundData> m_refundList;
+    NestedRecords::ChildList<CustomFormData> m_customForm;
+    NestedRecords::ChildList<MemberCouponsData> m_consumeCouponList;
+    NestedRecords::ChildRecord<MemberData> m_memberInfo;
+    NestedRecords::ChildRecord<InvoicePrintData> m_invoicePrintData;
+    NestedRecords::ChildRecord<PointTicketData> m_pointTicket;
 };

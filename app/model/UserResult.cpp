@@ -5,6 +5,9 @@
 UserResult::UserResult(QObject* parent) : QObject(parent) {}
 
 void UserResult::setUserList(const QVariantList& value) {
-    m_userList = value;
-    NestedRecords::rebuildChildren(this, m_userListObjects, m_userList);
+    m_userList.set(this, value);
+}
+
+void UserResult::bindUserList(const QJsonValue& value) {
+    m_userList.bind(this, value);
 }

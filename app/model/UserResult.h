@@ -1,7 +1,9 @@
 #pragma once
 
+#include "NestedRecords.h"
 #include "UserInfo.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,10 @@
 #include <QVariantList>
 
 // A list of staff accounts.
-// Nested values are kept twice: the raw map or list that the property reads, and the live
-// children rebuilt from it on every write. Live children are children of this record; a
-// rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
+// Nested objects and arrays are kept as written (a reply's own JSON, or the variants a caller
+// wrote), with live children made from them on every write (NestedRecords). Live children are
+// children of this record; a rewrite leaves the earlier ones alive (owned by the record) until
+// the record is destroyed.
 class UserResult : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList userList READ userList WRITE setUserList)
@@ -19,11 +22,11 @@ class UserResult : public QObject {
 public:
     explicit UserResult(QObject* parent = nullptr);
 
-    QVariantList userList() const { return m_userList; }
+    QVariantList userList() const { return m_userList.list(); }
     void setUserList(const QVariantList& value);
-    QList<QPointer<UserInfo>> userListObjects() const { return m_userListObjects; }
+    Q_INVOKABLE void bindUserList(const QJsonValue& value);
+    QList<QPointer<UserInfo>> userListObjects() const { return m_userList.objects(); }
 
 private:
-    QList<QPointer<UserInfo>> m_userListObjects;
-    QVariantList m_userList;
+    NestedRecords::ChildList<UserInfo> m_userList;
 };

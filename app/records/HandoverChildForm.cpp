@@ -7,7 +7,6 @@
 #include "model/SettleResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
@@ -17,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QSet>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -56,12 +54,14 @@ HandoverChildForm::HandoverChildForm(QWidget* parent) : BaseForm(parent) {
     connect(CacheManage::getInstance(), &CacheManage::sessionChanged, this, [this]() { dropCurrent(); });
 }
 
-HandoverChildForm::~HandoverChildForm() {
-    // A handover still under way finds its record gone (it is guarded) and prints nothing.
-    QSet<SettleResult*> records(m_handingOver.begin(), m_handingOver.end());
-    if (m_current)
-        records.insert(m_current.data());
-    qDeleteAll(records);
+HandoverChildForm::~HandoverChildForm() = default;
+
+QPointer<SettleResult> HandoverChildForm::current() const {
+    return m_current.data();
+}
+
+void HandoverChildForm::showPage() {
+    KvUiManage::getInstance()->showChild<HandoverChildForm>(QString());
 }
 
 void HandoverChildForm::initView() {
@@ -79,21 +79,17 @@ void HandoverChildForm::initView() {
     btnHandover->setFocus(Qt::OtherFocusReason);
 }
 
-void HandoverChildForm::loadData(QString json) {
+void HandoverChildForm::loadData(QSharedPointer<SettleResult> stat) {
     if (CacheManage::getInstance()->session() != m_session) {
         // Asked for under a login that has ended: that shift is not this cashier's to hand over.
         qInfo("handover: statistics of an earlier login not shown");
         return;
     }
     view->clearSections();
-    dropCurrent();
-    auto* record = new SettleResult();
-    m_current = record;
-    if (!jsonToQObject(json, record))
-        qCritical("handover: the statistics reply is not JSON");
+    m_current = stat;
 
     const StatisticsView::Login login = StatisticsView::Login::current();
-    const QPointer<SettleDetailData> detail = record->dataObject();
+    const QPointer<SettleDetailData> detail = stat ? stat->dataObject() : nullptr;
     if (!detail) {
         qCritical("handover: the statistics reply has no data");
         view->showCaptions(login);
@@ -124,8 +120,8 @@ void HandoverChildForm::handOver() {
     // The statistics may have gone while the question was open (a logout, a new show).
     if (!readyToHandOver())
         return;
+    m_handingOver << m_current;
     SettleResult* record = m_current.data();
-    m_handingOver << record;
     const QPointer<HandoverChildForm> self(this);
     HttpAction::getInstance()->printCount(record, [self, record]() {
         if (self)
@@ -134,16 +130,16 @@ void HandoverChildForm::handOver() {
 }
 
 void HandoverChildForm::onHandoverAnswered(SettleResult* record) {
-    m_handingOver.removeOne(record);
-    if (record != m_current.data() && !m_handingOver.contains(record))
-        delete record;
+    for (int i = 0; i < m_handingOver.size(); ++i) {
+        if (m_handingOver.at(i).data() == record) {
+            m_handingOver.removeAt(i);
+            return;
+        }
+    }
 }
 
 void HandoverChildForm::dropCurrent() {
-    SettleResult* record = m_current.data();
-    m_current = nullptr;
-    if (record && !m_handingOver.contains(record))
-        delete record;
+    m_current.reset();
 }
 
 void HandoverChildForm::on_btnRecord_clicked() {

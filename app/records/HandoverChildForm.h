@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 class Button;
@@ -16,29 +17,32 @@ class StatisticsView;
 // cashier is logged out). "交班记录" opens the records of past handovers in place of the main
 // window.
 //
-// The page owns the statistics record of the reply it shows. The record is dropped at every show
+// The page keeps the statistics record of the reply it shows. The record is dropped at every show
 // and at logout, so a handover only ever sends the shift this show's reply reported; until that
 // reply has come (with its statistics), "交班" is refused with a tip. A record whose handover is
-// on its way stays alive until the handover's reply has been handled (and its receipt printed).
+// on its way is kept until the handover's reply has been handled (and its receipt printed).
 class HandoverChildForm : public BaseForm {
     Q_OBJECT
 public:
     explicit HandoverChildForm(QWidget* parent = nullptr);
     ~HandoverChildForm() override;
 
+    // Shows the page in the main window (no permission is asked).
+    static void showPage();
+
     // The tip while no statistics of this show are there to hand over.
     static const QString NOT_READY_TEXT;
 
     // The statistics shown; null until this show's reply has come.
-    QPointer<SettleResult> current() const { return m_current; }
+    QPointer<SettleResult> current() const;
 
     StatisticsView* view = nullptr;
     Button* btnHandover = nullptr;
     Button* btnRecord = nullptr;
 
 public slots:
-    // Renders a statistics reply (the data member of the reply, as JSON text).
-    void loadData(QString json);
+    // Renders a statistics reply.
+    void loadData(QSharedPointer<SettleResult> stat);
     void on_btnHandover_clicked();
     void on_btnRecord_clicked();
 
@@ -53,12 +57,12 @@ private:
     void handOver();
     // The handover of record has been answered (whatever the answer).
     void onHandoverAnswered(SettleResult* record);
-    // Forgets the current record; deletes it unless a handover of it is on its way.
+    // Forgets the current record (a handover of it on its way keeps it).
     void dropCurrent();
 
-    QPointer<SettleResult> m_current;
+    QSharedPointer<SettleResult> m_current;
     // Records whose handover has not been answered yet (once per handover sent).
-    QList<SettleResult*> m_handingOver;
+    QList<QSharedPointer<SettleResult>> m_handingOver;
     // The login the last show belongs to; replies under another login are not shown.
     quint64 m_session = 0;
 };

@@ -119,25 +119,25 @@ void HandoverRecordForm::query() {
     HttpAction::getInstance()->printRecordList(m_startTime, m_endTime, QVariantList(), m_pageIndex);
 }
 
-void HandoverRecordForm::loadData(QString json) {
-    SettleRecordResult page;
-    if (!jsonToQObject(json, &page)) {
-        qCritical("handover records: the reply is not JSON");
+void HandoverRecordForm::loadData(QSharedPointer<SettleRecordResult> page) {
+    if (!page) {
+        qCritical("handover records: no page");
         return;
     }
     const int before = lv->count();
-    if (page.index() == 1) {
-        lv->setItems<HandoverRecordAdapter>(page.recordListObjects());
-    } else if (m_lastPage > 0 && page.index() == m_lastPage + 1) {
-        lv->addItems<HandoverRecordAdapter>(page.recordListObjects());
+    const int index = page->index();
+    if (index == 1) {
+        lv->setItems<HandoverRecordAdapter>(page->recordListObjects());
+    } else if (m_lastPage > 0 && index == m_lastPage + 1) {
+        lv->addItems<HandoverRecordAdapter>(page->recordListObjects());
     } else {
         // Its records go with the reply.
-        qInfo() << "handover records: page" << page.index() << "not shown after page" << m_lastPage;
+        qInfo() << "handover records: page" << index << "not shown after page" << m_lastPage;
         return;
     }
-    m_lastPage = page.index();
-    m_totalCount = page.totalCount();
-    for (int row = page.index() == 1 ? 0 : before; row < lv->count(); ++row) {
+    m_lastPage = index;
+    m_totalCount = page->totalCount();
+    for (int row = index == 1 ? 0 : before; row < lv->count(); ++row) {
         auto* adapter = qobject_cast<HandoverRecordAdapter*>(lv->itemWidget(lv->item(row)));
         if (adapter)
             connect(adapter, &HandoverRecordAdapter::detailRequested, this, &HandoverRecordForm::showDetail);
@@ -175,7 +175,7 @@ void HandoverRecordForm::on_btnQuery_clicked() {
 }
 
 void HandoverRecordForm::on_btnClose_clicked() {
-    KvUiManage::getInstance()->showChild<HandoverChildForm>(QString());
+    HandoverChildForm::showPage();
 }
 
 void HandoverRecordForm::on_btnFilterAccount_clicked() {}

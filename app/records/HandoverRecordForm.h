@@ -3,11 +3,13 @@
 #include "ui/BaseForm.h"
 
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 class Button;
 class KvListView;
 class SettleRecordData;
+class SettleRecordResult;
 class TitleBar;
 class ZDateTimeEdit;
 
@@ -20,7 +22,8 @@ class ZDateTimeEdit;
 // A reply of page 1 replaces the rows; a reply of the page after the last one appends its rows;
 // any other reply (a page asked twice, an older query's page) is not shown.
 //
-// Ownership: the list owns the records of its rows until a page 1 replaces them. The record
+// Ownership: the list takes the records of a page shown and owns them until a page 1 replaces
+// them. The record
 // chosen for the detail is this window's own copy, kept until another is chosen or the login
 // ends, so the detail can show and reprint it whatever happens to the rows.
 class HandoverRecordForm : public BaseForm {
@@ -44,8 +47,8 @@ public:
     KvListView* lv = nullptr;
 
 public slots:
-    // One page of records (the data member of the reply, as JSON text).
-    void loadData(QString json);
+    // One page of records.
+    void loadData(QSharedPointer<SettleRecordResult> page);
     void onLoadMore();
     void on_btnQuery_clicked();
     void on_btnClose_clicked();

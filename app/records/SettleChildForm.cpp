@@ -6,7 +6,6 @@
 #include "model/SettleDetailData.h"
 #include "printing/PrinterLogic.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
@@ -67,8 +66,14 @@ SettleChildForm::SettleChildForm(QWidget* parent) : BaseForm(parent) {
     connect(KvUiManage::getInstance(), &KvUiManage::settle_load_data, this, &SettleChildForm::loadData);
 }
 
-SettleChildForm::~SettleChildForm() {
-    dropDetail();
+SettleChildForm::~SettleChildForm() = default;
+
+QPointer<SettleDetailData> SettleChildForm::detail() const {
+    return m_detail.data();
+}
+
+void SettleChildForm::showPage() {
+    KvUiManage::getInstance()->showChild<SettleChildForm>(QString());
 }
 
 void SettleChildForm::initView() {
@@ -85,7 +90,7 @@ void SettleChildForm::initView() {
 
 void SettleChildForm::requestStat() {
     // What prints from now on is the answer to this request.
-    dropDetail();
+    m_detail.reset();
     QStringList staff;
     for (long id : m_staffIds)
         staff << QString::number(id);
@@ -93,18 +98,13 @@ void SettleChildForm::requestStat() {
                                          DateTimeUtil::dateToString(m_endTime, kTimeFormat), staff);
 }
 
-void SettleChildForm::dropDetail() {
-    delete m_detail.data();
-}
-
-void SettleChildForm::loadData(QString json) {
+void SettleChildForm::loadData(QSharedPointer<SettleDetailData> detail) {
     view->clearSections();
-    dropDetail();
-    auto* detail = new SettleDetailData();
     m_detail = detail;
-    if (!jsonToQObject(json, detail))
-        qCritical("settlement: the statistics reply is not JSON");
-
+    if (!detail) {
+        qCritical("settlement: no statistics in the reply");
+        return;
+    }
     const StatisticsView::Login login = StatisticsView::Login::current();
     view->showFigures(login, *detail, detail->startTime(), detail->endTime(), login.cashier);
     const QPointer<SumInfo> sum = detail->sumInfoObject();
@@ -131,7 +131,7 @@ void SettleChildForm::on_btnPrint_clicked() {
         Toast::showTip(QStringLiteral("暂无结算数据，无法打印"), 0, false);
         return;
     }
-    PrinterLogic::printSettle(m_detail);
+    PrinterLogic::printSettle(m_detail.data());
 }
 
 void SettleChildForm::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QSharedPointer>
 
 class Button;
 class QLabel;
@@ -16,7 +17,7 @@ class StatisticsView;
 // settlement receipt. Every show starts over with today and everybody and asks for the
 // statistics; the filter asks again with its choice.
 //
-// The page owns the statistics it shows. They are dropped when a new request is sent, so the
+// The page keeps the statistics it shows. They are dropped when a new request is sent, so the
 // receipt always prints what the latest request answered; printing before that answer says
 // "暂无结算数据，无法打印".
 class SettleChildForm : public BaseForm {
@@ -25,8 +26,11 @@ public:
     explicit SettleChildForm(QWidget* parent = nullptr);
     ~SettleChildForm() override;
 
+    // Shows the page in the main window (no permission is asked).
+    static void showPage();
+
     // The statistics shown (null until the reply of the latest request has come).
-    QPointer<SettleDetailData> detail() const { return m_detail; }
+    QPointer<SettleDetailData> detail() const;
     QDateTime startTime() const { return m_startTime; }
     QDateTime endTime() const { return m_endTime; }
     QList<long> staffIds() const { return m_staffIds; }
@@ -37,8 +41,8 @@ public:
     Button* btnPrint = nullptr;
 
 public slots:
-    // Renders a statistics reply (the data member of the reply, as JSON text).
-    void loadData(QString json);
+    // Renders a statistics reply.
+    void loadData(QSharedPointer<SettleDetailData> detail);
     void on_btnFilter_clicked();
     void on_btnPrint_clicked();
 
@@ -49,9 +53,8 @@ protected:
 private:
     // Asks for the statistics of the current range and staff.
     void requestStat();
-    void dropDetail();
 
-    QPointer<SettleDetailData> m_detail;
+    QSharedPointer<SettleDetailData> m_detail;
     QDateTime m_startTime;
     QDateTime m_endTime;
     QList<long> m_staffIds;

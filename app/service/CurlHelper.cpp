@@ -9,11 +9,17 @@
 #include <openssl/x509.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::atomic<int> s_timeoutMs{CurlHelper::TIMEOUT_MS};
+std::atomic<size_t> s_maxReplyBytes{CurlHelper::MAX_REPLY_BYTES};
+
+// Idle easy handles kept for the next POSTs; more are closed with their connections.
+constexpr size_t kMaxIdleHandles = 4;
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -81,13 +87,119 @@ CURLcode useSharedTrustStore(CURL*, void* sslCtx, void* store) {
     return CURLE_OK;
 }
 
-size_t writeToString(char* data, size_t size, size_t count, void* out) {
-    return CurlHelper::writeCallback(data, size, count, static_cast<std::string*>(out));
+// The reply body of one transfer, up to the cap.
+struct ReplyBuffer {
+    std::string* out = nullptr;
+    size_t limit = 0;
+    bool exceeded = false;
+};
+
+size_t writeCapped(char* data, size_t size, size_t count, void* user) {
+    ReplyBuffer* buffer = static_cast<ReplyBuffer*>(user);
+    if (count != 0 && size > SIZE_MAX / count) {
+        buffer->exceeded = true;
+        return 0;
+    }
+    const size_t bytes = size * count;
+    if (bytes > buffer->limit || buffer->out->size() > buffer->limit - bytes) {
+        buffer->exceeded = true;
+        return 0; // libcurl stops the transfer
+    }
+    return CurlHelper::writeCallback(data, size, count, buffer->out);
+}
+
+// The attempts of one POST. libcurl repeats a request by itself on a new connection when a
+// reused one dies before the answer; the second attempt is refused, as the service may have
+// acted on the first (it is signed the same and would only be refused or, worse, done twice).
+struct Attempts {
+    int started = 0;
+    bool repeatRefused = false;
+};
+
+int beforeRequest(void* user, char*, char*, int, int) {
+    Attempts* attempts = static_cast<Attempts*>(user);
+    if (++attempts->started == 1)
+        return CURL_PREREQFUNC_OK;
+    attempts->repeatRefused = true;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+// The share of every POST handle: TLS sessions and resolved names, each kind under its own lock.
+struct SharedCaches {
+    CURLSH* share = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+};
+
+void lockShared(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<SharedCaches*>(user)->locks[data].lock();
+}
+
+void unlockShared(CURL*, curl_lock_data data, void* user) {
+    static_cast<SharedCaches*>(user)->locks[data].unlock();
+}
+
+CURLSH* sharedCaches() {
+    static SharedCaches* const caches = [] { // kept for the whole process, as the handles using it
+        auto* made = new SharedCaches;
+        made->share = curl_share_init();
+        if (made->share) {
+            curl_share_setopt(made->share, CURLSHOPT_LOCKFUNC, &lockShared);
+            curl_share_setopt(made->share, CURLSHOPT_UNLOCKFUNC, &unlockShared);
+            curl_share_setopt(made->share, CURLSHOPT_USERDATA, static_cast<void*>(made));
+            curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        }
+        return made;
+    }();
+    return caches->share;
+}
+
+// The easy handles of POSTs: one is used by one transfer at a time, and the one given back last
+// is taken first, so that a request follows the previous one on its open connection. libcurl
+// does not support one connection cache shared by transfers on several threads at once, so each
+// handle keeps its own connections.
+class HandlePool {
+public:
+    CURL* take() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_idle.empty()) {
+                CURL* curl = m_idle.back();
+                m_idle.pop_back();
+                curl_easy_reset(curl); // options only; connections and the share stay
+                return curl;
+            }
+        }
+        CURL* curl = curl_easy_init();
+        if (curl && sharedCaches())
+            curl_easy_setopt(curl, CURLOPT_SHARE, sharedCaches());
+        return curl;
+    }
+
+    void giveBack(CURL* curl) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_idle.size() < kMaxIdleHandles) {
+                m_idle.push_back(curl);
+                return;
+            }
+        }
+        curl_easy_cleanup(curl);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<CURL*> m_idle;
+};
+
+HandlePool& postHandles() {
+    static HandlePool* const pool = new HandlePool; // kept for the whole process
+    return *pool;
 }
 
 // Peer and host verification on, the trusted certificates and the write function; the first
 // option libcurl refuses is returned, and the transfer must then not run.
-CURLcode setCommonOptions(CURL* curl, const std::string& url, std::string* response) {
+CURLcode setCommonOptions(CURL* curl, const std::string& url, ReplyBuffer* reply) {
     CURLcode rc = curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -112,9 +224,32 @@ CURLcode setCommonOptions(CURL* curl, const std::string& url, std::string* respo
         rc = curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeToString);
+        rc = curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeCapped);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(response));
+        rc = curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(reply));
+    // A reply announced larger than the cap is refused before its body arrives.
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(reply->limit));
+    return rc;
+}
+
+ReplyBuffer replyBuffer(std::string* response) {
+    ReplyBuffer buffer;
+    buffer.out = response;
+    buffer.limit = CurlHelper::maxReplyBytes();
+    return buffer;
+}
+
+// A reply beyond the cap leaves nothing behind: the caller gets the size failure alone.
+CURLcode finishReply(CURLcode rc, const ReplyBuffer& reply, const std::string& url) {
+    if (rc == CURLE_OK || (!reply.exceeded && rc != CURLE_FILESIZE_EXCEEDED))
+        return rc;
+    if (rc == CURLE_WRITE_ERROR || rc == CURLE_FILESIZE_EXCEEDED) {
+        qCritical("HTTPS: the reply of %s is larger than %zu bytes; it was cut off", url.c_str(),
+                  reply.limit);
+        reply.out->clear();
+        return CURLE_FILESIZE_EXCEEDED;
+    }
     return rc;
 }
 
@@ -126,12 +261,6 @@ CURLcode setProxy(CURL* curl, const std::string& address, const std::string& use
         rc = curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
     if (rc == CURLE_OK && !userPwd.empty())
         rc = curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, userPwd.c_str());
-    return rc;
-}
-
-int performAndClean(CURL* curl, CURLcode setupResult) {
-    const CURLcode rc = setupResult == CURLE_OK ? curl_easy_perform(curl) : setupResult;
-    curl_easy_cleanup(curl);
     return rc;
 }
 
@@ -156,13 +285,19 @@ void CurlHelper::globalInit() {
 int CurlHelper::post(const std::string& url, const std::string& body, std::string* response,
                      curl_slist* headers, const CurlProxy& proxy) {
     globalInit();
-    CURL* curl = curl_easy_init();
+    CURL* curl = postHandles().take();
     if (!curl)
         return CURLE_FAILED_INIT;
     const long timeout = timeoutMs();
-    CURLcode rc = setCommonOptions(curl, url, response);
+    ReplyBuffer reply = replyBuffer(response);
+    Attempts attempts;
+    CURLcode rc = setCommonOptions(curl, url, &reply);
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &beforeRequest);
+    if (rc == CURLE_OK)
+        rc = curl_easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(&attempts));
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     if (rc == CURLE_OK)
@@ -174,6 +309,8 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
     if (rc == CURLE_OK)
+        rc = curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, IDLE_CONNECTION_S);
+    if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (rc == CURLE_OK) {
         // An empty proxy text tells libcurl to use none, also when the environment names one:
@@ -181,7 +318,17 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
         rc = proxy.address.empty() ? curl_easy_setopt(curl, CURLOPT_PROXY, "")
                                    : setProxy(curl, proxy.address, proxy.userPwd);
     }
-    return performAndClean(curl, rc);
+    if (rc == CURLE_OK)
+        rc = curl_easy_perform(curl);
+    // The header list stays the caller's: the handle must not point at it once it is given back.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    postHandles().giveBack(curl);
+    if (attempts.repeatRefused && rc != CURLE_OK) {
+        qWarning("HTTPS: the connection to %s ended without an answer; the request is not sent again",
+                 url.c_str());
+        rc = CURLE_GOT_NOTHING;
+    }
+    return finishReply(rc, reply, url);
 }
 
 int CurlHelper::get(const std::string& url, std::string* response, std::string proxy,
@@ -190,7 +337,8 @@ int CurlHelper::get(const std::string& url, std::string* response, std::string p
     CURL* curl = curl_easy_init();
     if (!curl)
         return CURLE_FAILED_INIT;
-    CURLcode rc = setCommonOptions(curl, url, response);
+    ReplyBuffer reply = replyBuffer(response);
+    CURLcode rc = setCommonOptions(curl, url, &reply);
     if (rc == CURLE_OK)
         rc = curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
     if (rc == CURLE_OK && timeoutMs > 0)
@@ -199,7 +347,10 @@ int CurlHelper::get(const std::string& url, std::string* response, std::string p
         rc = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     if (rc == CURLE_OK && !proxy.empty())
         rc = setProxy(curl, proxy, proxyUserPwd);
-    return performAndClean(curl, rc);
+    if (rc == CURLE_OK)
+        rc = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return finishReply(rc, reply, url);
 }
 
 size_t CurlHelper::writeCallback(const void* data, size_t size, size_t count, std::string* out) {
@@ -218,4 +369,12 @@ int CurlHelper::timeoutMs() {
 
 void CurlHelper::setTimeoutForTesting(int ms) {
     s_timeoutMs.store(ms > 0 ? ms : TIMEOUT_MS);
+}
+
+size_t CurlHelper::maxReplyBytes() {
+    return s_maxReplyBytes.load();
+}
+
+void CurlHelper::setMaxReplyBytesForTesting(size_t bytes) {
+    s_maxReplyBytes.store(bytes > 0 && bytes <= MAX_REPLY_BYTES ? bytes : MAX_REPLY_BYTES);
 }

@@ -22,15 +22,31 @@ struct CurlProxy {
 };
 
 // The two blocking HTTPS transfers of the program over libcurl's easy interface: the POST of
-// every service request and the GET of the proxy test. Each call makes its own handle, runs the
-// whole transfer on the calling thread, appends the response body to the caller's buffer, frees
-// the handle and returns libcurl's result code (0 when the transfer completed; the HTTP status is
-// not looked at). Both are re-entrant. The server's certificate chain and host name are always
-// verified, against the system store and the build's extra CA (GlobalConst::EXTRA_CA).
+// every service request and the GET of the proxy test. Each runs the whole transfer on the
+// calling thread, appends the response body to the caller's buffer and returns libcurl's result
+// code (0 when the transfer completed; the HTTP status is not looked at). Both are re-entrant.
+// The server's certificate chain and host name are always verified, against the system store and
+// the build's extra CA (GlobalConst::EXTRA_CA).
+//
+// POSTs run on warm connections: a transfer takes the easy handle used last that no other
+// transfer holds (made anew when all are busy) and gives it back afterwards, so consecutive
+// requests reuse its open connection; every handle shares one TLS session cache and one DNS cache,
+// so a new connection to the service resumes the TLS session. A connection idle for longer than
+// IDLE_CONNECTION_S is not used again. A request is never sent twice on the quiet: when a reused
+// connection turns out dead after the request went out, the transfer fails as "nothing received"
+// instead of libcurl repeating it on a new connection (the service may have acted on it).
+// The GET of the proxy test always opens its own connection.
+//
+// A reply body larger than maxReplyBytes() is cut off: the transfer stops there, the buffer is
+// emptied and the result is CURLE_FILESIZE_EXCEEDED.
 class CurlHelper {
 public:
     // Connect time-out and whole-transfer time-out of a POST.
     static constexpr int TIMEOUT_MS = 30000;
+    // The largest reply body a transfer takes.
+    static constexpr size_t MAX_REPLY_BYTES = 4 * 1024 * 1024;
+    // How long an idle connection stays in use for the next POST.
+    static constexpr long IDLE_CONNECTION_S = 60;
 
     // libcurl's global initialisation with all features; runs once per process, whoever calls it
     // first. The transfers call it themselves, so no transfer starts before it.
@@ -48,7 +64,7 @@ public:
     static int get(const std::string& url, std::string* response, std::string proxy, std::string proxyUserPwd,
                    int timeoutMs = 0);
 
-    // The write function of both transfers: appends size * count bytes to out and takes them all.
+    // Appends size * count bytes to out and takes them all (a write function without a cap).
     static size_t writeCallback(const void* data, size_t size, size_t count, std::string* out);
 
     // libcurl's English text for a result code, as the request layer and the proxy test show it.
@@ -57,4 +73,8 @@ public:
     // The time-outs of a POST. Tests shorten them; 0 or less goes back to TIMEOUT_MS.
     static int timeoutMs();
     static void setTimeoutForTesting(int ms);
+
+    // The cap on a reply body. Tests lower it; 0, or more than MAX_REPLY_BYTES, goes back to it.
+    static size_t maxReplyBytes();
+    static void setMaxReplyBytesForTesting(size_t bytes);
 };

@@ -8,6 +8,11 @@
 #include "ReplyClassifier.h"
 #include "RequestSigner.h"
 
+#include "model/QueryTradeListResult.h"
+#include "model/SettleDetailData.h"
+#include "model/SettleRecordResult.h"
+#include "model/SettleResult.h"
+
 #include "ui/DialogManage.h"
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
@@ -65,6 +70,11 @@ HttpAction* HttpAction::getInstance() {
 
 HttpAction::HttpAction() : QObject(nullptr) {
     CurlHelper::globalInit();
+    // The bound records of list replies travel in KvUiManage's signals.
+    qRegisterMetaType<QSharedPointer<QueryTradeListResult>>("QSharedPointer<QueryTradeListResult>");
+    qRegisterMetaType<QSharedPointer<SettleResult>>("QSharedPointer<SettleResult>");
+    qRegisterMetaType<QSharedPointer<SettleRecordResult>>("QSharedPointer<SettleRecordResult>");
+    qRegisterMetaType<QSharedPointer<SettleDetailData>>("QSharedPointer<SettleDetailData>");
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
     // A login that ends or is replaced takes the requests waiting for a refresh with it.
@@ -87,6 +97,21 @@ HttpAction::Task HttpAction::makeTask(const QByteArray& path, const QJsonObject&
     return task;
 }
 
+void HttpAction::postBound(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
+                           bool log, RecordBinder bindRecord, BoundCallback callback) {
+    if (!loadingText.isEmpty())
+        DialogManage::showLoading(loadingText);
+    Task task = makeTask(
+        path, body,
+        [callback](RESPONSE_STATUS status, HttpData data) {
+            callback(status, data, QSharedPointer<QObject>());
+        },
+        log, !loadingText.isEmpty());
+    task.bindRecord = std::move(bindRecord);
+    task.recordCallback = std::move(callback);
+    start(task);
+}
+
 void HttpAction::post(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log,
                       bool loading) {
     start(makeTask(path, body, std::move(callback), log, loading));
@@ -107,6 +132,15 @@ void HttpAction::deliver(const HttpCallback& callback, RESPONSE_STATUS status, c
     emit KvUiManage::getInstance()->runOnUi([callback, status, data]() { callback(status, data); });
 }
 
+void HttpAction::deliverRecord(const Task& task, const HttpData& data, const QJsonValue& dataMember) {
+    QSharedPointer<QObject> record(task.bindRecord(dataMember));
+    if (QCoreApplication* app = QCoreApplication::instance())
+        record->moveToThread(app->thread());
+    const BoundCallback callback = task.recordCallback;
+    emit KvUiManage::getInstance()->runOnUi(
+        [callback, data, record]() { callback(RESPONSE_SUCCESS, data, record); });
+}
+
 void HttpAction::executePost(const Task& task) {
     const QByteArray bodyText = Json::toJsonString(task.body);
     const SignedRequest request = SignedRequest::make(bodyText, task.context.accessToken);
@@ -122,17 +156,24 @@ void HttpAction::executePost(const Task& task) {
     const int code = headersValid ? CurlHelper::post(url.toStdString(), bodyText.toStdString(), &response,
                                                      headers.list(), task.context.proxy)
                                   : CURLE_BAD_FUNCTION_ARGUMENT;
+    // The transport caps a reply at CurlHelper::MAX_REPLY_BYTES, well within an int.
     const QString reply = QString::fromUtf8(response.data(), static_cast<int>(response.size()));
     if (task.log)
         logBody("RESPONSE_DATA", request.uuid, task.path, reply);
     if (task.loading && !isUpdateCheck)
         LoadingDialog::closeFromAnyThread();
 
-    const ReplyOutcome outcome = ReplyClassifier::classify(code, reply);
+    // A reply that carries a record keeps its data member for the record, not as text.
+    QJsonValue dataMember;
+    const ReplyOutcome outcome =
+        ReplyClassifier::classify(code, reply, task.bindRecord ? &dataMember : nullptr);
     if (outcome.action == ReplyOutcome::Deliver) {
         if (outcome.toast)
             Toast::showTip(outcome.data.message, 0, true);
-        deliver(task.callback, outcome.status, outcome.data);
+        if (task.bindRecord && outcome.status == RESPONSE_SUCCESS)
+            deliverRecord(task, outcome.data, dataMember);
+        else
+            deliver(task.callback, outcome.status, outcome.data);
         return;
     }
     // Whose login the refusal concerns is decided on the GUI thread, where logins change.

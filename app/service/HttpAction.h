@@ -2,13 +2,16 @@
 
 #include "HttpActionHooks.h"
 #include "HttpData.h"
+#include "JsonBinding.h"
 #include "SessionCache.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -17,6 +20,7 @@
 
 class PayData;
 class SettleResult;
+class SettleDetailData;
 class TradeData;
 class UserInfo;
 struct SearchTrade;
@@ -56,6 +60,17 @@ public:
     // Shows the loading dialog with loadingText (none when empty) and posts. GUI thread only.
     void postWithLoading(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
                          HttpCallback callback, bool log);
+    // A request whose reply carries a record (lists above all): the reply's data member is bound
+    // into a new T on the pool thread that received it, and the record, moved to the GUI thread,
+    // reaches the callback with the outcome, so the GUI thread never parses it. The record is set
+    // for RESPONSE_SUCCESS only; its HttpData then carries the status and the message but no data
+    // text (the record holds the data). Every other outcome arrives as from postWithLoading.
+    template <typename T>
+    using RecordCallback = std::function<void(RESPONSE_STATUS, HttpData, QSharedPointer<T>)>;
+    template <typename T>
+    void postForRecord(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
+                       RecordCallback<T> callback, bool log);
+
     // Makes sure one refresh of the access token is under way; retry runs once it succeeded.
     // dropped runs instead when the retry will never run (refresh failed, too many waiting,
     // logout). Any thread; the bookkeeping happens on the GUI thread.
@@ -115,6 +130,11 @@ public:
     void checkUpdate(int versionCode);
 
 private:
+    // Makes the record of a request that carries one, from the reply's data member (null when
+    // the reply has none), on the pool thread; the caller owns it.
+    using RecordBinder = std::function<QObject*(const QJsonValue& data)>;
+    using BoundCallback = std::function<void(RESPONSE_STATUS, HttpData, QSharedPointer<QObject>)>;
+
     // One step of the update check; found counts the versions collected so far.
     void checkUpdateStep(int versionCode, int found);
     struct Task {
@@ -122,10 +142,12 @@ private:
         QJsonObject body;
         bool log = false;
         bool loading = false;
-        HttpCallback callback;
+        HttpCallback callback; // every outcome but a bound record's
         TaskContext context;
-        bool refreshed = false; // repeated after a refresh of the token: never refreshed again
-        bool retokened = false; // repeated because a refresh had replaced its token
+        RecordBinder bindRecord;      // set for a request that carries a record
+        BoundCallback recordCallback; // its successful outcome, with the record
+        bool refreshed = false;       // repeated after a refresh of the token: never refreshed again
+        bool retokened = false;       // repeated because a refresh had replaced its token
         // guarded: the request's caller has given up once guard is gone; it is not repeated then
         // (a payment is never sent again with nothing on screen).
         bool guarded = false;
@@ -142,6 +164,8 @@ private:
 
     HttpAction();
     void postCouponStatic(QPointer<PayData> payData);
+    void postBound(const QByteArray& path, const QJsonObject& body, const QString& loadingText, bool log,
+                   RecordBinder bindRecord, BoundCallback callback);
     Task makeTask(const QByteArray& path, const QJsonObject& body, HttpCallback callback, bool log,
                   bool loading) const;
     void start(const Task& task);
@@ -154,6 +178,8 @@ private:
     void onRefreshToken(RESPONSE_STATUS status, const HttpData& data, quint64 refreshId);
     void onExpiredLogin();
     static void deliver(const HttpCallback& callback, RESPONSE_STATUS status, const HttpData& data);
+    // Binds the record of a successful reply on the pool thread and hands it to the GUI thread.
+    static void deliverRecord(const Task& task, const HttpData& data, const QJsonValue& dataMember);
     // Replaces one cached record on success; nothing otherwise.
     void fetchList(const QByteArray& path, void (*replace)(const QString&));
 
@@ -163,3 +189,18 @@ private:
     PendingRetry m_refreshRequest; // the request that started the refresh under way
     quint64 m_refreshId = 0;       // the refresh under way; a reply for an older one is ignored
 };
+
+template <typename T>
+void HttpAction::postForRecord(const QByteArray& path, const QJsonObject& body, const QString& loadingText,
+                               RecordCallback<T> callback, bool log) {
+    postBound(
+        path, body, loadingText, log,
+        [](const QJsonValue& data) -> QObject* {
+            T* record = new T(nullptr);
+            jsonObjectToQObject<T>(data.toObject(), record);
+            return record;
+        },
+        [callback](RESPONSE_STATUS status, HttpData data, QSharedPointer<QObject> record) {
+            callback(status, data, qSharedPointerObjectCast<T>(record));
+        });
+}

@@ -7,9 +7,11 @@
 #include "model/BroadcastListResult.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
+#include "model/QueryTradeListResult.h"
 #include "model/RefundResult.h"
 #include "model/SearchTrade.h"
 #include "model/SettleDetailData.h"
+#include "model/SettleRecordResult.h"
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
 
@@ -213,11 +215,11 @@ void HttpAction::v3TradeList(const SearchTrade& search) {
     body.insert(QStringLiteral("payTypeList"), QJsonArray::fromVariantList(search.payTypeList));
     body.insert(QStringLiteral("payStatusList"), QJsonArray::fromVariantList(search.payStatusList));
     body.insert(QStringLiteral("posTypeList"), QJsonArray::fromVariantList(search.posTypeList));
-    postWithLoading(
+    postForRecord<QueryTradeListResult>(
         "/api/Trade/v3TradeList", body, QStringLiteral("查询中"),
-        [](RESPONSE_STATUS status, HttpData data) {
+        [](RESPONSE_STATUS status, HttpData data, QSharedPointer<QueryTradeListResult> page) {
             if (status == RESPONSE_SUCCESS)
-                emit KvUiManage::getInstance()->query_trade(data.data);
+                emit KvUiManage::getInstance()->query_trade(page);
             else if (status == RESPONSE_FAIL)
                 toast(data.message);
         },
@@ -259,11 +261,11 @@ void HttpAction::nearbyStatRecord(int codeId) {
     body.insert(QStringLiteral("codeId"), codeId);
     body.insert(QStringLiteral("sn"), hooks.deviceCode());
     body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
-    postWithLoading(
+    postForRecord<SettleResult>(
         "/api/StaffStat/nearbyStatRecord", body, QStringLiteral("交班统计中..."),
-        [](RESPONSE_STATUS status, HttpData data) {
+        [](RESPONSE_STATUS status, HttpData data, QSharedPointer<SettleResult> stat) {
             if (status == RESPONSE_SUCCESS)
-                emit KvUiManage::getInstance()->handover_load_data(data.data);
+                emit KvUiManage::getInstance()->handover_load_data(stat);
             else if (status == RESPONSE_FAIL)
                 toast(orDefault(data.message, QStringLiteral("获取交班数据失败！")));
         },
@@ -310,11 +312,11 @@ void HttpAction::printRecordList(const QString& startTime, const QString& endTim
     body.insert(QStringLiteral("pageCount"), 20);
     if (!staffList.isEmpty())
         body.insert(QStringLiteral("staffList"), QJsonArray::fromVariantList(staffList));
-    postWithLoading(
+    postForRecord<SettleRecordResult>(
         "/api/StaffStat/printRecordList", body, QStringLiteral("加载中..."),
-        [](RESPONSE_STATUS status, HttpData data) {
+        [](RESPONSE_STATUS status, HttpData data, QSharedPointer<SettleRecordResult> records) {
             if (status == RESPONSE_SUCCESS)
-                emit KvUiManage::getInstance()->handover_record_load_data(data.data);
+                emit KvUiManage::getInstance()->handover_record_load_data(records);
             else if (status == RESPONSE_FAIL)
                 toast(data.message);
         },
@@ -327,11 +329,11 @@ void HttpAction::staffStat(const QString& startTime, const QString& endTime, con
     body.insert(QStringLiteral("endTime"), endTime);
     if (!staffList.isEmpty())
         body.insert(QStringLiteral("staffList"), QJsonArray::fromStringList(staffList));
-    postWithLoading(
+    postForRecord<SettleDetailData>(
         "/api/StaffStat/stat", body, QStringLiteral("结算统计中..."),
-        [](RESPONSE_STATUS status, HttpData data) {
+        [](RESPONSE_STATUS status, HttpData data, QSharedPointer<SettleDetailData> detail) {
             if (status == RESPONSE_SUCCESS)
-                emit KvUiManage::getInstance()->settle_load_data(data.data);
+                emit KvUiManage::getInstance()->settle_load_data(detail);
             else if (status == RESPONSE_FAIL)
                 toast(orDefault(data.message, QStringLiteral("获取结算数据失败！")));
         },
@@ -341,14 +343,11 @@ void HttpAction::staffStat(const QString& startTime, const QString& endTime, con
 void HttpAction::getBroadcast() {
     QJsonObject body;
     body.insert(QStringLiteral("getTime"), DateTimeUtil::getunixtime());
-    post(
-        "/api/Order/getBroadcast", body,
-        [this](RESPONSE_STATUS status, HttpData data) {
-            if (status != RESPONSE_SUCCESS)
-                return;
-            QScopedPointer<BroadcastListResult> batch(new BroadcastListResult);
-            jsonToQObject(data.data, batch.data());
-            hooks.handleBroadcastList(batch.data());
+    postForRecord<BroadcastListResult>(
+        "/api/Order/getBroadcast", body, QString(),
+        [this](RESPONSE_STATUS status, HttpData, QSharedPointer<BroadcastListResult> batch) {
+            if (status == RESPONSE_SUCCESS)
+                hooks.handleBroadcastList(batch.data());
         },
-        false, false);
+        false);
 }

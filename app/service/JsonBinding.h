@@ -10,6 +10,9 @@
 // The binding never takes ownership of an object it is given and never deletes anything.
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -24,19 +27,36 @@
 namespace JsonBindingCore {
 
 // Writes each entry of map, in ascending key order, into the property of the same name
-// (case-sensitive; keys naming no property are skipped):
+// (case-sensitive; keys naming no writable property are skipped):
 // - a value the toolkit converts to the property's type is converted and written;
 // - a map or list aimed at a QString property is written as its compact JSON text
 //   (Json::toJsonString: sorted keys, doubles with ".0", non-ASCII as \u escapes);
 // - a JSON null writes the property type's default (empty text, 0, false, empty map or list;
 //   the WRITE accessor runs, so a child-rebuilding property gets a fresh child);
 // - anything else is handed to the property unconverted; a refusal leaves the property as it was.
-// A null target is left alone.
+// A null target is left alone. Each class's properties are looked up once and kept.
 void variantMapToObject(const QVariantMap& map, QObject* target);
+
+// The same straight from a parsed JSON object, with the same outcome as variantMapToObject of
+// the object's variant map (every number a double): no variant tree of the whole object is made.
+// A nested object or array aimed at a map or list property goes to the record's method
+// "bind<Name>(QJsonValue)" when it declares one (Q_INVOKABLE; <Name> is the property's name
+// with an upper-case first letter), with the member itself or a JSON null; the record then
+// keeps the JSON value and builds its children from it (see model/NestedRecords.h). Without
+// such a method the member is written as a variant through the property.
+void bindObject(const QJsonObject& object, QObject* target);
 
 // Parses json; false (target untouched) when it is not valid JSON or target is null. A document
 // whose top level is an array binds nothing and still gives true.
 bool jsonToObject(const QByteArray& json, QObject* target);
+
+// A JSON value as the binding turns it into a variant: objects as QVariantMap, arrays as
+// QVariantList, every number (at every level) as a double, null as a null variant.
+QVariant jsonToVariant(const QJsonValue& value);
+
+// The top-level array of text; empty when the text is not valid JSON or its top level is an
+// object.
+QJsonArray parseArray(const QString& text);
 
 // Every readable property (inherited ones included) not named in ignore, under its own name,
 // with its own variant type (a long stays a long). A null source gives an empty map.
@@ -46,15 +66,26 @@ QVariantMap objectToVariantMap(const QObject* source, const QStringList& ignore)
 // document: keys sorted at every level, a long property written as a string of its digits.
 QByteArray objectToJson(const QObject* source);
 
-// The elements of the top-level array of text; empty when the text is not valid JSON or its
-// top level is an object.
-QVariantList jsonArrayElements(const QString& text);
-
-// The JSON text one element of a list is bound from.
+// The JSON text one element of a variant list is bound from.
 QByteArray elementJson(const QVariant& element);
 
 // The ignore list every caller uses.
 QStringList defaultIgnoreList();
+
+// One new T with parent per element of list, in order, each in the result before fill(element,
+// object) fills it.
+template <typename T, typename List, typename Fill>
+QList<QPointer<T>> objectPerElement(const List& list, QObject* parent, Fill fill) {
+    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
+    QList<QPointer<T>> result;
+    result.reserve(list.size());
+    for (const auto& element : list) {
+        QPointer<T> object(new T(parent));
+        result.append(object);
+        fill(element, object.data());
+    }
+    return result;
+}
 
 } // namespace JsonBindingCore
 
@@ -91,21 +122,31 @@ template <typename T> void variantMapToQObject(const QVariantMap& map, T* target
 // from the element's own JSON text. An element that is not an object leaves its T with the
 // constructor's defaults; the result always holds one object per element, in element order.
 template <typename T> QList<QPointer<T>> variantListToQObjectList(const QVariantList& list, QObject* parent) {
-    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
-    QList<QPointer<T>> result;
-    result.reserve(list.size());
-    for (const QVariant& element : list) {
-        QPointer<T> object(new T(parent));
-        result.append(object);
-        JsonBindingCore::jsonToObject(JsonBindingCore::elementJson(element), object.data());
-    }
-    return result;
+    return JsonBindingCore::objectPerElement<T>(list, parent, [](const QVariant& element, QObject* object) {
+        JsonBindingCore::jsonToObject(JsonBindingCore::elementJson(element), object);
+    });
+}
+
+// The same from a parsed JSON array: one new T with parent per element, appended before it is
+// filled straight from the element when that is an object.
+template <typename T> QList<QPointer<T>> jsonArrayToQObjectList(const QJsonArray& array, QObject* parent) {
+    return JsonBindingCore::objectPerElement<T>(
+        array, parent, [](const QJsonValue& element, QObject* object) {
+            if (element.isObject())
+                JsonBindingCore::bindObject(element.toObject(), object);
+        });
 }
 
 // One new T without parent per element of the top-level JSON array of text; the caller owns
 // (and deletes) them. Text that is not a JSON array gives an empty list.
 template <typename T> QList<QPointer<T>> jsonToQObjectList(const QString& text) {
-    return variantListToQObjectList<T>(JsonBindingCore::jsonArrayElements(text), nullptr);
+    return jsonArrayToQObjectList<T>(JsonBindingCore::parseArray(text), nullptr);
+}
+
+// Fills target straight from a parsed JSON object (JsonBindingCore::bindObject).
+template <typename T> void jsonObjectToQObject(const QJsonObject& object, QPointer<T> target) {
+    static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
+    JsonBindingCore::bindObject(object, target.data());
 }
 
 // The readable properties of source except those named in ignore (callers pass ["objectName"]).

@@ -4,6 +4,8 @@
 #include "JsonBinding.h"
 #include "model/HttpResult.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
 
 #include <climits>
@@ -74,18 +76,29 @@ QString ReplyClassifier::networkErrorMessage(int curlCode) {
     return QStringLiteral("网络异常：") + CurlHelper::errorText(curlCode);
 }
 
-ReplyOutcome ReplyClassifier::classify(int curlCode, const QString& reply) {
+ReplyOutcome ReplyClassifier::classify(int curlCode, const QString& reply, QJsonValue* dataMember) {
     ReplyOutcome outcome;
-    if (curlCode != 0) {
+    if (curlCode != 0 && curlCode != CURLE_FILESIZE_EXCEEDED) {
         outcome.status = RESPONSE_NETWORK_ERROR;
         outcome.data.message = networkErrorMessage(curlCode);
         outcome.toast = true;
         return outcome;
     }
+    QJsonParseError error;
+    const QJsonDocument document = curlCode == 0 && !reply.isEmpty() && !reply.startsWith(QLatin1Char('<'))
+                                       ? QJsonDocument::fromJson(reply.toUtf8(), &error)
+                                       : QJsonDocument();
+    QJsonObject object = document.object();
+    if (dataMember) {
+        *dataMember = object.value(QStringLiteral("data"));
+        if (dataMember->isUndefined())
+            *dataMember = QJsonValue();
+        object.remove(QStringLiteral("data"));
+    }
     ReplyProbe probe;
+    jsonObjectToQObject<ReplyProbe>(object, &probe);
     int status = 0;
-    if (reply.isEmpty() || reply.startsWith(QLatin1Char('<')) || !jsonToQObject(reply, &probe) ||
-        !readStatus(probe.status(), &status)) {
+    if (document.isNull() || !readStatus(probe.status(), &status)) {
         outcome.status = RESPONSE_SERVER_ERROR;
         outcome.data.message = SERVER_ERROR_MESSAGE;
         outcome.toast = true;

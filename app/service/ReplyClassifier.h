@@ -2,6 +2,7 @@
 
 #include "HttpData.h"
 
+#include <QJsonValue>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -31,7 +32,10 @@ public:
     // "%1": a status the service does not define, when the reply carries no message.
     static const QString UNKNOWN_STATUS_MESSAGE;
 
-    static ReplyOutcome classify(int curlCode, const QString& reply);
+    // dataMember, when given, receives the reply's data member (null when it has none) and the
+    // outcome's data.data stays empty: the caller binds the member itself. A transfer that ended
+    // because the reply exceeded CurlHelper's cap is a server error.
+    static ReplyOutcome classify(int curlCode, const QString& reply, QJsonValue* dataMember = nullptr);
     // The service's status member as the binding read it: true with *status set when value is
     // invalid (the member is absent: 0) or a number with a whole value within int range; false
     // for anything else (a boolean, a text, null, a fraction, a number beyond int).

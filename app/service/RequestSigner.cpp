@@ -35,7 +35,7 @@ bool SignedRequest::appendHeaders(CurlHeaderList* headers) const {
         QStringLiteral("%1+%2")
             .arg(QString::fromLatin1(GlobalConst::APP_TYPE), QString::fromLatin1(appVersion))
             .toLatin1();
-    return headers->append("Connection", "Close") &&
+    return headers->append("Connection", "keep-alive") &&
            headers->append("Content-Type", "application/x-www-form-urlencoded") &&
            headers->append("accessToken", token) && headers->append("appType", GlobalConst::APP_TYPE) &&
            headers->append("appVersion", appVersion) && headers->append("lang", lang) &&

@@ -4,12 +4,9 @@
 
 #include "core/InitLogic.h"
 #include "model/settings/SettingShortCut.h"
-#include "records/HandoverChildForm.h"
-#include "records/SettleChildForm.h"
 #include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 #include "ui/DialogManage.h"
-#include "ui/KvUiManage.h"
 #include "ui/Toast.h"
 
 #include "DateTimeUtil.h"
@@ -227,10 +224,10 @@ void ShortCutManage::runAction(uint tag) {
         InitLogic::exitApp(false);
         break;
     case Settle:
-        KvUiManage::getInstance()->showChild<SettleChildForm>(QString());
+        links.showSettle();
         break;
     case Handover:
-        KvUiManage::getInstance()->showChild<HandoverChildForm>(QString());
+        links.showHandover();
         break;
     default:
         break;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +12,10 @@
 class BaseForm;
 class LoginCodeResult;
 class PayData;
+class QueryTradeListResult;
+class SettleDetailData;
+class SettleRecordResult;
+class SettleResult;
 
 // The hub of the GUI thread: it runs functions handed to it from any thread on the GUI thread
 // (runOnUi), carries the program's events between subsystems that do not know each other, and
@@ -95,13 +100,15 @@ signals:
     void request_Amount(QString amount);
     void set_Amount(QString amount);
     void clear_input_text();
-    void query_trade(QString json);
+    // The replies that carry lists arrive bound (on the request's pool thread) and moved to the
+    // GUI thread; receivers keep the shared record as long as they show it.
+    void query_trade(QSharedPointer<QueryTradeListResult> page);
     void check_status(QString json);
     void refresh_identify_setting();
     void refresh_identify_com(QString port);
-    void handover_load_data(QString json);
-    void handover_record_load_data(QString json);
-    void settle_load_data(QString json);
+    void handover_load_data(QSharedPointer<SettleResult> stat);
+    void handover_record_load_data(QSharedPointer<SettleRecordResult> records);
+    void settle_load_data(QSharedPointer<SettleDetailData> detail);
     void find_coupon_card(QString result, QPointer<PayData> payData);
     void calculate_coupon_success(QString result, bool isRefresh);
     void calculate_coupon_fail();

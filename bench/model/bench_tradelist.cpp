@@ -1,5 +1,10 @@
-// Binding a trade-list reply of 100 trades into TradeData objects, against parsing the same
-// text with QJsonDocument alone. Prints the time of each and their ratio.
+// Binding a trade-list reply into a QueryTradeListResult with its TradeData children, against
+// parsing the same text with QJsonDocument alone, at 10, 100 and 1000 trades. The two are
+// measured interleaved (parse, bind, parse, bind, ...) so that both see the same machine state;
+// each sample makes and destroys its result. Prints the median and the spread (10th to 90th
+// percentile) of each, and the ratio of the medians.
+//
+//   bench_tradelist [rounds]      (default 41 rounds per size)
 #include "model/QueryTradeListResult.h"
 #include "service/JsonBinding.h"
 
@@ -10,7 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,36 +41,65 @@ QByteArray tradeListReply(int trades) {
     return QJsonDocument(page).toJson(QJsonDocument::Compact);
 }
 
-template <typename F> double millisecondsPerRun(int runs, F run) {
-    run(); // warm-up
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < runs; ++i)
-        run();
-    return double(timer.nsecsElapsed()) / 1e6 / runs;
+struct Spread {
+    double median = 0;
+    double low = 0;  // 10th percentile
+    double high = 0; // 90th percentile
+};
+
+Spread spreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double share) { return samples[static_cast<size_t>(share * (samples.size() - 1))]; };
+    return {at(0.5), at(0.1), at(0.9)};
+}
+
+// Enough repetitions that one sample lasts about a millisecond or more.
+int repetitionsFor(int trades) {
+    return std::max(1, 200 / trades);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 50;
-    const QByteArray reply = tradeListReply(100);
+    const int rounds = argc > 1 ? std::max(3, QByteArray(argv[1]).toInt()) : 41;
 
-    int checksum = 0;
-    const double parseOnly = millisecondsPerRun(runs, [&] {
-        const QJsonDocument document = QJsonDocument::fromJson(reply);
-        checksum += document.object().value(QStringLiteral("tradeList")).toArray().size();
-    });
-    const double binding = millisecondsPerRun(runs, [&] {
-        QueryTradeListResult page;
-        jsonToQObject<QueryTradeListResult>(reply, &page);
-        checksum += page.tradeListObjects().size();
-    });
-
-    std::printf("reply: %d bytes, 100 trades, %d runs (checksum %d)\n", int(reply.size()), runs, checksum);
-    std::printf("QJsonDocument parse only: %.3f ms\n", parseOnly);
-    std::printf("bind into TradeData:      %.3f ms\n", binding);
-    std::printf("ratio binding/parse:      %.1f\n", binding / parseOnly);
+    long long checksum = 0;
+    std::printf("%-7s %-10s %28s %28s %7s %10s\n", "trades", "bytes", "parse ms median [p10-p90]",
+                "bind ms median [p10-p90]", "ratio", "us/trade");
+    for (const int trades : {10, 100, 1000}) {
+        const QByteArray reply = tradeListReply(trades);
+        const int repetitions = repetitionsFor(trades);
+        const auto parse = [&] {
+            const QJsonDocument document = QJsonDocument::fromJson(reply);
+            checksum += document.object().value(QStringLiteral("tradeList")).toArray().size();
+        };
+        const auto bind = [&] {
+            QueryTradeListResult page;
+            jsonToQObject<QueryTradeListResult>(reply, &page);
+            checksum += page.tradeListObjects().size();
+        };
+        const auto sample = [&](const auto& run) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < repetitions; ++i)
+                run();
+            return double(timer.nsecsElapsed()) / 1e6 / repetitions;
+        };
+        sample(parse); // warm-up
+        sample(bind);
+        std::vector<double> parseTimes;
+        std::vector<double> bindTimes;
+        for (int round = 0; round < rounds; ++round) {
+            parseTimes.push_back(sample(parse));
+            bindTimes.push_back(sample(bind));
+        }
+        const Spread p = spreadOf(parseTimes);
+        const Spread b = spreadOf(bindTimes);
+        std::printf("%-7d %-10d %8.3f [%7.3f-%7.3f]     %8.3f [%7.3f-%7.3f]     %7.2f %10.2f\n", trades,
+                    int(reply.size()), p.median, p.low, p.high, b.median, b.low, b.high, b.median / p.median,
+                    b.median * 1000.0 / trades);
+    }
+    std::printf("%d interleaved rounds per size (checksum %lld)\n", rounds, checksum);
     return 0;
 }

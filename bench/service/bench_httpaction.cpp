@@ -1,64 +1,91 @@
-// The request layer's own cost around a service request, against the sandbox over loopback TLS:
-//   bare      a libcurl easy POST of the same signed body, on the calling thread, trusting the
-//             sandbox's CA alone;
-//   curlhelp  the same through CurlHelper::post (the transport the layer uses);
-//   layer     HttpAction::post to the callback on the GUI thread (the whole road);
-//   to wire   HttpAction::post to the moment the task hands the request to libcurl (pool
-//             dispatch, JSON text, signature, header list);
-//   to GUI    from the reply in hand on the pool thread to the callback on the GUI thread
-//             (classification, queued delivery).
-// Prints the median and the 90th percentile of each in microseconds.
+// The round trip of a payment against the sandbox over loopback TLS, three ways side by side:
+//   bare new     a libcurl easy POST of the signed payment body on a handle of its own, made and
+//                freed for each request: a new connection and a full TLS handshake every time;
+//   bare reused  the same on one handle kept for the whole run: its connection stays open;
+//   payment      HttpAction::post of "/api/Pay/v3Micropay", logged in, with the payment body and
+//                logging on, from the GUI thread to the callback on the GUI thread (the road a
+//                payment takes: pool dispatch, JSON text, signature, transport, classification,
+//                queued delivery).
+// Every sample pays with a payment code of its own. The three are measured in turn within each
+// round, the order rotating from round to round. Prints the median and the spread (10th to 90th
+// percentile) of each in microseconds, and each against "bare new".
+//
+//   bench_httpaction [rounds]      (default 60)
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
 #include "service/CurlHeaderList.h"
-#include "service/CurlHelper.h"
 #include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/ReplyClassifier.h"
 #include "service/RequestSigner.h"
-#include "ui/KvRunnable.h"
+#include "service/SessionCache.h"
 #include "ui/KvUiManage.h"
 
 #include "Json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonObject>
-#include <QThreadPool>
+#include <QMutex>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kRounds = 40;
-const QByteArray kPath = "/api/User/getLoginCode";
+const QByteArray kPayPath = "/api/Pay/v3Micropay";
+
+// The log lines of the payments go to a file, as the program's log handler writes them.
+QFile g_logFile;
+QMutex g_logMutex;
+
+void writeLog(QtMsgType, const QMessageLogContext&, const QString& message) {
+    QMutexLocker lock(&g_logMutex);
+    g_logFile.write(message.toUtf8() + '\n');
+}
+
+// A WeChat payment code not used before in this run.
+QString nextPaymentCode() {
+    static qint64 serial = 0;
+    return QStringLiteral("13") + QString::number(1000000000000000LL + ++serial);
+}
+
+QJsonObject paymentBody() {
+    return QJsonObject{{"authCode", nextPaymentCode()},
+                       {"payAmount", "12.30"},
+                       {"payType", "wx_pay"},
+                       {"remark", ""},
+                       {"unDiscountAmount", "0.00"},
+                       {"fromType", "pc_v3"},
+                       {"cardList", QJsonArray()},
+                       {"checkMember", 0},
+                       {"operateUserId", 0},
+                       {"posType", 0},
+                       {"point", 0},
+                       {"usePoint", true},
+                       {"oldTradeId", 0},
+                       {"isFromFacePay", 0},
+                       {"memberId", 0}};
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* out) {
     static_cast<std::string*>(out)->append(data, size * count);
     return size * count;
 }
 
-void report(const char* name, std::vector<qint64> micros) {
-    std::sort(micros.begin(), micros.end());
-    std::printf("%-8s median %8lld us   p90 %8lld us\n", name,
-                static_cast<long long>(micros[micros.size() / 2]),
-                static_cast<long long>(micros[micros.size() * 9 / 10]));
-}
-
-qint64 barePost(const QJsonObject& body) {
+// A bare libcurl POST of a signed payment on curl (a fresh handle or a kept one).
+qint64 barePost(CURL* curl, const QByteArray& token) {
     QElapsedTimer timer;
     timer.start();
-    const QByteArray text = Json::toJsonString(body);
-    const SignedRequest request = SignedRequest::make(text, QByteArray());
+    const QByteArray text = Json::toJsonString(paymentBody());
+    const SignedRequest request = SignedRequest::make(text, token);
     CurlHeaderList headers;
     request.appendHeaders(&headers);
-    CURL* curl = curl_easy_init();
     std::string response;
-    const QByteArray url = GlobalConst::BASE_URL + kPath;
+    const QByteArray url = GlobalConst::BASE_URL + kPayPath;
     const QByteArray ca = GlobalConst::EXTRA_CA.toLocal8Bit();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, text.constData());
@@ -70,80 +97,57 @@ qint64 barePost(const QJsonObject& body) {
     if (!ca.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK || response.empty())
-        qFatal("bare POST failed: %d", int(code));
+    if (code != CURLE_OK || response.find("\"status\":1") == std::string::npos)
+        qFatal("bare POST failed: %d %s", int(code), response.c_str());
     return timer.nsecsElapsed() / 1000;
 }
 
-// The same through the program's transport (its trust bundle: the system store plus the extra CA).
-qint64 transportPost(const QJsonObject& body) {
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray text = Json::toJsonString(body);
-    const SignedRequest request = SignedRequest::make(text, QByteArray());
-    CurlHeaderList headers;
-    request.appendHeaders(&headers);
-    std::string response;
-    const int code = CurlHelper::post((GlobalConst::BASE_URL + kPath).toStdString(), text.toStdString(),
-                                      &response, headers.list());
-    if (code != 0 || response.empty())
-        qFatal("transport POST failed: %d", code);
-    return timer.nsecsElapsed() / 1000;
-}
-
-qint64 layerPost(const QJsonObject& body) {
+qint64 payment() {
     QElapsedTimer timer;
     timer.start();
     bool done = false;
     HttpAction::getInstance()->post(
-        kPath, body,
-        [&done](RESPONSE_STATUS status, HttpData) {
-            if (status != RESPONSE_SUCCESS)
-                qFatal("layer POST failed: %d", int(status));
+        kPayPath, paymentBody(),
+        [&done](RESPONSE_STATUS status, HttpData data) {
+            if (status != RESPONSE_SUCCESS || data.status != 1)
+                qFatal("payment failed: %d %s", int(status), qPrintable(data.message));
             done = true;
         },
-        false, false);
+        true, false);
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return timer.nsecsElapsed() / 1000;
 }
 
-// post() up to the request handed to libcurl: the same steps the task runs before the transfer.
-qint64 toWire(const QJsonObject& body) {
-    QElapsedTimer timer;
-    timer.start();
-    std::atomic<qint64> elapsed{-1};
-    QThreadPool::globalInstance()->start(new KvRunnable([&elapsed, &timer, body]() {
-                                             const QByteArray text = Json::toJsonString(body);
-                                             const SignedRequest request =
-                                                 SignedRequest::make(text, QByteArray());
-                                             CurlHeaderList headers;
-                                             request.appendHeaders(&headers);
-                                             elapsed = timer.nsecsElapsed() / 1000;
-                                         }),
-                                         0);
-    QThreadPool::globalInstance()->waitForDone();
-    return elapsed;
-}
-
-// The reply in hand on a pool thread up to the callback on the GUI thread.
-qint64 toGui(const QString& reply) {
-    QElapsedTimer timer;
+void logIn() {
     bool done = false;
-    QThreadPool::globalInstance()->start(
-        new KvRunnable([&timer, &done, reply]() {
-            timer.start();
-            const ReplyOutcome outcome = ReplyClassifier::classify(0, reply);
-            const HttpCallback callback = [&done](RESPONSE_STATUS, HttpData) { done = true; };
-            const HttpData data = outcome.data;
-            const RESPONSE_STATUS status = outcome.status;
-            emit KvUiManage::getInstance()->runOnUi([callback, status, data]() { callback(status, data); });
-        }),
-        0);
+    bool ok = false;
+    HttpAction::getInstance()->login(QStringLiteral("cashier01"), QStringLiteral("123456"),
+                                     QStringLiteral("200"), [&](bool success) {
+                                         done = true;
+                                         ok = success;
+                                     });
     while (!done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return timer.nsecsElapsed() / 1000;
+    if (!ok || SessionCache::taskContext().accessToken.isEmpty())
+        qFatal("login failed");
+    // The lists the login fetches are answered before the measuring begins.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<qint64> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double share) { return double(samples[size_t(share * (samples.size() - 1))]); };
+    return {at(0.5), at(0.1), at(0.9)};
 }
 
 } // namespace
@@ -151,31 +155,53 @@ qint64 toGui(const QString& reply) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 60;
     TempProgramDir programDir;
     SandboxProcess sandbox;
     if (!sandbox.start())
         qFatal("sandbox: %s", qPrintable(sandbox.errorString()));
     GlobalConst::setServiceAddressesForTesting(sandbox.baseUrl(), sandbox.socketUrl());
     KvUiManage::getInstance();
-    HttpAction::getInstance();
+    HttpAction::getInstance()->hooks.initAfterLogin = [] {};
+    g_logFile.setFileName(programDir.filePath(QStringLiteral("bench.log")));
+    if (!g_logFile.open(QIODevice::WriteOnly | QIODevice::Append))
+        qFatal("no log file");
+    qInstallMessageHandler(writeLog);
+    logIn();
+    const QByteArray token = SessionCache::taskContext().accessToken;
 
-    const QJsonObject body{{"userType", "shop"}};
-    const QString reply =
-        QStringLiteral(R"({"status":1,"message":"","data":{"codeNum":"abc","expireIn":120}})");
-    std::vector<qint64> bare, transport, layer, wire, gui;
-    for (int i = 0; i < kRounds; ++i) {
-        bare.push_back(barePost(body));
-        transport.push_back(transportPost(body));
-        layer.push_back(layerPost(body));
-        wire.push_back(toWire(body));
-        gui.push_back(toGui(reply));
+    CURL* kept = curl_easy_init();
+    const std::vector<std::pair<const char*, std::function<qint64()>>> ways{
+        {"bare new",
+         [&] {
+             CURL* curl = curl_easy_init();
+             const qint64 micros = barePost(curl, token);
+             curl_easy_cleanup(curl);
+             return micros;
+         }},
+        {"bare reused", [&] { return barePost(kept, token); }},
+        {"payment", [] { return payment(); }},
+    };
+    for (const auto& way : ways)
+        way.second(); // warm-up: the first connection of each
+    std::vector<std::vector<qint64>> samples(ways.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < ways.size(); ++i) {
+            const size_t way = (i + size_t(round)) % ways.size();
+            samples[way].push_back(ways[way].second());
+        }
     }
-    std::printf("%d rounds against the sandbox over loopback TLS\n", kRounds);
-    report("bare", bare);
-    report("curlhelp", transport);
-    report("layer", layer);
-    report("to wire", wire);
-    report("to GUI", gui);
+    curl_easy_cleanup(kept);
+    qInstallMessageHandler(nullptr);
+
+    std::printf("%d rounds of payments against the sandbox over loopback TLS\n", rounds);
+    std::printf("%-12s %10s %22s %12s\n", "", "median us", "[p10 - p90]", "vs bare new");
+    const double bareNew = spreadOf(samples[0]).median;
+    for (size_t i = 0; i < ways.size(); ++i) {
+        const Spread s = spreadOf(samples[i]);
+        std::printf("%-12s %10.0f [%8.0f - %8.0f] %12.2f\n", ways[i].first, s.median, s.low, s.high,
+                    s.median / bareNew);
+    }
     std::fflush(stdout);
     return 0;
 }

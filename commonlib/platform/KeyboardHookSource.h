@@ -2,8 +2,10 @@
 //
 // One callback receives every key event of the session (physical and synthetic) and answers
 // whether the event is swallowed (true: no window receives it) or passed on (false). The callback
-// runs on the thread that installed the hook; on Windows that thread must pump messages and the
-// callback must return quickly, or the system silently removes the hook.
+// runs on the hook's thread, one event at a time. On Windows that is a thread of the backend's
+// own that does nothing but take the system's events, so a busy program thread (printing, a modal
+// dialog, a started program) never makes the system wait for the hook: the system silently drops
+// a hook that answers late. The callback must still return quickly.
 #pragma once
 
 #include "PlatformExport.h"
@@ -32,6 +34,8 @@ constexpr std::uint32_t Up = 0x80; // the key is being released
 
 // The extra-information value that marks every synthetic key event of this program.
 constexpr std::uintptr_t kSyntheticKeyMarker = 1;
+// The extra-information value of the probe that tells whether a hook still receives events.
+constexpr std::uintptr_t kHookProbeMarker = 0x50454c54;
 
 // One low-level key event: the system's hook record and the hook message.
 struct KeyboardHookEvent {
@@ -53,14 +57,24 @@ class KVPLATFORM_EXPORT KeyboardHookSource {
 public:
     virtual ~KeyboardHookSource();
 
-    // Installs the hook with this callback, replacing a hook that is still installed. False when
-    // the system refuses (or has no such hook); nothing is installed then.
+    // Installs the hook with this callback. A hook still installed is first removed with one
+    // attempt and then forgotten whatever the outcome (its callback is never called again). False
+    // when the system refuses (or has no such hook); nothing is installed then.
     virtual bool install(KeyboardHookCallback callback) = 0;
-    // Removes the hook. True when none was installed or it was removed; the hook counts as removed
-    // afterwards in either case. When it returns, the callback is not running on another thread
-    // and is never called again.
+    // Removes the hook. True when none was installed or it was removed: the callback is then not
+    // running on another thread and is never called again. False when the system refused: the
+    // hook stays installed and a later remove tries again. May be called from the callback.
     virtual bool remove() = 0;
     virtual bool isInstalled() const = 0;
+    // Whether the installed hook still receives the system's events (a dropped hook stays
+    // "installed" for the program). An event seen lately is proof enough; otherwise a probe event
+    // is sent through the input stream and awaited up to timeoutMs. The probe is swallowed before
+    // the callback and reaches no window. False when no hook is installed.
+    virtual bool isReceiving(int timeoutMs) = 0;
+    // Runs task on the hook's thread, after the events taken so far and never while the callback
+    // runs. False, and the task is dropped, when no hook is installed; tasks still waiting when
+    // the hook is removed are dropped.
+    virtual bool post(std::function<void()> task) = 0;
 };
 
 // The backend in use; the first call without an installed one creates the native backend.

@@ -16,8 +16,10 @@ bool isParallelPortName(const std::string& portName) {
     static const std::string prefix = "LPT";
     if (portName.size() <= prefix.size() || portName.size() > prefix.size() + 3)
         return false;
-    if (portName.compare(0, prefix.size(), prefix) != 0)
-        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if ((portName[i] & ~0x20) != prefix[i]) // letters of either case
+            return false;
+    }
     if (portName[prefix.size()] == '0')
         return false;
     for (std::size_t i = prefix.size(); i < portName.size(); ++i) {

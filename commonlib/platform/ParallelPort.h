@@ -1,6 +1,7 @@
 // Parallel ports named the Windows way: "LPT1", "LPT2", ...
 //
-// Only a name of exactly "LPT" followed by a number from 1 on (no leading zero) is a port name;
+// Only a name of "LPT" (letters of either case, as Windows reads device names) followed by a
+// number from 1 on (no leading zero) is a port name;
 // any other name is refused and never opened, so a name from the settings file cannot reach an
 // arbitrary file. On Windows the port is opened as a file (CreateFile, not shared, existing only);
 // on Linux "LPTn" is the line-printer device /dev/lp(n-1).
@@ -33,7 +34,7 @@ public:
     virtual PortWriteResult write(const std::string& portName, const std::string& data) = 0;
 };
 
-// True exactly for "LPT" followed by a number from 1 to 999 without leading zeros.
+// True exactly for "LPT" (any case) followed by a number from 1 to 999 without leading zeros.
 KVPLATFORM_EXPORT bool isParallelPortName(const std::string& portName);
 
 // The parallel port backend in use; the native one is created on first use.

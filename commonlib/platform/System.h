@@ -43,13 +43,14 @@ struct CpuIdRegisters {
 struct CommandResult {
     bool started = false;  // the program could be started
     bool finished = false; // it ended within the time allowed (otherwise it was ended)
-    int exitCode = -1;     // its exit code when it finished normally
+    int exitCode = -1;     // its exit code when it finished normally and the code is known
     std::string standardOutput;
 };
 
 // Called once, on the crashing thread, after the crash file was written (written false when it
-// could not be). On Linux this runs inside a signal handler: only async-signal-safe work there.
-using CrashCallback = std::function<void(const std::string& dumpFile, bool written)>;
+// could not be), with the file's path. On Linux this runs inside a signal handler: only
+// async-signal-safe work there (no allocation, no locks).
+using CrashCallback = std::function<void(const char* dumpFile, bool written)>;
 
 class KVPLATFORM_EXPORT System {
 public:
@@ -60,6 +61,12 @@ public:
     virtual std::string currentExecutablePath() = 0;
     // Every process the system lists, in its order; false when the list cannot be read.
     virtual bool processes(std::vector<ProcessInfo>& out) = 0;
+    // Whether the listed process runs the same executable file as this process. Files are
+    // compared, not path texts: on Windows the same file on the same volume, or else the same
+    // long path (8.3 names expanded) in any case; on Linux the same device and inode, and a
+    // process whose executable was replaced after it started (listed as "(deleted)") when the
+    // path it started from now holds this process's executable. False when it cannot be told.
+    virtual bool runsSameExecutable(const ProcessInfo& process) = 0;
     // Ends the process at once (the Windows "TASKKILL /PID n /F"); false for an id of 0 or less
     // and when the system refuses. Never runs a shell.
     virtual bool endProcess(std::int64_t pid) = 0;
@@ -91,9 +98,10 @@ public:
     // for it. Empty texts show nothing. Elsewhere it is kept and not shown.
     virtual void setCrashNotice(const std::string& title, const std::string& text);
 
-    // Runs a program with its arguments (argv[0] is the program, looked up on the search path; no
-    // shell, no console window), waits at most timeoutMs for it to end and collects its standard
-    // output. A program still running then is ended.
+    // Runs a program with its arguments (no shell, no console window), waits at most timeoutMs
+    // for it to end and collects its standard output. A program still running then is ended.
+    // argv[0] is a full path, or a bare name: on Windows a program of the system folders (never
+    // one of the current or the program's folder), on Linux one found on the search path.
     virtual CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "DisplayHelper.h"
 
+#include "DisplayChunkAssembler.h"
 #include "DisplaySerialPort.h"
 #include "MathUtil.h"
 #include "StringUtil.h"
@@ -54,7 +55,18 @@ DisplayHelper::DisplayHelper() : m_clock(&steadyMilliseconds) {
 
 DisplayHelper::~DisplayHelper() {
     endRelay();
+    endMonitorLines();
     m_monitor.setEventFunction(nullptr);
+}
+
+void DisplayHelper::endMonitorLines() {
+    for (auto& entry : m_monitorLines) {
+        // Nothing held is handed on any more; the object goes once control is back in the event
+        // loop, since this may run inside one of its own chunks.
+        entry.second->clear();
+        entry.second.release()->deleteLater();
+    }
+    m_monitorLines.clear();
 }
 
 void DisplayHelper::endRelay() {
@@ -106,6 +118,7 @@ bool DisplayHelper::startVirtualMonitor(QString inPort, QString outPort) {
 
 bool DisplayHelper::stopMonitor() {
     endRelay();
+    endMonitorLines();
     return m_monitor.stop();
 }
 
@@ -115,14 +128,21 @@ void DisplayHelper::onMonitorData(uint, QDateTime, QString sPortName, uint dwCtr
         return;
     if (rawCallback)
         rawCallback(sData, sPortName);
-    if (m_processFilter.isEmpty()) {
-        RequestAmount(sData, sPortName);
-        return;
+    if (!m_processFilter.isEmpty()) {
+        const int bracket = sProcessName.indexOf(QLatin1Char('('));
+        const QString name = bracket >= 1 ? sProcessName.left(bracket) : sProcessName;
+        if (name != m_processFilter)
+            return;
     }
-    const int bracket = sProcessName.indexOf(QLatin1Char('('));
-    const QString name = bracket >= 1 ? sProcessName.left(bracket) : sProcessName;
-    if (name == m_processFilter)
-        RequestAmount(sData, sPortName);
+    // One event is one write of the POS, and a POS may write a display line in several.
+    std::unique_ptr<DisplayChunkAssembler>& lines = m_monitorLines[sPortName];
+    if (!lines) {
+        lines = std::make_unique<DisplayChunkAssembler>();
+        lines->setChunkFunction([this, sPortName](const QByteArray& chunk) {
+            RequestAmount(DisplaySerialPort::toHexText(chunk), sPortName);
+        });
+    }
+    lines->append(QByteArray::fromHex(sData.toLatin1()));
 }
 
 void DisplayHelper::onRelayData(QString hexText, QString port) {
@@ -169,12 +189,14 @@ QString DisplayHelper::RequestAmount(QString hexText, QString port) {
     if (hasLine || m_lamp != TypeNone || m_pending) {
         QString digits = hexText;
         if (hasLine) {
-            if (hexText.size() <= kLineCommandLength) {
+            const QString& marker = hexText.contains(kLineA) ? kLineA : kLineB;
+            digits = hexText.mid(hexText.lastIndexOf(marker) + kLineCommandLength);
+            // Nothing after the command (also when a clear or a lamp came before it in the
+            // chunk): the digits come in the next chunk.
+            if (digits.trimmed().isEmpty()) {
                 m_pending = true;
                 return QString();
             }
-            const QString& marker = hexText.contains(kLineA) ? kLineA : kLineB;
-            digits = hexText.mid(hexText.lastIndexOf(marker) + kLineCommandLength);
         }
         m_pending = false;
         QString text = QString::fromLatin1(

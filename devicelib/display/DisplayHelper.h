@@ -6,16 +6,21 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "DisplayMonitor.h"
 
+class DisplayChunkAssembler;
 class DisplaySerialPort;
 
 // Captures the amounts a POS shows on its customer pole display. The bytes come from the outside
 // serial-port monitor control or from a relay between a virtual port and the real display; every
 // chunk is parsed for the display's commands (lamp selection, digit line, clear) and each amount
-// is handed on with the lamp that was lit. The caller creates, owns and deletes it; everything
-// runs on the thread that created it.
+// is handed on with the lamp that was lit. Either way the POS's writes are joined per port into
+// display lines first (DisplayChunkAssembler), so a line the POS writes in pieces is read whole.
+// The caller creates, owns and deletes it (never from inside one of its callbacks); everything
+// runs on the thread that created it, whose event loop must run.
 class KVDEVICELIB_EXPORT DisplayHelper {
 public:
     enum DisplayType {
@@ -64,10 +69,13 @@ private:
                        QString sProcessName, QString sData, int dwSize);
     void onRelayData(QString hexText, QString port);
     void endRelay();
+    void endMonitorLines();
     void notifyAmount(DisplayType type, const QString& amount, const QString& port);
 
     QPointer<DisplaySerialPort> m_relay;
     DisplayMonitor m_monitor;
+    // The monitor's writes, joined into display lines, by port.
+    std::map<QString, std::unique_ptr<DisplayChunkAssembler>> m_monitorLines;
     QString m_processFilter;
     QString m_disturbData;
     qint64 m_lastChunkTime = 0;

@@ -5,18 +5,10 @@
 #include "MediaBackend.h"
 #include "QtMediaBackend.h"
 
-#include <QMutexLocker>
-
-MediaPlayer* MediaPlayer::m_pInstance = nullptr;
-QMutex MediaPlayer::m_Mutex;
-
 MediaPlayer* MediaPlayer::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker lock(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new MediaPlayer;
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static MediaPlayer* const instance = new MediaPlayer;
+    return instance;
 }
 
 MediaPlayer::MediaPlayer() = default;

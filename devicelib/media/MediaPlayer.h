@@ -3,7 +3,6 @@
 #include "kvdevicelib_global.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -54,9 +53,6 @@ private:
     ~MediaPlayer() override;
     void onCurrentIndexChanged(int index);
     void onError(const QString& text);
-
-    static MediaPlayer* m_pInstance;
-    static QMutex m_Mutex;
 
     std::unique_ptr<MediaBackend> m_backend;
     qint64 m_lastErrorTime = 0;

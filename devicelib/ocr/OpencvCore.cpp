@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -43,19 +42,16 @@ cv::Mat readTemplate(const QString& path) {
 
 } // namespace
 
-OpencvCore* OpencvCore::m_pInstance = nullptr;
-QMutex OpencvCore::m_Mutex;
-
 OpencvCore* OpencvCore::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker locker(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new OpencvCore();
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static OpencvCore* const instance = new OpencvCore();
+    return instance;
 }
 
 OpencvCore::OpencvCore() {
+    // The strips are a few hundred pixels: handing their rows to OpenCV's thread pool costs far
+    // more than it saves, and under load it made every recognition wait for busy pool threads.
+    cv::setNumThreads(1);
     initStandMap();
 }
 
@@ -141,6 +137,11 @@ QList<cv::Mat> OpencvCore::splitNum(cv::Mat image) {
     auto ink = [&image](int row, int col) { return image.at<uchar>(row, col) != 0; };
 
     int start = -1, top = -1, last = -1, bottom = -1;
+    // A stroke ends where the pixel below is background, or at the image's lower edge.
+    auto lowerEnd = [&](int row, int col) {
+        if ((row + 1 == rows || !ink(row + 1, col)) && row > bottom)
+            bottom = row;
+    };
     auto emitGlyph = [&] {
         if (last >= 0 && top >= 0 && bottom >= 0)
             glyphs.append(image(cv::Rect(start, top, last - start + 1, bottom - top + 1)));
@@ -149,12 +150,16 @@ QList<cv::Mat> OpencvCore::splitNum(cv::Mat image) {
 
     for (int i = 0; i < cols; ++i) {
         if (start < 0) {
+            // The first inked column is a glyph of its own already: a "1" or a decimal point of
+            // a small font can be one pixel wide, and dropping it changes the amount.
             for (int j = 0; j < rows; ++j) {
-                if (ink(j, i)) {
-                    start = i;
+                if (!ink(j, i))
+                    continue;
+                if (start < 0) {
+                    start = last = i;
                     top = j;
-                    break;
                 }
+                lowerEnd(j, i);
             }
             continue;
         }
@@ -168,9 +173,7 @@ QList<cv::Mat> OpencvCore::splitNum(cv::Mat image) {
             }
             if (j < top)
                 top = j;
-            // A stroke ends where the pixel below is background, or at the image's lower edge.
-            if ((j + 1 == rows || !ink(j + 1, i)) && j > bottom)
-                bottom = j;
+            lowerEnd(j, i);
         }
         if (!continued) {
             emitGlyph();
@@ -215,14 +218,22 @@ QString OpencvCore::indentifyNum(cv::Mat glyph, bool) {
     return best;
 }
 
-OpencvOcrResult OpencvCore::indentifyImage(QImage image, bool keepPieces) {
-    OpencvOcrResult result;
+QList<cv::Mat> OpencvCore::glyphs(const QImage& image) {
     try {
         const cv::Mat mat = qImageToMat(image);
         if (mat.empty())
-            return result;
-        const QList<cv::Mat> glyphs = splitNum(preDealImage(mat, false));
-        for (const cv::Mat& glyph : glyphs) {
+            return QList<cv::Mat>();
+        return splitNum(preDealImage(mat, false));
+    } catch (const cv::Exception& e) {
+        qCritical() << "OCR failed:" << e.what();
+        return QList<cv::Mat>();
+    }
+}
+
+OpencvOcrResult OpencvCore::indentifyImage(QImage image, bool keepPieces) {
+    OpencvOcrResult result;
+    try {
+        for (const cv::Mat& glyph : glyphs(image)) {
             const QString s = indentifyNum(glyph, false);
             if (s.isEmpty())
                 continue;

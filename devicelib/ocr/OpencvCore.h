@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QString>
 
 #include <opencv2/core.hpp>
@@ -23,11 +22,16 @@
 // glyph's size. Called on the GUI thread; OpenCV errors never leave this class.
 class KVDEVICELIB_EXPORT OpencvCore {
 public:
+    // The process-wide instance, made on first use (from any thread) and never deleted. Making
+    // it sets OpenCV's per-process thread count to one: the recogniser's images are small.
     static OpencvCore* getInstance();
 
     // The characters in the image; with keepPieces also the glyph images and their characters.
     // Any image format is accepted; a null image gives an empty result.
     OpencvOcrResult indentifyImage(QImage image, bool keepPieces);
+    // The glyphs indentifyImage compares with the templates (white strokes on black), left to
+    // right. A glyph may be one pixel wide: a thin "1" or a decimal point.
+    QList<cv::Mat> glyphs(const QImage& image);
 
     // Reads the templates again (after the folder changed; tests point the program folder at a
     // folder of their own first).
@@ -49,9 +53,6 @@ private:
     QList<cv::Mat> splitNum(cv::Mat image);
     QString indentifyNum(cv::Mat glyph, bool unused);
     void initStandMap();
-
-    static OpencvCore* m_pInstance;
-    static QMutex m_Mutex;
 
     // File name to template (8-bit, one channel), in file-name order.
     QMap<QString, cv::Mat> m_standMap;

@@ -7,20 +7,13 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 
 #include <vector>
 
-OpencvLite* OpencvLite::m_pInstance = nullptr;
-QMutex OpencvLite::m_Mutex;
-
 OpencvLite* OpencvLite::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker locker(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new OpencvLite();
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static OpencvLite* const instance = new OpencvLite();
+    return instance;
 }
 
 OpencvLite::OpencvLite() {

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QLibrary>
-#include <QMutex>
 #include <QString>
 
 // The outside recognition library "opencv_lite340.dll", loaded by name from the program folder
@@ -20,6 +19,7 @@ public:
     static constexpr const char* kLibraryName = "opencv_lite340.dll";
     static constexpr int kResultBufferSize = 512;
 
+    // The process-wide instance, made on first use (from any thread) and never deleted.
     static OpencvLite* getInstance();
 
     // The text the library recognises in the image; empty when it fails (a result other than 0)
@@ -37,9 +37,6 @@ public:
 private:
     OpencvLite();
     void load();
-
-    static OpencvLite* m_pInstance;
-    static QMutex m_Mutex;
 
     QLibrary m_library;
     OcrInit ocrInit = nullptr;

@@ -7,8 +7,9 @@ class NetworkPrinter : public BasePrinter {
 public:
     explicit NetworkPrinter(std::string address);
 
-    // Connects, writes every byte and closes; false when the printer is not reached within the
-    // write time-out, stops taking data for longer than it, or drops the connection.
+    // Connects, writes every byte and closes; false when the printer is not reached and has not
+    // taken every byte within the write time-out (one deadline for the whole job), or drops the
+    // connection.
     bool writeData(std::string data) override;
     // Connects and sends ESC v; the printer's answer is not read.
     PrinterDevice::PrinterStatus getStatus() override;

@@ -6,21 +6,31 @@ namespace {
 constexpr std::uint32_t kVkReturn = 0x0D;
 // Room for a long scanner burst (code, key-ups and Enter) without growing while keys arrive.
 constexpr std::size_t kHeldCapacity = 256;
+// Room for the bursts finished between two looks of the worker.
+constexpr std::size_t kBurstCapacity = 16;
 } // namespace
 
-ScannerCodes::ScannerCodes(std::function<void()> silenceHandler)
-    : m_silenceHandler(std::move(silenceHandler)) {
+ScannerCodes::ScannerCodes(HookPost post, CodeHandler codeHandler)
+    : m_post(std::move(post)), m_codeHandler(std::move(codeHandler)),
+      m_patterns(std::make_shared<const Patterns>()) {
     m_held.reserve(kHeldCapacity);
+    m_spare.reserve(kHeldCapacity);
+    m_toJudge.reserve(kBurstCapacity);
     m_worker = std::thread([this] { run(); });
 }
 
 ScannerCodes::~ScannerCodes() {
+    stopWorker();
+}
+
+void ScannerCodes::stopWorker() {
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         m_stop = true;
     }
     m_waitCondition.notify_all();
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
 void ScannerCodes::setDelayInputTime(long ms) {
@@ -40,6 +50,13 @@ long ScannerCodes::delayOutputTime() const {
     return m_delayOutput;
 }
 
+void ScannerCodes::setPatterns(std::shared_ptr<const Patterns> patterns) {
+    if (!patterns)
+        patterns = std::make_shared<const Patterns>();
+    std::lock_guard<std::mutex> lock(m_patternsMutex);
+    m_patterns = std::move(patterns);
+}
+
 void ScannerCodes::append(const KeyEvent& event) {
     if (m_held.empty())
         m_startTime = event.time;
@@ -47,12 +64,24 @@ void ScannerCodes::append(const KeyEvent& event) {
 }
 
 KeyEventList ScannerCodes::takeHeldLocked() {
-    KeyEventList keys(m_held.begin(), m_held.end());
-    m_held.clear(); // keeps its capacity
+    // The held list goes; the spare (empty, with room) takes its place.
+    KeyEventList keys;
+    keys.swap(m_held);
+    m_held.swap(m_spare);
+    if (m_held.capacity() < kHeldCapacity)
+        m_held.reserve(kHeldCapacity);
     return keys;
 }
 
+void ScannerCodes::release(KeyEventList& keys) {
+    keys.clear();
+    std::lock_guard<std::mutex> lock(m_listMutex);
+    if (keys.capacity() > m_spare.capacity())
+        m_spare.swap(keys);
+}
+
 ScanResult ScannerCodes::input(const KeyEvent& event) {
+    applyVerdicts();
     ScanResult result;
     if (event.dwExtraInfo != 0) {
         keyCameBack();
@@ -75,9 +104,9 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
         if (tooLong)
             slowRun = takeHeldLocked();
         lock.unlock();
-        replay(giveBack);
+        dispatch(giveBack);
         if (tooLong)
-            replay(slowRun); // this key's synthetic copy passes in its place
+            dispatch(slowRun); // this key's synthetic copy passes in its place
         else
             wake();
         result.intercept = true;
@@ -87,10 +116,24 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
     if (event.vkCode == kVkReturn && !m_held.empty()) {
         append(event);
         if (event.message == platform::keymsg::KeyUp) {
-            result.keys = takeHeldLocked();
+            KeyEventList keys = takeHeldLocked();
             lock.unlock();
-            result.text = toText(result.keys);
+            result.text = toText(keys);
             result.finished = true;
+            m_judged.push_back(Judged{std::move(keys), KeyEventList()});
+            std::shared_ptr<const Patterns> patterns;
+            {
+                std::lock_guard<std::mutex> patternsLock(m_patternsMutex);
+                patterns = m_patterns;
+            }
+            bool sleeping;
+            {
+                std::lock_guard<std::mutex> waitLock(m_waitMutex);
+                m_toJudge.push_back(Burst{result.text, std::move(patterns)});
+                sleeping = !m_armed;
+            }
+            if (sleeping)
+                m_waitCondition.notify_one(); // rare: the silence came just as the burst ended
         }
         result.intercept = true;
         return result;
@@ -102,16 +145,43 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
     lock.unlock();
     if (!giveBack.empty()) {
         giveBack.push_back(event);
-        replay(giveBack);
+        dispatch(giveBack);
         result.intercept = true;
-    } else if (keysInFlight()) {
-        send(event); // behind the keys still on their way
+    } else if (!m_judged.empty() || keysInFlight()) {
+        dispatch(event); // behind a burst being judged, or behind keys still on their way
         result.intercept = true;
     }
     return result;
 }
 
+void ScannerCodes::applyVerdicts() {
+    if (m_verdictCount.load(std::memory_order_acquire) == 0)
+        return;
+    std::deque<bool> verdicts;
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        verdicts.swap(m_verdicts);
+        m_verdictCount = 0;
+    }
+    for (const bool isCode : verdicts) {
+        if (m_judged.empty())
+            break; // forgotten meanwhile
+        Judged burst = std::move(m_judged.front());
+        m_judged.pop_front();
+        if (isCode) {
+            release(burst.keys); // the scanned keys never reach the foreground program
+        } else {
+            for (const KeyEvent& key : burst.keys)
+                send(key);
+            release(burst.keys);
+        }
+        for (const KeyEvent& key : burst.behind)
+            send(key);
+    }
+}
+
 void ScannerCodes::replayHeldIfSilent() {
+    applyVerdicts();
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         const auto deadline = m_lastHeldAt + std::chrono::milliseconds(m_delayInput.load());
@@ -125,7 +195,25 @@ void ScannerCodes::replayHeldIfSilent() {
             return;
         keys = takeHeldLocked();
     }
-    replay(keys);
+    dispatch(keys);
+}
+
+void ScannerCodes::dispatch(KeyEventList& keys) {
+    if (m_judged.empty()) {
+        for (const KeyEvent& key : keys)
+            send(key);
+    } else {
+        KeyEventList& behind = m_judged.back().behind;
+        behind.insert(behind.end(), keys.begin(), keys.end());
+    }
+    release(keys);
+}
+
+void ScannerCodes::dispatch(const KeyEvent& event) {
+    if (m_judged.empty())
+        send(event);
+    else
+        m_judged.back().behind.push_back(event);
 }
 
 void ScannerCodes::send(const KeyEvent& event) {
@@ -140,12 +228,6 @@ void ScannerCodes::send(const KeyEvent& event) {
     const int vk = static_cast<int>(event.vkCode);
     if (!(down ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk)))
         keyCameBack(); // never sent
-}
-
-void ScannerCodes::replay(KeyEventList& keys) {
-    for (const KeyEvent& key : keys)
-        send(key);
-    keys.clear();
 }
 
 bool ScannerCodes::keysInFlight() {
@@ -170,6 +252,7 @@ void ScannerCodes::forgetInFlight() {
 
 QString ScannerCodes::toText(const KeyEventList& keys) {
     QString text;
+    text.reserve(int(keys.size())); // one allocation, however long the burst
     for (const KeyEvent& key : keys) {
         if (key.message == platform::keymsg::KeyDown && isDigit(key.vkCode))
             text.append(QChar(static_cast<char16_t>(key.vkCode)));
@@ -190,22 +273,56 @@ void ScannerCodes::wake() {
 }
 
 void ScannerCodes::run() {
+    std::vector<Burst> bursts;
+    bursts.reserve(kBurstCapacity);
+    std::vector<bool> verdicts;
     std::unique_lock<std::mutex> lock(m_waitMutex);
     while (!m_stop) {
+        if (!m_toJudge.empty()) {
+            bursts.swap(m_toJudge); // the list keeps a buffer with room
+            lock.unlock();
+            for (Burst& burst : bursts) {
+                bool isCode = false;
+                if (!burst.digits.isEmpty()) {
+                    for (const QRegularExpression& pattern : *burst.patterns) {
+                        if (pattern.match(burst.digits).hasMatch()) {
+                            isCode = true;
+                            break;
+                        }
+                    }
+                }
+                verdicts.push_back(isCode);
+                if (isCode && m_codeHandler)
+                    m_codeHandler(std::move(burst.digits));
+            }
+            bursts.clear();
+            lock.lock();
+            m_verdicts.insert(m_verdicts.end(), verdicts.begin(), verdicts.end());
+            m_verdictCount.store(int(m_verdicts.size()), std::memory_order_release);
+            verdicts.clear();
+            lock.unlock();
+            if (m_post)
+                m_post([this] { applyVerdicts(); });
+            lock.lock();
+            continue;
+        }
         if (!m_armed) {
             m_waitCondition.wait(lock);
             continue;
         }
+        const auto now = std::chrono::steady_clock::now();
         const auto deadline = m_lastHeldAt + std::chrono::milliseconds(m_delayInput.load());
-        if (std::chrono::steady_clock::now() < deadline) {
-            m_waitCondition.wait_until(lock, deadline);
+        if (now < deadline) {
+            // Short naps while digits are held: a finished burst is found without a wake-up.
+            m_waitCondition.wait_until(lock,
+                                       std::min(deadline, now + std::chrono::milliseconds(kHandOffSliceMs)));
             continue;
         }
         // Silent for the whole delay since the latest held digit: what is held was typing.
         m_armed = false;
         lock.unlock();
-        if (m_silenceHandler)
-            m_silenceHandler();
+        if (m_post)
+            m_post([this] { replayHeldIfSilent(); });
         lock.lock();
     }
 }

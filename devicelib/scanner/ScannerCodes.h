@@ -4,13 +4,16 @@
 
 #include "platform/KeyboardHookSource.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,8 +24,7 @@ using KeyEventList = std::vector<KeyEvent>;
 
 // What ScannerCodes::input decides for one key.
 struct ScanResult {
-    KeyEventList keys;      // the whole burst (Enter included) when this key finished one, else empty
-    QString text;           // the digits of the finished burst, else empty
+    QString text;           // the digits of a burst this key finished, else empty
     bool intercept = false; // the key is swallowed
     bool finished = false;  // the key finished a burst (meaningful when intercept is true)
 };
@@ -30,20 +32,27 @@ struct ScanResult {
 // The buffer and timing worker behind the scanner hook.
 //
 // Top-row digit keys are held back while a run of them may still be a scanner burst; an Enter
-// key-up finishes the burst and hands it to the hook. Held keys are given back as synthetic keys
-// (KeyboardUtil, marked so the hook lets them pass) when the run turns out to be typing: after a
-// silence of the delay input time, when the run lasts longer than the delay output time, or when
-// any other key arrives (that key is then given back after them).
+// key-up finishes the burst. Held keys are given back as synthetic keys (KeyboardUtil, marked so
+// the hook lets them pass) when the run turns out to be typing: after a silence of the delay input
+// time, when the run lasts longer than the delay output time, or when any other key arrives (that
+// key is then given back after them).
+//
+// A finished burst is judged off the hook's thread: its digits go to the worker, with the patterns
+// in force when it finished, and a burst whose digits match one of them in full is a code: the
+// code goes to the code handler and its keys are dropped; any other burst is given back as typing. Until the
+// verdict comes back to the hook's thread (within about kHandOffSliceMs), every key that would reach the
+// foreground program waits behind the burst, so nothing overtakes it. So the hook's thread never runs a
+// pattern, and never wakes a sleeping thread for a burst: from a burst's first digit until its silence the
+// worker is awake anyway and looks for finished bursts every kHandOffSliceMs.
 //
 // Order: the foreground program receives keys in typing order. Given-back keys enter the input
 // stream behind keys that may already be waiting for the hook, so while keys we sent have not yet
 // come back through the hook, a key that would pass unchanged is sent again behind them instead.
 //
-// input(), replay() and replayHeldIfSilent() run on the hook's thread. The timing worker has a
-// thread of its own for the life of the object; it only watches the time and, when held digits
-// have seen a whole delay of silence, calls the silence handler, which must have the hook's
-// thread call replayHeldIfSilent(). The destructor stops and joins the worker and drops keys
-// still held.
+// input(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread. The worker has a
+// thread of its own for the life of the object; it has the hook's thread run replayHeldIfSilent()
+// after a silence and applyVerdicts() after judging, through the post function. The destructor
+// stops and joins the worker and drops keys still held or waiting.
 class KVDEVICELIB_EXPORT ScannerCodes {
 public:
     static constexpr long kDefaultDelayInputMs = 150;
@@ -51,8 +60,17 @@ public:
     // Keys we sent that have not come back through the hook within this time never will (another
     // program's hook took them); they no longer hold later keys back.
     static constexpr long kInFlightExpiryMs = 1000;
+    // While digits are held, the worker looks for finished bursts this often.
+    static constexpr long kHandOffSliceMs = 1;
 
-    explicit ScannerCodes(std::function<void()> silenceHandler);
+    // Runs a task on the hook's thread (never while a key is being decided).
+    using HookPost = std::function<void(std::function<void()>)>;
+    // On the worker: a code found.
+    using CodeHandler = std::function<void(QString)>;
+    // Compiled expressions, each anchored to the whole text; a code matches one of them.
+    using Patterns = std::vector<QRegularExpression>;
+
+    ScannerCodes(HookPost post, CodeHandler codeHandler);
     ~ScannerCodes();
     ScannerCodes(const ScannerCodes&) = delete;
     ScannerCodes& operator=(const ScannerCodes&) = delete;
@@ -63,12 +81,16 @@ public:
     // The longest run, from its first held digit to its latest one (event times), still held.
     void setDelayOutputTime(long ms);
     long delayOutputTime() const;
+    // The patterns bursts finished from now on are judged by (none: no burst is a code).
+    void setPatterns(std::shared_ptr<const Patterns> patterns);
 
     ScanResult input(const KeyEvent& event);
     // Gives the held keys back when the latest held digit is at least the delay input time old.
     void replayHeldIfSilent();
-    // Sends the keys as synthetic key-downs and key-ups in order and empties the list.
-    void replay(KeyEventList& keys);
+    // Carries out the verdicts the worker has reached, in burst order.
+    void applyVerdicts();
+    // Ends the worker (nothing more is judged, posted or handed on); the destructor does too.
+    void stopWorker();
     // Forgets keys still on their way (the hook was installed anew).
     void forgetInFlight();
 
@@ -76,10 +98,25 @@ public:
     static QString toText(const KeyEventList& keys);
 
 private:
+    // A finished burst waiting for its verdict, and the keys that came after it.
+    struct Judged {
+        KeyEventList keys;
+        KeyEventList behind;
+    };
+    // A finished burst's digits for the worker, with the patterns to judge them by.
+    struct Burst {
+        QString digits;
+        std::shared_ptr<const Patterns> patterns;
+    };
+
     static bool isDigit(std::uint32_t vkCode) { return vkCode >= '0' && vkCode <= '9'; }
     void append(const KeyEvent& event); // under the list mutex
     KeyEventList takeHeldLocked();
+    // Sends the keys (and empties the list), or queues them behind the bursts still judged.
+    void dispatch(KeyEventList& keys);
+    void dispatch(const KeyEvent& event);
     void send(const KeyEvent& event);
+    void release(KeyEventList& keys);
     bool keysInFlight();
     void keyCameBack();
     void wake();
@@ -91,12 +128,15 @@ private:
     // Hook thread only.
     std::uint32_t m_lastTime = 0;
     std::chrono::steady_clock::time_point m_lastSentAt;
+    std::deque<Judged> m_judged;
     // Synthetic keys we sent that the hook has not seen yet.
     std::atomic<int> m_inFlight{0};
 
-    // The held keys and the start of their run.
+    // The held keys and the start of their run; a finished burst's list, emptied, waits as the
+    // spare so that no list is copied or made while keys arrive.
     std::mutex m_listMutex;
     KeyEventList m_held;
+    KeyEventList m_spare;
     std::uint32_t m_startTime = 0;
 
     // The worker's state, under the wait mutex.
@@ -105,6 +145,13 @@ private:
     bool m_armed = false; // digits are held: watch for the silence after the latest one
     bool m_stop = false;
     std::chrono::steady_clock::time_point m_lastHeldAt;
-    std::function<void()> m_silenceHandler;
+    std::vector<Burst> m_toJudge; // finished bursts, in order
+    std::deque<bool> m_verdicts;  // reached, not yet carried out, in order
+    std::atomic<int> m_verdictCount{0};
+    HookPost m_post;
+    CodeHandler m_codeHandler;
+
+    std::mutex m_patternsMutex;
+    std::shared_ptr<const Patterns> m_patterns;
     std::thread m_worker;
 };

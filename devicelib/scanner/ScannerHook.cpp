@@ -1,9 +1,8 @@
 #include "ScannerHook.h"
 
+#include "CodeDelivery.h"
 #include "platform/KeyboardHookSource.h"
 
-#include <QRegExp>
-#include <QThreadPool>
 #include <QtDebug>
 
 std::atomic<ScannerHook*> ScannerHook::m_pInstance{nullptr};
@@ -22,18 +21,34 @@ ScannerHook* ScannerHook::getInstance() {
     return instance;
 }
 
-ScannerHook::ScannerHook() {
-    // The worker only notices the silence; the held keys are given back on this object's thread,
-    // the hook's, so that they are sent in order with everything the hook sends.
-    m_codes = std::make_unique<ScannerCodes>([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { m_codes->replayHeldIfSilent(); }, Qt::QueuedConnection);
-    });
+ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
+    // The worker notices the silence and judges finished bursts; what is given back is sent from
+    // the hook's thread, in order with everything the hook sends. Codes go from the worker to the
+    // delivery thread.
+    m_codes = std::make_unique<ScannerCodes>(
+        [](std::function<void()> task) { platform::keyboardHookSource().post(std::move(task)); },
+        [this](QString code) {
+            std::shared_ptr<const Callback> callback;
+            {
+                QMutexLocker locker(&m_configMutex);
+                callback = m_callback;
+            }
+            if (callback) // without one, a matching burst is still swallowed
+                m_delivery->deliver(std::move(callback), 0, std::move(code));
+        });
 }
 
 ScannerHook::~ScannerHook() {
-    Stop(); // no key reaches this object once the hook is gone
+    m_codes->stopWorker(); // nothing more is posted to the hook's thread nor delivered
+    platform::KeyboardHookSource& source = platform::keyboardHookSource();
+    if (!Stop()) {
+        // The system keeps the hook: a hook that reaches nothing takes its place, and the old
+        // one, with its callback and its waiting tasks, is forgotten.
+        source.install([](const KeyEvent&) { return false; });
+        source.remove();
+    }
     m_codes.reset();
+    m_delivery.reset();
     QMutexLocker locker(&m_Mutex);
     if (m_pInstance.load() == this)
         m_pInstance.store(nullptr);
@@ -41,36 +56,68 @@ ScannerHook::~ScannerHook() {
 
 bool ScannerHook::Start() {
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    if (m_installed) {
-        source.remove();
-        m_installed = false;
-    }
+    // Installing replaces a hook still installed; the keys it had sent are no longer awaited.
+    m_installed = false;
     m_codes->forgetInFlight();
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); });
-    if (!m_installed)
+    if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
-    return m_installed;
+        return false;
+    }
+    // Work posted to the hook replaced here was dropped with it: verdicts reached and a silence
+    // passed meanwhile are carried out now, not at the next key.
+    ScannerCodes* codes = m_codes.get();
+    source.post([codes] { codes->replayHeldIfSilent(); });
+    return true;
 }
 
 bool ScannerHook::Stop() {
     if (!m_installed)
         return true;
+    if (!platform::keyboardHookSource().remove()) {
+        qCritical() << "ScannerHook: the system did not remove the keyboard hook";
+        return false;
+    }
     m_installed = false;
-    return platform::keyboardHookSource().remove();
+    return true;
 }
 
 bool ScannerHook::isStarted() const {
-    return m_installed;
+    return m_installed && platform::keyboardHookSource().isReceiving(kLivenessProbeMs);
 }
 
 void ScannerHook::setCallback(std::function<void(int, QString)> callback) {
+    auto shared = callback ? std::make_shared<const Callback>(std::move(callback)) : nullptr;
     QMutexLocker locker(&m_configMutex);
-    m_callback = std::move(callback);
+    m_callback = std::move(shared);
 }
 
 void ScannerHook::setMatchString(QList<QString> patterns) {
-    QMutexLocker locker(&m_configMutex);
-    m_matchList = std::move(patterns);
+    // Every pattern is checked on its own, and the valid ones become one expression that matches
+    // when any of them does (a branch reset keeps each pattern's own group numbers), so that a
+    // burst costs one match. Patterns that cannot be joined are matched one by one.
+    QStringList valid;
+    for (const QString& pattern : patterns) {
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern));
+        if (expression.isValid())
+            valid << pattern;
+        else
+            qCritical() << "ScannerHook: pattern ignored:" << pattern << expression.errorString();
+    }
+    auto compiled = std::make_shared<ScannerCodes::Patterns>();
+    if (!valid.isEmpty()) {
+        QRegularExpression joined(QRegularExpression::anchoredPattern(
+            QStringLiteral("(?|(?:%1))").arg(valid.join(QStringLiteral(")|(?:")))));
+        if (joined.isValid()) {
+            compiled->push_back(std::move(joined));
+        } else {
+            for (const QString& pattern : valid)
+                compiled->emplace_back(QRegularExpression::anchoredPattern(pattern));
+        }
+    }
+    for (QRegularExpression& expression : *compiled)
+        expression.optimize(); // compiled now, not at the first burst
+    m_codes->setPatterns(std::move(compiled));
 }
 
 void ScannerHook::setDelayInputTime(long ms) {
@@ -88,39 +135,5 @@ void ScannerHook::setShieldEntityInput(bool shield) {
 bool ScannerHook::keyboardProc(const KeyEvent& event) {
     if (m_shield && event.dwExtraInfo == 0)
         return true; // neither held nor passed on
-    ScanResult result = m_codes->input(event);
-    if (!result.intercept)
-        return false;
-    if (result.finished && !result.keys.empty()) {
-        if (!result.text.isEmpty() && matches(result.text))
-            runCallback(0, result.text); // the scanned keys never reach the foreground program
-        else
-            m_codes->replay(result.keys);
-    }
-    return true;
-}
-
-bool ScannerHook::matches(const QString& text) const {
-    QList<QString> patterns;
-    {
-        QMutexLocker locker(&m_configMutex);
-        patterns = m_matchList; // shares the data; no copy
-    }
-    for (const QString& pattern : patterns) {
-        QRegExp expression(pattern, Qt::CaseSensitive, QRegExp::RegExp);
-        if (expression.isValid() && expression.exactMatch(text))
-            return true;
-    }
-    return false;
-}
-
-void ScannerHook::runCallback(int kind, const QString& code) const {
-    std::function<void(int, QString)> callback;
-    {
-        QMutexLocker locker(&m_configMutex);
-        callback = m_callback;
-    }
-    if (!callback)
-        return; // a matching burst is still swallowed; nobody asked for its code
-    QThreadPool::globalInstance()->start([callback, kind, code] { callback(kind, code); });
+    return m_codes->input(event).intercept;
 }

@@ -12,57 +12,72 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class CodeDelivery;
 
 // The process-wide low-level keyboard hook that tells a barcode scanner's bursts from typing.
 //
 // Top-row digit keys are held back while they may be a scanner burst (ScannerCodes). A burst ended
 // by an Enter key-up whose digits exactly match one of the patterns is swallowed whole and its
-// code handed to the callback, as callback(0, digits), on a thread of Qt's global pool. Everything
-// else reaches the foreground program: unheld keys pass at once, held keys are given back as
-// synthetic keys. The shield swallows every physical key (synthetic keys still pass) while the
-// program replays its own input into the foreground program.
+// code handed to the callback, as callback(0, digits), on the scanner's own delivery thread (one
+// thread for the life of the hook, so a code never waits behind other work). Everything else
+// reaches the foreground program: unheld keys pass at once, held keys are given back as synthetic
+// keys. The patterns are tested off the hook's thread (by the scanner's timing worker), so the key
+// that ends a burst costs the hook no more than any other. The shield swallows every physical key
+// (synthetic keys still pass) while the program replays its own input into the foreground program.
 //
-// Arm it in this order: setMatchString, setCallback, setDelayInputTime, Start. The instance lives
-// on the thread that first asks for it; Start, Stop and the destructor are called there, and that
-// thread runs the hook and an event loop (the GUI thread): keys held through a silence are given
-// back from its event loop. The setters may be called from any thread. Shield, patterns, callback
-// and delays keep their values across Stop and Start.
+// The hook runs on the keyboard hook source's own thread (platform::KeyboardHookSource), never on
+// the thread that starts it, so a busy GUI thread does not make the system drop the hook; keys
+// held through a silence are given back from the hook's thread too. Arm it in this order:
+// setMatchString, setCallback, setDelayInputTime, Start. Start, Stop and the destructor are called
+// from one thread (the GUI thread); the setters may be called from any thread. Shield, patterns,
+// callback and delays keep their values across Stop and Start.
 class KVDEVICELIB_EXPORT ScannerHook : public QObject {
     Q_OBJECT
 public:
+    // How long isStarted() waits for the system to show that the hook still receives keys.
+    static constexpr int kLivenessProbeMs = 500;
+
     static ScannerHook* getInstance();
-    // Removes the hook, stops the timing worker and clears the instance, so that a later
-    // getInstance() makes a new one.
+    // Removes the hook, stops the timing worker and the delivery thread and clears the instance,
+    // so that a later getInstance() makes a new one.
     ~ScannerHook() override;
 
     // Removes a hook that is still installed and installs it again; false when the system refuses.
     bool Start();
-    // Removes the hook; true also when none was installed. Held keys are not touched.
+    // Removes the hook; true also when none was installed. False when the system refused: the
+    // hook stays (and keeps working) for a later Stop. Held keys are not touched.
     bool Stop();
+    // Whether the hook is installed and still receives the system's keys. The system drops a
+    // hook silently (on Windows when it answered late too often); then this is false although
+    // Start succeeded, and a new Start arms it again. May wait up to kLivenessProbeMs.
     bool isStarted() const;
 
     void setCallback(std::function<void(int, QString)> callback);
-    // Regular expressions (QRegExp syntax, case-sensitive) a finished burst's digits must match in
-    // full. With none, no burst counts as a code. An invalid pattern never matches.
+    // Regular expressions (case-sensitive) a finished burst's digits must match in full, compiled
+    // here once (into one expression when they can be joined). With none, no burst counts as a
+    // code. An invalid pattern never matches.
     void setMatchString(QList<QString> patterns);
     void setDelayInputTime(long ms);
     void setDelayOutputTime(long ms);
     void setShieldEntityInput(bool shield);
 
 private:
+    using Callback = std::function<void(int, QString)>;
+
     ScannerHook();
     // Decides one key of the system: true to swallow it.
     bool keyboardProc(const KeyEvent& event);
-    bool matches(const QString& text) const;
-    void runCallback(int kind, const QString& code) const;
 
     static std::atomic<ScannerHook*> m_pInstance;
     static QMutex m_Mutex;
 
     std::unique_ptr<ScannerCodes> m_codes;
-    bool m_installed = false; // the hook's thread only
+    std::unique_ptr<CodeDelivery> m_delivery;
+    std::atomic<bool> m_installed{false};
     std::atomic<bool> m_shield{false};
-    mutable QMutex m_configMutex; // guards the patterns and the callback
-    QList<QString> m_matchList;
-    std::function<void(int, QString)> m_callback;
+    // The callback, replaced whole; the current one is taken under the lock and called after it.
+    mutable QMutex m_configMutex;
+    std::shared_ptr<const Callback> m_callback;
 };

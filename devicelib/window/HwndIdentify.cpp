@@ -4,22 +4,15 @@
 #include "HwndHelper.h"
 #include "platform/Desktop.h"
 
-#include <QMutexLocker>
 #include <QPair>
 #include <QStringList>
 
 #include <cstdlib>
 
-HwndIdentify* HwndIdentify::m_pInstance = nullptr;
-QMutex HwndIdentify::m_Mutex;
-
 HwndIdentify* HwndIdentify::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker locker(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new HwndIdentify();
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static HwndIdentify* const instance = new HwndIdentify();
+    return instance;
 }
 
 void HwndIdentify::dropTarget() {

@@ -4,7 +4,6 @@
 #include "kvdevicelib_global.h"
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <qwindowdefs.h>
 
@@ -33,9 +32,6 @@ private:
     WId searchBySignature(const QList<WId>& children) const;
     WId chooseCandidate(const QList<QPair<int, WId>>& candidates) const;
     void dropTarget();
-
-    static HwndIdentify* m_pInstance;
-    static QMutex m_Mutex;
 
     WId m_topHwnd = 0;       // the POS top-level window found by the latest call
     WId m_targetHwnd = 0;    // the control found

@@ -2,22 +2,20 @@
 
 #include "platform/MouseHookSource.h"
 
-#include <QMutexLocker>
-
-MouseHook* MouseHook::m_pInstance = nullptr;
-QMutex MouseHook::m_Mutex;
+#include <QMetaObject>
 
 MouseHook* MouseHook::getInstance() {
-    if (!m_pInstance) {
-        QMutexLocker locker(&m_Mutex);
-        if (!m_pInstance)
-            m_pInstance = new MouseHook();
-    }
-    return m_pInstance;
+    // Made once, by whichever thread asks first; never deleted.
+    static MouseHook* const instance = new MouseHook();
+    return instance;
 }
 
+MouseHook::MouseHook() = default;
+
 void MouseHook::setCallback(std::function<void()> callback) {
-    m_callback = std::move(callback);
+    auto shared = callback ? std::make_shared<const std::function<void()>>(std::move(callback)) : nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callback = std::move(shared);
 }
 
 bool MouseHook::Start() {
@@ -36,10 +34,15 @@ bool MouseHook::mouseProc(const platform::MouseHookEvent& event) {
     if (event.message != platform::mousemsg::LeftButtonDown &&
         event.message != platform::mousemsg::RightButtonDown)
         return false;
-    if (!m_callback)
+    std::shared_ptr<const std::function<void()>> callback;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        callback = m_callback;
+    }
+    if (!callback)
         return false;
-    // The callback usually stops the hook and may set another callback: call a copy.
-    const std::function<void()> callback = m_callback;
-    callback();
+    // The callback usually stops the hook and may set another callback: the copy taken here runs.
+    QMetaObject::invokeMethod(
+        &m_owner, [callback] { (*callback)(); }, Qt::QueuedConnection);
     return true;
 }

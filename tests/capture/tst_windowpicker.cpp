@@ -98,7 +98,7 @@ void TestWindowPicker::pressPicksTheWindowUnderTheCursor() {
     QVERIFY(!m_source->send(platform::mousemsg::Move, 20, 50));
     m_desktop->cursor = platform::ScreenPoint{20, 50};
     QVERIFY(m_source->send(press, 20, 50));
-    QCOMPARE(picked.count(), 1);
+    QTRY_COMPARE(picked.count(), 1); // from this thread's event loop, after the hook decided
     QCOMPARE(picked.at(0).at(0).value<WId>(), WId(due));
     QCOMPARE(failed.count(), 0);
     QVERIFY(!picker.isPicking());

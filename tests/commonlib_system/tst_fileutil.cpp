@@ -1,16 +1,15 @@
 // Deleting files, clearing old log files, and zip round trips, in a temporary program folder.
 #include "FileUtil.h"
 #include "TempProgramDir.h"
+#include "ZipFixture.h"
 #include "ZipUtil.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -32,29 +31,35 @@ bool ageFile(const QString& path, int days) {
     return file.open(QIODevice::ReadWrite) && file.setFileTime(when, QFileDevice::FileModificationTime);
 }
 
-struct Entry {
-    QString name;
-    QByteArray content;
-    quint32 unixMode; // file type and permissions, 0 for none
-};
+using zipfixture::makeZip;
+using zipfixture::snapshot;
+using zipfixture::ZipItem;
 
-// Writes a zip archive with the entries as given, without any checks of their names.
-bool makeArchive(const QString& path, const QList<Entry>& entries) {
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const Entry& entry : entries) {
-        QuaZipNewInfo info(entry.name);
-        info.externalAttr = entry.unixMode << 16;
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, info))
-            return false;
-        file.write(entry.content);
-        file.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
+// A Unix file mode as a zip item's external attributes carry it.
+constexpr quint32 mode(quint32 unixMode) {
+    return unixMode << 16;
 }
+
+// Overwrites bytes of a file at offset.
+bool patch(const QString& path, qint64 offset, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(offset) && file.write(bytes) == bytes.size();
+}
+
+// Where the n-th (0 = the first) record with the signature starts in the archive, or -1.
+qint64 recordOffset(const QString& path, const QByteArray& signature, int n) {
+    const QByteArray bytes = readFile(path);
+    qint64 at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = bytes.indexOf(signature, int(at + 1));
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+const QByteArray kCentralRecord("PK\x01\x02", 4);
+const QByteArray kEndRecord("PK\x05\x06", 4);
 
 } // namespace
 
@@ -74,6 +79,9 @@ private slots:
     void unZipRefusesHostileArchive_data();
     void unZipRefusesHostileArchive();
     void unZipOfEmptyArchive();
+    void unZipIsAllOrNothing_data();
+    void unZipIsAllOrNothing();
+    void unZipFollowsLinksThatStayInside();
     void compressFailures();
 
 private:
@@ -172,10 +180,10 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
     QVERIFY(writeFile(m_dir->filePath("keep.txt"), "untouched"));
     const QString package = m_dir->filePath("download/update.zip");
     QDir().mkpath(m_dir->filePath("download"));
-    QVERIFY(makeArchive(package, {{"PeltoDesk", "new program", 0100755},
-                                  {"audio/", QByteArray(), 040755},
-                                  {"audio/收款.wav", "RIFF", 0100644},
-                                  {"notes..v2.txt", "dots in a name are fine", 0}}));
+    QVERIFY(makeZip(package, {{"PeltoDesk", "new program", mode(0100755)},
+                              {"audio/", QByteArray(), mode(040755)},
+                              {"audio/收款.wav", "RIFF", mode(0100644)},
+                              {"notes..v2.txt", "dots in a name are fine", 0}}));
     QVERIFY(ZipUtil::unZip(package));
     QCOMPARE(readFile(m_dir->filePath("PeltoDesk")), QByteArray("new program"));
     QVERIFY(QFileInfo(m_dir->filePath("PeltoDesk")).isExecutable());
@@ -186,7 +194,7 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
 
 void TestFileUtil::unZipRefusesHostileArchive_data() {
     QTest::addColumn<QString>("hostileName");
-    QTest::addColumn<quint32>("mode");
+    QTest::addColumn<quint32>("unixMode");
     QTest::newRow("parent step") << QStringLiteral("../escaped.txt") << quint32(0100644);
     QTest::newRow("parent step inside") << QStringLiteral("audio/../../escaped.txt") << quint32(0100644);
     QTest::newRow("windows parent step") << QStringLiteral("audio\\..\\..\\escaped.txt") << quint32(0100644);
@@ -197,10 +205,11 @@ void TestFileUtil::unZipRefusesHostileArchive_data() {
 
 void TestFileUtil::unZipRefusesHostileArchive() {
     QFETCH(QString, hostileName);
-    QFETCH(quint32, mode);
+    QFETCH(quint32, unixMode);
     const QString package = m_dir->filePath("hostile.zip");
     // A harmless entry first: nothing at all may be written when any entry is refused.
-    QVERIFY(makeArchive(package, {{"first.txt", "first", 0100644}, {hostileName, "/etc", mode}}));
+    QVERIFY(
+        makeZip(package, {{"first.txt", "first", 0100644u << 16}, {hostileName, "/etc", unixMode << 16}}));
     const QString target = m_dir->filePath("app/bin");
     QVERIFY(!ZipUtil::unZip(package, target));
     QVERIFY(!QFileInfo::exists(target + "/first.txt"));
@@ -209,9 +218,92 @@ void TestFileUtil::unZipRefusesHostileArchive() {
     QVERIFY(!QFileInfo(target + "/link").isSymLink());
 }
 
+void TestFileUtil::unZipIsAllOrNothing_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("corrupt later entry") << "corrupt";
+    QTest::newRow("link inside the target pointing outside") << "link";
+    QTest::newRow("entry clashing with an existing folder") << "folder clash";
+    QTest::newRow("entry below an existing file") << "file clash";
+    QTest::newRow("same entry twice") << "twice";
+    QTest::newRow("huge claimed name and extra fields") << "huge fields";
+    QTest::newRow("more entries claimed than the directory holds") << "entry count";
+    QTest::newRow("moving into place fails half way") << "move fails";
+}
+
+// A package that cannot be unpacked whole leaves the program folder exactly as it was, writes
+// nothing outside it and leaves nothing behind.
+void TestFileUtil::unZipIsAllOrNothing() {
+    QFETCH(QString, fault);
+    const QString target = m_dir->filePath("app");
+    const QString outside = m_dir->filePath("outside");
+    QVERIFY(writeFile(target + "/PeltoDesk", "old program"));
+    QVERIFY(writeFile(target + "/config.ini", "[SettingSystem]\n"));
+    QVERIFY(writeFile(target + "/audio/收款.wav", "RIFF old"));
+    QVERIFY(writeFile(outside + "/keep.txt", "keep"));
+    QVERIFY(QFile::link(outside, target + "/sub"));
+
+    QList<ZipItem> entries{{"PeltoDesk", "new program", mode(0100755)},
+                           {"config.ini", "SECOND-ENTRY-DATA replaced settings", mode(0100644)},
+                           {"template/1.png", "png", mode(0100644)}};
+    if (fault == "link")
+        entries << ZipItem{"sub/planted.txt", "planted", mode(0100644)};
+    else if (fault == "folder clash")
+        entries << ZipItem{"audio", "a file where a folder is", mode(0100644)};
+    else if (fault == "file clash")
+        entries << ZipItem{"config.ini/x.txt", "below a file", mode(0100644)};
+    else if (fault == "twice")
+        entries << ZipItem{"template/1.png", "png again", mode(0100644)};
+    const QString package = m_dir->filePath("update.zip");
+    QVERIFY(makeZip(package, entries, true));
+
+    if (fault == "corrupt") {
+        const qint64 data = readFile(package).indexOf("SECOND-ENTRY-DATA");
+        QVERIFY(data > 0);
+        QVERIFY(patch(package, data, "X"));
+    } else if (fault == "huge fields") {
+        const qint64 central = recordOffset(package, kCentralRecord, 1);
+        QVERIFY(central > 0);
+        QVERIFY(patch(package, central + 28, QByteArray("\xff\xff\xff\xff", 4)));
+    } else if (fault == "entry count") {
+        const qint64 end = recordOffset(package, kEndRecord, 0);
+        QVERIFY(end > 0);
+        QVERIFY(patch(package, end + 8, QByteArray("\xff\xfe\xff\xfe", 4)));
+    } else if (fault == "move fails") {
+        ZipUtil::setFailingMoveForTesting(3);
+    }
+
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    QElapsedTimer timer;
+    timer.start();
+    const bool unpacked = ZipUtil::unZip(package, target);
+    const qint64 elapsed = timer.elapsed();
+    ZipUtil::setFailingMoveForTesting(0);
+    QVERIFY(!unpacked);
+    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+void TestFileUtil::unZipFollowsLinksThatStayInside() {
+    const QString target = m_dir->filePath("app");
+    QVERIFY(writeFile(target + "/lib.real/old.so", "old"));
+    QVERIFY(QFile::link(target + "/lib.real", target + "/lib"));
+    const QString package = m_dir->filePath("update.zip");
+    QVERIFY(
+        makeZip(package, {{"lib/new.so", "new", mode(0100644)}, {"lib/old.so", "replaced", mode(0100644)}}));
+    QVERIFY(ZipUtil::unZip(package, target));
+    QCOMPARE(readFile(target + "/lib.real/new.so"), QByteArray("new"));
+    QCOMPARE(readFile(target + "/lib.real/old.so"), QByteArray("replaced"));
+    QVERIFY(QFileInfo(target + "/lib").isSymLink());
+    // Nothing of the unpacking is left beside the folder or in it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"app", "update.zip"}));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"lib", "lib.real"}));
+}
+
 void TestFileUtil::unZipOfEmptyArchive() {
     const QString empty = m_dir->filePath("empty.zip");
-    QVERIFY(makeArchive(empty, {}));
+    QVERIFY(makeZip(empty, {}));
     QVERIFY(!ZipUtil::unZip(empty, m_dir->filePath("out")));
     QVERIFY(writeFile(m_dir->filePath("zero.zip"), QByteArray()));
     QVERIFY(!ZipUtil::unZip(m_dir->filePath("zero.zip")));

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -19,27 +20,17 @@
 namespace {
 
 const char* const kSleepChild = "--child-sleep";
-const char* const kCrashChild = "--child-crash";
+const char* const kFindChild = "--child-find";
 
 // Child modes of this executable, run by the tests below.
-int runChild(int argc, char** argv) {
+int runChild(char** argv) {
     if (std::strcmp(argv[1], kSleepChild) == 0) {
         ::sleep(60);
         return 0;
     }
-    if (std::strcmp(argv[1], kCrashChild) == 0 && argc > 2) {
-        const std::string marker = std::string(argv[2]) + "/after-write";
-        platform::system().installCrashDumpWriter(argv[2], [marker](const std::string& file, bool written) {
-            const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                const std::string text = (written ? "1 " : "0 ") + file;
-                if (::write(fd, text.data(), text.size()) < 0) {
-                }
-                ::close(fd);
-            }
-        });
-        ::raise(SIGSEGV);
-        return 3; // not reached
+    if (std::strcmp(argv[1], kFindChild) == 0) {
+        std::printf("%lld\n", static_cast<long long>(SystemUtil::FindProcess()));
+        return 0;
     }
     return 2;
 }
@@ -81,12 +72,15 @@ private slots:
     void processListHoldsThisProcess();
     void findAndEndAnotherInstance();
     void sameNameElsewhereIsNotFound();
+    void instanceFoundByFileNotName();
+    void replacedExecutableIsStillAnInstance();
     void endProcessRefusesGroupIds();
     void autoStartFile();
     void autoStartRefusesUnsafeNames();
     void elevationIsEffectiveRoot();
     void hardwareFacts();
     void hiddenCommands();
+    void hiddenCommandReapedElsewhereHasNoExitCode();
     void wmicThroughRealCommand();
     void crashWritesDumpFile();
 };
@@ -126,6 +120,49 @@ void TestLinuxSystem::sameNameElsewhereIsNotFound() {
     QCOMPARE(SystemUtil::FindProcess(), qint64(0));
     QVERIFY(SystemUtil::killProcess(child.processId()));
     QVERIFY(child.waitForFinished(5000));
+}
+
+// A hard link under another name is the same file: the same program.
+void TestLinuxSystem::instanceFoundByFileNotName() {
+    const QString link = ownPath() + QStringLiteral(".other-name-%1").arg(::getpid());
+    QVERIFY(::link(QFile::encodeName(ownPath()).constData(), QFile::encodeName(link).constData()) == 0);
+    QProcess child;
+    const bool started = startSleeper(child, link);
+    QFile::remove(link);
+    QVERIFY(started);
+    QTRY_COMPARE(SystemUtil::FindProcess(), child.processId());
+    QVERIFY(SystemUtil::killProcess(child.processId()));
+    QVERIFY(child.waitForFinished(5000));
+}
+
+// An instance started before an update replaced the executable shows it as "(deleted)"; the new
+// program started from the same path still finds it.
+void TestLinuxSystem::replacedExecutableIsStillAnInstance() {
+    TempProgramDir dir;
+    const QString program = dir.filePath(QStringLiteral("PeltoDesk"));
+    QVERIFY(QFile::copy(ownPath(), program));
+    QProcess old;
+    QVERIFY(startSleeper(old, program));
+    std::string listedPath;
+    QTRY_VERIFY(listed(old.processId(), &listedPath) && QString::fromStdString(listedPath) == program);
+
+    const QString update = program + QStringLiteral(".new");
+    QVERIFY(QFile::copy(ownPath(), update));
+    QVERIFY(::rename(QFile::encodeName(update).constData(), QFile::encodeName(program).constData()) == 0);
+    QTRY_VERIFY(listed(old.processId(), &listedPath) &&
+                QString::fromStdString(listedPath).endsWith(QStringLiteral(" (deleted)")));
+
+    QProcess finder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin"));
+    finder.setProcessEnvironment(environment);
+    finder.start(program, {QString::fromLatin1(kFindChild)});
+    QVERIFY(finder.waitForFinished(10000));
+    QCOMPARE(finder.readAllStandardOutput().trimmed(), QByteArray::number(old.processId()));
+
+    QVERIFY(SystemUtil::killProcess(old.processId()));
+    QVERIFY(old.waitForFinished(5000));
 }
 
 void TestLinuxSystem::endProcessRefusesGroupIds() {
@@ -240,6 +277,21 @@ void TestLinuxSystem::hiddenCommands() {
     QVERIFY(!system.runHidden({}, 1000).started);
 }
 
+// A process that ignores SIGCHLD never learns its children's exit codes: the command is reported
+// ended, never as having succeeded.
+void TestLinuxSystem::hiddenCommandReapedElsewhereHasNoExitCode() {
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    QCOMPARE(::sigaction(SIGCHLD, &ignore, &previous), 0);
+    const platform::CommandResult failing = platform::system().runHidden({"false"}, 5000);
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    QVERIFY(failing.started);
+    QVERIFY(failing.finished);
+    QCOMPARE(failing.exitCode, -1);
+}
+
 void TestLinuxSystem::wmicThroughRealCommand() {
     QCOMPARE(SystemUtil::getWMIC(QStringLiteral("echo SerialNumber\r\n  PF1-23 serialnumber")),
              QStringLiteral("PF1-23"));
@@ -249,7 +301,7 @@ void TestLinuxSystem::crashWritesDumpFile() {
     TempProgramDir dir;
     const QString folder = dir.filePath("Log/Dmp");
     QProcess child;
-    child.start(ownPath(), {QString::fromLatin1(kCrashChild), folder});
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/crash_child"), {folder});
     QVERIFY(child.waitForStarted(5000));
     const qint64 pid = child.processId();
     QVERIFY(child.waitForFinished(20000));
@@ -272,11 +324,15 @@ void TestLinuxSystem::crashWritesDumpFile() {
     QFile marker(folder + QStringLiteral("/after-write"));
     QVERIFY(marker.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(marker.readAll()), QStringLiteral("1 ") + dump.fileName());
+    // The signal handler took no memory (the heap may be what crashed).
+    QFile allocations(folder + QStringLiteral("/allocations"));
+    QVERIFY(allocations.open(QIODevice::ReadOnly));
+    QCOMPARE(allocations.readAll(), QByteArray());
 }
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strncmp(argv[1], "--child-", 8) == 0)
-        return runChild(argc, argv);
+        return runChild(argv);
     QCoreApplication app(argc, argv);
     TestLinuxSystem test;
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,7 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
 // by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (floating window, payment controller, login window) are recorders filled
-// into their CoreLinks; the hot keys are seen through the platform's fake.
+// that do not exist yet (payment controller, login window) are recorders filled into their
+// CoreLinks; the hot keys are seen through the platform's fake.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 #include "ShownMessages.h"
@@ -9,6 +9,7 @@
 #include "capture/IdentityLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
+#include "core/WindowSuspend.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
 #include "model/settings/SettingShortCut.h"
@@ -119,8 +120,8 @@ private slots:
 
         // Recorders in the places of the subsystems still to come.
         CoreLinks& links = InitLogic::getInstance()->links;
-        links.setApplyFloatingWindow([this]() { m_calls << QStringLiteral("floating"); });
-        links.setCreatePaymentController([this]() { m_calls << QStringLiteral("controller"); });
+        links.setCreatePaymentController(
+            [this]() { m_calls << QStringLiteral("controller floating:%1").arg(floatingShown()); });
         m_program.fakes().hotKeys->setObserver([this](bool registering, int, int) {
             if (registering) {
                 m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
@@ -128,17 +129,15 @@ private slots:
                                .arg(capturing())
                                .arg(SocketAction::getInstance()->socketState());
             } else {
-                m_calls << QStringLiteral("stop hotkeys capture:%1").arg(capturing());
+                m_calls << QStringLiteral("stop hotkeys capture:%1 floating:%2")
+                               .arg(capturing())
+                               .arg(floatingShown());
             }
         });
-        links.setCloseFloatingWindow([this]() {
-            m_calls << QStringLiteral("close floating hook:%1 capture:%2 login:%3")
-                           .arg(hookInstalled())
-                           .arg(capturing())
-                           .arg(bool(CacheManage::getInstance()->loginResult));
-        });
         links.setShowLoginForm([this]() {
-            m_calls << QStringLiteral("login form socket:%1").arg(SocketAction::getInstance()->socketState());
+            m_calls << QStringLiteral("login form socket:%1 floating:%2")
+                           .arg(SocketAction::getInstance()->socketState())
+                           .arg(floatingShown());
         });
         connect(KvUiManage::getInstance(), &KvUiManage::refresh_tray_icon, this,
                 [this](int state) { m_calls << QStringLiteral("tray:%1").arg(state); });
@@ -175,8 +174,7 @@ private slots:
     void loginStartsTheServicesInOrder() {
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
-        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("floating"),
-                                       QStringLiteral("controller"),
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("controller floating:1"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.fakes().hotKeys->isRegistered(kF1, 0));
         QVERIFY(m_program.waitForSocketLogin());
@@ -322,9 +320,8 @@ private slots:
         QVERIFY(!LoadingDialog::getInstance()->isVisible());
         QCOMPARE(answers.size(), 1);
         QVERIFY(answers.first() != RESPONSE_SUCCESS);
-        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1"),
-                                       QStringLiteral("close floating hook:0 capture:0 login:1"),
-                                       QStringLiteral("login form socket:0")}));
+        QCOMPARE(m_calls, QStringList({QStringLiteral("stop hotkeys capture:1 floating:1"),
+                                       QStringLiteral("login form socket:0 floating:0")}));
         QVERIFY(!CacheManage::getInstance()->loginResult);
         QVERIFY(m_program.fakes().hotKeys->registered().empty());
         QVERIFY(!SocketAction::getInstance()->isLogin);
@@ -386,7 +383,7 @@ private slots:
             HttpAction::getInstance()->userList();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!CacheManage::getInstance()->loginResult, 10000);
-        QVERIFY(m_calls.contains(QStringLiteral("login form socket:0")));
+        QVERIFY(m_calls.contains(QStringLiteral("login form socket:0 floating:0")));
         QVERIFY(!hookInstalled());
         QVERIFY(anyMessageShown()); // what the service said
         QVERIFY(noneRecording(HttpAction::getInstance()->hooks.unwiredCalls));
@@ -450,6 +447,7 @@ private slots:
 private:
     bool hookInstalled() const { return m_program.fakes().keyboard->isInstalled(); }
     static bool capturing() { return IdentityLogic::getInstance()->isPolling(); }
+    static bool floatingShown() { return WindowSuspend::getInstance()->isVisible(); }
 
     // A scanner burst: the digits typed 3 ms apart, then Enter.
     void pushBurst(const QString& code) {

@@ -1,4 +1,5 @@
 #include "TempProgramDir.h"
+#include "display/DisplayChunkAssembler.h"
 #include "display/DisplayHelper.h"
 #include "platform/fake/FakeSerialMonitor.h"
 
@@ -41,6 +42,7 @@ private slots:
     void unloadedControlWithoutElevationFails();
     void unloadedControlIsRegisteredWhenElevated();
     void stopEndsWatching();
+    void writesSplitAnywhereGiveOneAmount();
 
 private:
     FakeSerialMonitorHost* m_host = nullptr;
@@ -128,6 +130,28 @@ void TestDisplayMonitor::stopEndsWatching() {
     QVERIFY(control->watchedPorts.empty());
     delete helper; // lets the control go
     QVERIFY(m_host->current() == nullptr);
+}
+
+// The control reports each write of the POS as it was made; a POS that clears the display and
+// writes the digit line in two writes, cut anywhere, still shows one amount.
+void TestDisplayMonitor::writesSplitAnywhereGiveOneAmount() {
+    const QByteArray stream = QByteArray::fromHex("0C1B514131322E35300D");
+    for (int cut = 1; cut < stream.size(); ++cut) {
+        DisplayHelper helper;
+        QStringList amounts;
+        helper.amountCallback = [&amounts](DisplayHelper::DisplayType type, QString amount, QString port) {
+            amounts << QStringLiteral("%1:%2:%3").arg(port).arg(int(type)).arg(amount);
+        };
+        QVERIFY(helper.startMonitor("COM3"));
+        for (const QByteArray& part : {stream.left(cut), stream.mid(cut)}) {
+            const QByteArray hex = part.toHex(' ').toUpper();
+            m_host->current()->report(write("pos.exe(77)", hex.toStdString()));
+        }
+        QTRY_COMPARE(amounts.size(), 2);
+        QTest::qWait(DisplayChunkAssembler::kDefaultQuietMs * 2);
+        QVERIFY2(amounts == (QStringList{"COM3:5:0.00", "COM3:0:12.50"}),
+                 qPrintable(QString::number(cut) + ": " + amounts.join(' ')));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDisplayMonitor)

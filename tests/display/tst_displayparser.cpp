@@ -76,6 +76,15 @@ void TestDisplayParser::commands_data() {
     QTest::newRow("bare command with trailing space")
         << QList<Chunk>{{t0, "1B 51 41 "}, {t0 + 500, "33 0D"}} << QList<Report>{{0, "3.00"}} << "3.00";
     QTest::newRow("bare command alone") << QList<Chunk>{{t0, "1B 51 41"}} << QList<Report>{} << "";
+    QTest::newRow("clear then bare command, digits in next chunk")
+        << QList<Chunk>{{t0, "0C 1B 51 41"}, {t0 + 20, "31 32 2E 35 30 0D"}}
+        << QList<Report>{{5, "0.00"}, {0, "12.50"}} << "12.50";
+    QTest::newRow("lamp then bare command with a space, digits in next chunk")
+        << QList<Chunk>{{t0, "1B 73 32 1B 51 42 "}, {t0 + 20, "37 0D"}} << QList<Report>{{1, "7.00"}}
+        << "7.00";
+    QTest::newRow("a line, then a bare command: its digits follow")
+        << QList<Chunk>{{t0, "1B 51 41 31 0D 1B 51 41"}, {t0 + 20, "32 0D"}} << QList<Report>{{0, "2.00"}}
+        << "2.00";
     QTest::newRow("digits after 1001 ms are ignored")
         << QList<Chunk>{{t0, "1B 51 41"}, {t0 + 1001, "31 32 0D"}} << QList<Report>{} << "";
     QTest::newRow("digits after exactly 1000 ms still count")

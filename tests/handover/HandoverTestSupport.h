@@ -1,16 +1,18 @@
 #pragma once
 
-// Shared by the handover and settlement tests: a stand-in main window for the pages, the loopback
-// receipt printer, what the sandbox received, and the texts a statistics view shows.
+// Shared by the handover and settlement tests: the loopback receipt printer, what the sandbox
+// received, the texts a statistics view shows, and the pages shown through the core's links.
 
 #include "EscPosReader.h"
+#include "LoggedInFixture.h"
 #include "ReceiptPrinterListener.h"
 #include "SandboxProcess.h"
 
+#include "core/InitLogic.h"
 #include "model/settings/SettingPrint.h"
 #include "records/StatisticsView.h"
 #include "service/CacheManage.h"
-#include "ui/BaseForm.h"
+#include "service/JsonBinding.h"
 #include "ui/KvUiManage.h"
 #include "ui/QFlowLayout.h"
 
@@ -21,28 +23,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QRadioButton>
+#include <QSharedPointer>
 
+#include <functional>
 #include <memory>
-
-// The main window the pages are shown in, until the real one is there.
-class StandInMainForm : public BaseForm {
-    Q_OBJECT
-public:
-    explicit StandInMainForm(QWidget* parent) : BaseForm(parent) {
-        resize(400, 500);
-        pageLayout = new QVBoxLayout(centralWidget());
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        initForm();
-    }
-
-    // Makes the window switcher show pages in this window.
-    static void install() {
-        KvUiManage* ui = KvUiManage::getInstance();
-        ui->setMainFormProvider(
-            [ui]() { return qobject_cast<BaseForm*>(ui->showForm<StandInMainForm>(true)); });
-    }
-};
 
 // A network printer on a loopback listener, chosen in the print settings.
 class LoopbackPrinter {
@@ -99,6 +84,33 @@ inline QStringList sectionTexts(const StatisticsView* view) {
             texts << QStringLiteral("—");
     }
     return texts;
+}
+
+// Shows a page of the main window afresh through the core's link (the main window is hidden
+// first, so that the page's show runs again) and returns it, once its requests have ended.
+template <class Page> Page* showThroughLink(const std::function<void()>& link) {
+    KvUiManage* ui = KvUiManage::getInstance();
+    if (QWidget* main = ui->forms.value(QStringLiteral("MainForm")))
+        main->hide();
+    link();
+    LoggedInFixture::settle();
+    return qobject_cast<Page*>(ui->forms.value(QString::fromLatin1(Page::staticMetaObject.className())));
+}
+
+// The main window's checked tab.
+inline QString checkedTab() {
+    QWidget* main = KvUiManage::getInstance()->forms.value(QStringLiteral("MainForm"));
+    for (QRadioButton* tab : main ? main->findChildren<QRadioButton*>() : QList<QRadioButton*>())
+        if (tab->isChecked())
+            return tab->objectName();
+    return QString();
+}
+
+// A reply's record as the request layer hands it on: bound from the data member.
+template <class T> QSharedPointer<T> bound(const QJsonObject& data) {
+    QSharedPointer<T> record(new T());
+    jsonObjectToQObject<T>(data, record.data());
+    return record;
 }
 
 // Money as the forms show it.

@@ -1,5 +1,5 @@
-// The handover page, the handover records and the handover detail, with the whole program
-// assembled on the platform fakes and a cashier logged in at the sandbox: the shift the service
+// The handover page (in the main window), the handover records and the handover detail, with the
+// whole program assembled on the platform fakes and a cashier logged in at the sandbox: the shift the service
 // counts, the handover with and without its receipt, refusals, canned replies for the figures,
 // sections and footer, the paging of the records, and the detail with its reprint.
 #include "HandoverTestSupport.h"
@@ -9,6 +9,7 @@
 #include "core/InitLogic.h"
 #include "model/LoginResult.h"
 #include "model/SettleRecordData.h"
+#include "model/SettleRecordResult.h"
 #include "model/SettleResult.h"
 #include "records/HandoverChildForm.h"
 #include "records/HandoverDetailForm.h"
@@ -35,7 +36,7 @@ const QString kPrintCount = QStringLiteral("/api/StaffStat/printCount");
 const QString kRecords = QStringLiteral("/api/StaffStat/printRecordList");
 
 // One handover record of a canned page.
-QJsonObject cannedRecord(int n, const QJsonValue& statInfo = QJsonValue()) {
+QJsonObject cannedRecord(int n, const QJsonValue& statInfo = QJsonValue(QJsonValue::Undefined)) {
     QJsonObject record{{"realname", QStringLiteral("员工%1").arg(n)},
                        {"startTime", "2020-01-02 08:00:00"},
                        {"endTime", "2020-01-02 16:30:00"}};
@@ -44,19 +45,13 @@ QJsonObject cannedRecord(int n, const QJsonValue& statInfo = QJsonValue()) {
     return record;
 }
 
-// A canned page of count records numbered from first, as the reply's data.
-QString cannedPage(int index, int first, int count, int total) {
+// A canned page of count records numbered from first.
+QSharedPointer<SettleRecordResult> cannedPage(int index, int first, int count, int total) {
     QJsonArray records;
     for (int n = first; n < first + count; ++n)
         records << cannedRecord(n);
-    return QString::fromUtf8(
-        QJsonDocument(
-            QJsonObject{{"index", index}, {"pageCount", 20}, {"totalCount", total}, {"recordList", records}})
-            .toJson(QJsonDocument::Compact));
-}
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return bound<SettleRecordResult>(
+        {{"index", index}, {"pageCount", 20}, {"totalCount", total}, {"recordList", records}});
 }
 
 // The row numbers, amounts, cashiers and times of a records list.
@@ -116,14 +111,9 @@ class TestHandover : public QObject {
         shown::deleteToasts();
     }
 
-    // Shows the handover page in the main window and lets its statistics request end.
+    // Shows the handover page in the main window, as its tab and menu entry do.
     HandoverChildForm* showPage() {
-        KvUiManage* ui = KvUiManage::getInstance();
-        if (QWidget* main = ui->forms.value("StandInMainForm"))
-            main->hide(); // so that the page is shown anew
-        ui->showChild<HandoverChildForm>(QString());
-        LoggedInFixture::settle();
-        return qobject_cast<HandoverChildForm*>(ui->forms.value("HandoverChildForm"));
+        return showThroughLink<HandoverChildForm>(InitLogic::getInstance()->links.showHandover);
     }
 
     static QWidget* currentForm() { return KvUiManage::getInstance()->currentForm; }
@@ -136,7 +126,6 @@ private slots:
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
         m_printer = std::make_unique<LoopbackPrinter>();
         QVERIFY(m_printer->isValid());
-        StandInMainForm::install();
     }
 
     void init() {
@@ -165,9 +154,11 @@ private slots:
         HandoverChildForm* page = showPage();
         QVERIFY(page && page->isVisible());
         QCOMPARE(tabs.value(0).value(0).toInt(), 5);
+        QCOMPARE(checkedTab(), "rbHandover");
         QCOMPARE(replies.size(), 1);
-        SettleResult shift;
-        QVERIFY(jsonToQObject(replies[0][0].toString(), &shift));
+        const QSharedPointer<SettleResult> reply = replies[0][0].value<QSharedPointer<SettleResult>>();
+        QVERIFY(reply);
+        const SettleResult& shift = *reply;
         const SettleDetailData* d = shift.dataObject();
         QVERIFY(d);
         QCOMPARE(bodiesSent(sandbox(), kNearby).value(0),
@@ -305,7 +296,8 @@ private slots:
                                                                       QJsonArray{"两个值", 1}, "不是一行",
                                                                       QJsonArray{"现金", 1, 0.5, "多余"}}}},
                                       QJsonObject{{"title", "退款"}}}}};
-        emit KvUiManage::getInstance()->handover_load_data(compact({{"statRecordId", 77}, {"data", data}}));
+        emit KvUiManage::getInstance()->handover_load_data(
+            bound<SettleResult>({{"statRecordId", 77}, {"data", data}}));
 
         const StatisticsView* v = page->view;
         QVERIFY(v->lbGasAmount->isVisibleTo(page));
@@ -328,7 +320,7 @@ private slots:
         QList<QPointer<QWidget>> old;
         for (QWidget* piece : pieces)
             old << piece;
-        emit KvUiManage::getInstance()->handover_load_data(compact({{"data", QJsonObject()}}));
+        emit KvUiManage::getInstance()->handover_load_data(bound<SettleResult>({{"data", QJsonObject()}}));
         for (const QPointer<QWidget>& piece : old)
             QVERIFY(!piece);
         QVERIFY(sectionTexts(v).isEmpty());
@@ -431,7 +423,7 @@ private slots:
             1, QJsonObject{{"data", QJsonObject{{"sumInfo", QJsonObject{{"amount", "88.50"}}}}}});
         short_.insert("startTime", "2020-01-02 8:00");
         emit bus->handover_record_load_data(
-            compact({{"index", 1}, {"totalCount", 1}, {"recordList", QJsonArray{short_}}}));
+            bound<SettleRecordResult>({{"index", 1}, {"totalCount", 1}, {"recordList", QJsonArray{short_}}}));
         QCOMPARE(rowTexts(records->lv),
                  QStringList{"1|￥88.50|员工1|上班时间：2020-01-02 8:00 - 2020-01-02 16:30"});
     }

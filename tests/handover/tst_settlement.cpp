@@ -1,5 +1,5 @@
-// The settlement page and its filter, with the whole program assembled on the platform fakes and
-// a cashier logged in at the sandbox: the request of a show and of a filter choice, the figures and
+// The settlement page (in the main window) and its filter, with the whole program assembled on the platform
+// fakes and a cashier logged in at the sandbox: the request of a show and of a filter choice, the figures and
 // sections of a reply, the receipt, and printing refused while no answer is there.
 #include "HandoverTestSupport.h"
 #include "LoggedInFixture.h"
@@ -23,10 +23,6 @@ namespace {
 
 constexpr int kDebounceMs = 300;
 const QString kStat = QStringLiteral("/api/StaffStat/stat");
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 // The filter dialog on screen.
 SettleFilterDialog* filterDialog() {
@@ -52,16 +48,15 @@ class TestSettlement : public QObject {
 
     LoggedInFixture m_program;
     std::unique_ptr<LoopbackPrinter> m_printer;
-    std::unique_ptr<SettleChildForm> m_page;
+    SettleChildForm* m_page = nullptr;
 
     SandboxProcess& sandbox() { return m_program.sandbox(); }
     QList<QJsonObject> statBodies() { return bodiesSent(sandbox(), kStat); }
 
-    // Shows the page afresh and lets its request end.
+    // Shows the page in the main window afresh, as its tab and menu entry do.
     void showPage() {
-        m_page->hide();
-        m_page->show();
-        LoggedInFixture::settle();
+        m_page = showThroughLink<SettleChildForm>(InitLogic::getInstance()->links.showSettle);
+        QVERIFY(m_page && m_page->isVisible());
     }
 
 private slots:
@@ -72,10 +67,7 @@ private slots:
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
         m_printer = std::make_unique<LoopbackPrinter>();
         QVERIFY(m_printer->isValid());
-        m_page = std::make_unique<SettleChildForm>();
     }
-
-    void cleanupTestCase() { m_page.reset(); }
 
     void init() {
         QVERIFY(sandbox().control("reset").value("ok").toBool());
@@ -97,12 +89,15 @@ private slots:
         QSignalSpy replies(KvUiManage::getInstance(), &KvUiManage::settle_load_data);
         showPage();
         QCOMPARE(tabs.value(0).value(0).toInt(), 4);
+        QCOMPARE(checkedTab(), "rbSettle");
         QCOMPARE(statBodies(),
                  QList<QJsonObject>{QJsonObject({{"startTime", DateTimeUtil::OneDayStartMinuteStr()},
                                                  {"endTime", DateTimeUtil::OneDayLastMinuteStr()}})});
         QCOMPARE(replies.size(), 1);
-        SettleDetailData shown;
-        QVERIFY(jsonToQObject(replies[0][0].toString(), &shown));
+        const QSharedPointer<SettleDetailData> reply =
+            replies[0][0].value<QSharedPointer<SettleDetailData>>();
+        QVERIFY(reply);
+        const SettleDetailData& shown = *reply;
         const StatisticsView* v = m_page->view;
         QCOMPARE(v->lbSubbranchName->text(), "门店名称：佩尔托演示店");
         QCOMPARE(v->lbStartTime->text(), "开始时间：" + shown.startTime());
@@ -132,7 +127,7 @@ private slots:
                                                   {"item", QJsonArray{QJsonArray{"微信支付", 2, 12.5},
                                                                       QJsonArray{"现金", "1", "7"},
                                                                       QJsonArray{"两个值", 1}, 5}}}}}};
-        emit KvUiManage::getInstance()->settle_load_data(compact(data));
+        emit KvUiManage::getInstance()->settle_load_data(bound<SettleDetailData>(data));
         QCOMPARE(sectionTexts(m_page->view),
                  QStringList({"—", "收款方式", "—", "微信支付", "2", "12.50", "现金", "1", "7"}));
         QCOMPARE(m_page->lbSettleAmount->text(), "￥");

@@ -1,8 +1,6 @@
 // The hot-key manager over the fake hot keys and a temporary "config.ini": the built-in rows and
 // the merge of saved keys, registration with its refusal tip, the repeat rule on a test clock,
-// each tag's action, and the save the settings page relies on. The pages the core opens are
-// recorders in its links; the settlement and handover pages, opened directly, are recorders in the
-// window switcher's registry inside a stand-in main window.
+// each tag's action, and the save the settings page relies on.
 #include "settings/GlobalShortCut.h"
 #include "settings/ShortCutManage.h"
 
@@ -11,16 +9,11 @@
 
 #include "core/InitLogic.h"
 #include "model/settings/SettingShortCut.h"
-#include "records/HandoverChildForm.h"
-#include "records/SettleChildForm.h"
 #include "service/SettingHelper.h"
-#include "ui/BaseForm.h"
-#include "ui/KvUiManage.h"
 
 #include "platform/fake/FakeHotKeys.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -65,19 +58,6 @@ QStringList describe(const QList<QPointer<HotkeyData>>& rows) {
     return lines;
 }
 
-// A page of the main window that only says when it is shown.
-class PageRecorder : public QWidget {
-public:
-    PageRecorder(const QString& name, QStringList* opened) : m_name(name), m_opened(opened) {}
-
-protected:
-    void showEvent(QShowEvent*) override { *m_opened << m_name; }
-
-private:
-    QString m_name;
-    QStringList* m_opened;
-};
-
 QString text(const std::vector<platform::FakeHotKeys::Combination>& combinations) {
     QStringList out;
     for (const auto& combination : combinations)
@@ -95,7 +75,6 @@ class TestShortCutManage : public QObject {
     ShortCutManage* m_manage = nullptr;
     qint64 m_now = 0;
     QStringList m_opened; // pages and windows the hot keys asked for
-    BaseForm m_main;      // stands in for the main window
 
     // Sets the test clock and presses a registered combination.
     void pressAt(qint64 now, int key, int mods = 0) {
@@ -111,14 +90,9 @@ private slots:
         CoreLinks& links = InitLogic::getInstance()->links;
         links.setShowCheckout([this]() { m_opened << "checkout"; });
         links.setShowTradeList([this]() { m_opened << "trade"; });
+        links.setShowSettle([this]() { m_opened << "settle"; });
+        links.setShowHandover([this]() { m_opened << "handover"; });
         links.setShowSettings([this]() { m_opened << "settings"; });
-        m_main.pageLayout = new QVBoxLayout(m_main.centralWidget());
-        KvUiManage* ui = KvUiManage::getInstance();
-        ui->setMainFormProvider([this]() { return &m_main; });
-        ui->forms.insert(SettleChildForm::staticMetaObject.className(),
-                         new PageRecorder("settle", &m_opened));
-        ui->forms.insert(HandoverChildForm::staticMetaObject.className(),
-                         new PageRecorder("handover", &m_opened));
     }
 
     void init() {

@@ -3,6 +3,8 @@
 #include "TempProgramDir.h"
 #include "service/JsonBinding.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -173,6 +175,15 @@ void TestJsonBinding::convertsMembers() {
     const QVariant actual = sample.property(property.toLatin1().constData());
     QCOMPARE(actual.userType(), expected.userType());
     QCOMPARE(actual, expected);
+
+    // A reply is bound straight from its parsed tree; the variant map of the same object gives
+    // the same outcome.
+    Sample viaMap;
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    variantMapToQObject<Sample>(JsonBindingCore::jsonToVariant(object).toMap(), &viaMap);
+    const QVariant mapped = viaMap.property(property.toLatin1().constData());
+    QCOMPARE(mapped.userType(), expected.userType());
+    QCOMPARE(mapped, expected);
 }
 
 void TestJsonBinding::nestedValueAimedAtTextIsStoredAsJsonText() {

@@ -38,6 +38,23 @@ template <typename T> int directChildren(const QObject* record) {
     return record->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
+// The record and every object below it, depth first in creation order: the class and the JSON
+// the object gives back, one line each.
+QByteArray recordTree(const QObject* object, int depth = 0) {
+    QByteArray tree = QByteArray(depth * 2, ' ') + object->metaObject()->className() + ' ' +
+                      JsonBindingCore::objectToJson(object) + '\n';
+    for (const QObject* child : object->children())
+        tree += recordTree(child, depth + 1);
+    return tree;
+}
+
+template <typename T> QByteArray boundTree(const QByteArray& json) {
+    T record;
+    if (!jsonToQObject<T>(json, &record))
+        return "invalid JSON";
+    return recordTree(&record);
+}
+
 QStringList propertyNames(const QObject& object) {
     QStringList names;
     const QMetaObject* meta = object.metaObject();
@@ -55,10 +72,13 @@ private slots:
     void newTradeHoldsDefaults();
     void tradeReplyBindsWithItsWholeTree();
     void tradeRoundTripsThroughJson();
+    void boundRepliesGiveTheirJsonBack_data();
+    void boundRepliesGiveTheirJsonBack();
     void discountText_data();
     void discountText();
     void discountTotals();
     void rewrittenChildrenStayAliveUntilTheRecordDies();
+    void replyAndCallerWritesMix();
     void loginReplyBindsItsChildren();
     void permissionListRewriteKeepsOlderChildren();
     void tradeListPage();
@@ -202,6 +222,43 @@ void TestRecords::tradeRoundTripsThroughJson() {
     QCOMPARE(qobjectToJson<TradeData>(&copy), json);
 }
 
+// Every reply record and each of its children gives back exactly the JSON it gave when replies
+// were bound through variant maps (the expected trees were written by that implementation).
+void TestRecords::boundRepliesGiveTheirJsonBack_data() {
+    QTest::addColumn<QString>("fixtureName");
+    QTest::addColumn<QByteArray>("tree");
+    const auto row = [](const char* name, QByteArray (*bind)(const QByteArray&)) {
+        QTest::newRow(name) << QString::fromLatin1(name) << bind(fixture(name));
+    };
+    row("trade_detail.json", &boundTree<TradeData>);
+    row("trade_odd.json", &boundTree<TradeData>);
+    row("trade_list.json", &boundTree<QueryTradeListResult>);
+    row("login.json", &boundTree<LoginResult>);
+    row("refund.json", &boundTree<RefundResult>);
+    row("settle.json", &boundTree<SettleResult>);
+    row("settle_records.json", &boundTree<SettleRecordResult>);
+    row("broadcast.json", &boundTree<BroadcastListResult>);
+}
+
+void TestRecords::boundRepliesGiveTheirJsonBack() {
+    QFETCH(QString, fixtureName);
+    QFETCH(QByteArray, tree);
+    const QString expectedName = QStringLiteral("json_back/") + fixtureName + QStringLiteral(".tree");
+    if (qEnvironmentVariableIsSet("PELTO_WRITE_EXPECTED")) {
+        QFile out(QStringLiteral(PELTO_MODEL_FIXTURES "/") + expectedName);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(tree);
+    }
+    const QByteArray expected = fixture(expectedName.toLatin1().constData());
+    if (tree != expected) {
+        const QList<QByteArray> actualLines = tree.split('\n');
+        const QList<QByteArray> expectedLines = expected.split('\n');
+        for (int i = 0; i < qMin(actualLines.size(), expectedLines.size()); ++i)
+            QCOMPARE(actualLines[i], expectedLines[i]);
+        QCOMPARE(actualLines.size(), expectedLines.size());
+    }
+}
+
 void TestRecords::discountText_data() {
     QTest::addColumn<double>("member");
     QTest::addColumn<double>("activity");
@@ -291,6 +348,32 @@ void TestRecords::rewrittenChildrenStayAliveUntilTheRecordDies() {
     delete other.refundListObjects()[0].data();
     QVERIFY(!other.refundListObjects()[0]);
     QCOMPARE(other.refundListObjects()[1]->refundId(), 2L);
+}
+
+// A nested value read back is what was written last, from a reply (numbers as doubles, as a
+// JSON number is one) or by a caller (as given); each write makes new children.
+void TestRecords::replyAndCallerWritesMix() {
+    TradeData trade;
+    QVERIFY(jsonToQObject<TradeData>(fixture("trade_detail.json"), &trade));
+    QCOMPARE(trade.memberInfo().value("remainPoint").userType(), int(QMetaType::Double));
+    QCOMPARE(trade.refundList()[0].toMap().value("userInfo").toMap().value("userId"), QVariant(35.0));
+    QPointer<MemberData> fromReply = trade.memberInfoObject();
+
+    const QVariantMap written{{"nickname", "x"}, {"remainPoint", 3}};
+    trade.setMemberInfo(written);
+    QCOMPARE(trade.memberInfo(), written);
+    QCOMPARE(trade.memberInfo().value("remainPoint").userType(), int(QMetaType::Int));
+    QCOMPARE(trade.memberInfoObject()->remainPoint(), 3.0);
+    QVERIFY(fromReply);
+    QCOMPARE(fromReply->nickname(), QStringLiteral("小李"));
+
+    QVERIFY(jsonToQObject<TradeData>(QByteArray(R"({"memberInfo":null,"refundList":null})"), &trade));
+    QVERIFY(trade.memberInfo().isEmpty());
+    QVERIFY(trade.refundList().isEmpty());
+    QVERIFY(trade.refundListObjects().isEmpty());
+    QCOMPARE(trade.memberInfoObject()->nickname(), QString());
+    QCOMPARE(directChildren<MemberData>(&trade), 3);
+    QCOMPARE(directChildren<RefundData>(&trade), 2);
 }
 
 void TestRecords::loginReplyBindsItsChildren() {

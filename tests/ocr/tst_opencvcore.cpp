@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "DigitStrip.h"
 #include "TempProgramDir.h"
+#include "ThinDigits.h"
 #include "ocr/OpencvCore.h"
 
 #include <QtTest>
@@ -40,6 +41,9 @@ private slots:
     void recognisesRenderedStrips_data();
     void recognisesRenderedStrips();
     void glyphTouchingTheEdges();
+    void onePixelGlyphsCount_data();
+    void onePixelGlyphsCount();
+    void recognisesWithOneThread();
     void splitsGlyphsByColumns_data();
     void splitsGlyphsByColumns();
     void convertsEveryImageFormat_data();
@@ -142,6 +146,55 @@ void TestOpencvCore::glyphTouchingTheEdges() {
     QCOMPARE(core()->indentifyImage(digitstrip::render("36.20", s), false).text, QStringLiteral("36.20"));
 }
 
+void TestOpencvCore::onePixelGlyphsCount_data() {
+    QTest::addColumn<int>("face");
+    QTest::addColumn<int>("height");
+    for (thindigits::Face face : {thindigits::Face::Segments, thindigits::Face::Strokes}) {
+        for (int height : {9, 13, 17}) {
+            const QString name = QStringLiteral("%1 %2px")
+                                     .arg(face == thindigits::Face::Segments ? "segments" : "strokes")
+                                     .arg(height);
+            QTest::newRow(qPrintable(name)) << int(face) << height;
+        }
+    }
+}
+
+// A thin "1" or point dropped turns "12.50" into "1250" and "1.50" into "50".
+void TestOpencvCore::onePixelGlyphsCount() {
+    QFETCH(int, face);
+    QFETCH(int, height);
+    const auto typeface = thindigits::Face(face);
+    // The shop's templates, cut from its own screen at the size it shows.
+    {
+        TempProgramDir programDir;
+        for (const QChar ch : QStringLiteral("0123456789.")) {
+            const QImage glyph = digitstrip::glyphTemplate(thindigits::render(QString(ch), typeface, height));
+            QVERIFY(QDir().mkpath(programDir.filePath("template/thin")));
+            QVERIFY(glyph.save(programDir.filePath(QStringLiteral("template/thin/%1_thin.png").arg(ch))));
+        }
+        core()->reloadTemplates();
+        QCOMPARE(core()->templateCount(), 11);
+
+        for (const char* amount : {"1.50", "12.50", "11.1", "101.01"}) {
+            const QString text = QString::fromLatin1(amount);
+            const OpencvOcrResult result =
+                core()->indentifyImage(thindigits::render(text, typeface, height), true);
+            QCOMPARE(result.text, text);
+            for (int i = 0; i < text.size(); ++i) {
+                if (text.at(i) == QLatin1Char('1') || text.at(i) == QLatin1Char('.'))
+                    QCOMPARE(result.pieces.at(i).cols, 1);
+            }
+        }
+    }
+    AppPaths::setBaseDir(m_programDir.path());
+    core()->reloadTemplates();
+}
+
+void TestOpencvCore::recognisesWithOneThread() {
+    QVERIFY(core());
+    QCOMPARE(cv::getNumThreads(), 1);
+}
+
 void TestOpencvCore::splitsGlyphsByColumns_data() {
     QTest::addColumn<QList<QRect>>("blocks");
     QTest::addColumn<QList<QRect>>("glyphs");
@@ -150,8 +203,12 @@ void TestOpencvCore::splitsGlyphsByColumns_data() {
                                      << QList<QRect>{{2, 2, 4, 8}, {9, 3, 4, 6}};
     QTest::newRow("diagonal touch is one glyph")
         << QList<QRect>{{2, 2, 3, 3}, {5, 5, 3, 3}} << QList<QRect>{{2, 2, 6, 6}};
-    QTest::newRow("one pixel wide is dropped")
-        << QList<QRect>{{2, 2, 1, 8}, {6, 2, 3, 8}} << QList<QRect>{{6, 2, 3, 8}};
+    QTest::newRow("one pixel wide is a glyph")
+        << QList<QRect>{{2, 2, 1, 8}, {6, 2, 3, 8}} << QList<QRect>{{2, 2, 1, 8}, {6, 2, 3, 8}};
+    QTest::newRow("single pixel is a glyph") << QList<QRect>{{2, 2, 3, 8}, {7, 9, 1, 1}, {10, 2, 1, 8}}
+                                             << QList<QRect>{{2, 2, 3, 8}, {7, 9, 1, 1}, {10, 2, 1, 8}};
+    QTest::newRow("first column reaches lowest")
+        << QList<QRect>{{2, 4, 1, 7}, {3, 2, 3, 3}} << QList<QRect>{{2, 2, 4, 9}};
     QTest::newRow("touching the right edge")
         << QList<QRect>{{2, 2, 3, 5}, {17, 2, 3, 8}} << QList<QRect>{{2, 2, 3, 5}, {17, 2, 3, 8}};
     QTest::newRow("touching top and bottom") << QList<QRect>{{4, 0, 3, 12}} << QList<QRect>{{4, 0, 3, 12}};
@@ -169,10 +226,10 @@ void TestOpencvCore::splitsGlyphsByColumns() {
         painter.fillRect(block, Qt::black);
     painter.end();
 
-    const OpencvOcrResult result = core()->indentifyImage(image, true);
-    QCOMPARE(result.pieces.size(), glyphs.size());
+    const QList<cv::Mat> pieces = core()->glyphs(image);
+    QCOMPARE(pieces.size(), glyphs.size());
     for (int i = 0; i < glyphs.size(); ++i) {
-        const cv::Mat& piece = result.pieces.at(i);
+        const cv::Mat& piece = pieces.at(i);
         cv::Size whole;
         cv::Point offset;
         piece.locateROI(whole, offset);

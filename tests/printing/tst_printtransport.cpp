@@ -82,11 +82,12 @@ QByteArray documentOf(const QList<PrintData>& lines, int copies = 1) {
 
 // A listener on a free loopback port, in a thread of its own: it takes one connection and reads
 // until the peer closes, or, with a limit, reads that much and then drops the connection unread.
+// A slow sink reads at most chunk bytes every pauseMs.
 class TcpSink {
 public:
-    explicit TcpSink(qint64 closeAfter = -1) {
+    explicit TcpSink(qint64 closeAfter = -1, int pauseMs = 0, qint64 chunk = 0) {
         std::atomic<quint16> port{0};
-        m_thread.reset(QThread::create([this, closeAfter, &port] {
+        m_thread.reset(QThread::create([this, closeAfter, pauseMs, chunk, &port] {
             QTcpServer server;
             if (!server.listen(QHostAddress::LocalHost, 0)) {
                 port = 1;
@@ -96,9 +97,18 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            if (pauseMs > 0)
+                socket->setReadBufferSize(chunk); // what is not read stays with the sender
             for (;;) {
-                const qint64 want =
-                    closeAfter >= 0 ? closeAfter - m_received.size() : socket->bytesAvailable();
+                qint64 want = closeAfter >= 0 ? closeAfter - m_received.size() : socket->bytesAvailable();
+                if (pauseMs > 0) {
+                    if (m_stop)
+                        return;
+                    QThread::msleep(static_cast<unsigned long>(pauseMs));
+                    want = chunk;
+                    if (socket->state() != QAbstractSocket::ConnectedState && socket->bytesAvailable() == 0)
+                        return;
+                }
                 m_received += socket->read(want);
                 if (closeAfter >= 0 && m_received.size() >= closeAfter) {
                     socket->abort();
@@ -118,6 +128,8 @@ public:
     ~TcpSink() { m_thread->wait(); }
 
     quint16 port() const { return m_port; }
+    // A slow sink stops reading.
+    void stop() { m_stop = true; }
     QByteArray received() {
         m_thread->wait();
         return m_received;
@@ -127,6 +139,7 @@ private:
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;
     QByteArray m_received;
+    std::atomic<bool> m_stop{false};
 };
 
 // A pseudo-terminal pair: the printer program writes to the slave, the test reads the master.
@@ -197,6 +210,7 @@ private slots:
     void networkListenerClosingEarlyFails();
     void networkRefusedOrUnreachableFails();
     void networkHostNameIsNotLookedUp();
+    void networkSlowReaderIsBoundedByTheTimeOut();
 
     void spoolerReceivesRawJob();
     void spoolerFailures();
@@ -287,6 +301,27 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
     QVERIFY(sink.received().isEmpty());
 }
 
+// A printer that keeps taking a little now and then (16 KB every 50 ms: a 16 MB job would take it
+// some 50 s) never holds the caller much longer than the time-out in all.
+void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
+    const QList<PrintData> lines = receiptOf(16 * 1024 * 1024);
+    QElapsedTimer building; // the document is made before it is sent, and takes its time
+    building.start();
+    QVERIFY(!documentOf(lines).isEmpty());
+    const qint64 buildingMs = building.elapsed();
+
+    PrinterTransportSettings::setWriteTimeoutForTesting(300);
+    TcpSink sink(-1, 50, 16 * 1024);
+    PrinterTransportSettings::setNetworkPortForTesting(sink.port());
+    const Outcome outcome = printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), lines);
+    QCOMPARE(outcome.failures, 1);
+    QVERIFY2(outcome.elapsedMs < 2 * buildingMs + 3000,
+             qPrintable(
+                 QStringLiteral("%1 ms, making the document %2 ms").arg(outcome.elapsedMs).arg(buildingMs)));
+    sink.stop();
+    QVERIFY(sink.received().size() < 8 * 1024 * 1024);
+}
+
 void TestPrintTransport::spoolerReceivesRawJob() {
     const QList<PrintData> lines = receiptOf(2000);
     const QByteArray expected = documentOf(lines);
@@ -362,7 +397,7 @@ void TestPrintTransport::parallelPortWritesWholeDocument() {
 void TestPrintTransport::parallelPortRefusesOtherNames_data() {
     QTest::addColumn<QString>("name");
     for (const char* name :
-         {"", "LPT", "LPT0", "LPT01", "lpt1", "LPT1 ", " LPT1", "LPT1/../x", "../../etc/passwd", "/dev/lp0",
+         {"", "LPT", "LPT0", "lpt01", "LPT01", "LPT1 ", " LPT1", "LPT1/../x", "../../etc/passwd", "/dev/lp0",
           "COM1", "LPT1000", "LPT-1", "LPT+1", "C:\\out.prn"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
@@ -391,6 +426,10 @@ void TestPrintTransport::parallelDeviceMapping_data() {
                            << "/dev/lp9";
     QTest::newRow("LPT999") << "LPT999"
                             << "/dev/lp998";
+    QTest::newRow("lpt1") << "lpt1"
+                          << "/dev/lp0";
+    QTest::newRow("Lpt2") << "Lpt2"
+                          << "/dev/lp1";
 }
 
 void TestPrintTransport::parallelDeviceMapping() {

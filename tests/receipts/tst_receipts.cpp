@@ -732,13 +732,12 @@ void TestReceipts::handoverOverTheServiceReachesThePrinter() {
     QSignalSpy handover(KvUiManage::getInstance(), &KvUiManage::handover_load_data);
     action->nearbyStatRecord(0);
     QTRY_COMPARE_WITH_TIMEOUT(handover.size(), 1, 10000);
-    SettleResult stat;
-    QVERIFY(jsonToQObject(handover[0][0].toString(), &stat));
-    QVERIFY(stat.dataObject());
-    const QString start = stat.dataObject()->startTime();
-    const QString end = stat.dataObject()->endTime();
+    const auto stat = handover[0][0].value<QSharedPointer<SettleResult>>();
+    QVERIFY(stat && stat->dataObject());
+    const QString start = stat->dataObject()->startTime();
+    const QString end = stat->dataObject()->endTime();
     closeToastsAndDialogs();
-    action->printCount(&stat);
+    action->printCount(stat.data());
     QVERIFY(m_printer->waitForJobs(1, 10000));
     QTRY_VERIFY_WITH_TIMEOUT(toastTexts().contains(QStringLiteral("交班成功")), 10000);
     const Receipt receipt = printed();

@@ -6,7 +6,9 @@
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "scanner/ScannerHook.h"
 
+#include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <QtTest>
@@ -46,6 +48,14 @@ public:
         m_codes.clear();
         m_threads.clear();
     }
+    void remove(const QString& code) {
+        QMutexLocker locker(&m_mutex);
+        const int at = m_codes.indexOf(code);
+        if (at >= 0) {
+            m_codes.removeAt(at);
+            m_threads.removeAt(at);
+        }
+    }
 
 private:
     mutable QMutex m_mutex;
@@ -78,8 +88,10 @@ private slots:
     void keysThatNeverComeBackStopHoldingOthersBack();
     void syntheticKeysPass();
     void shieldSwallowsPhysicalKeys();
-    void codeArrivesOnPoolThread();
+    void codesArriveOnTheScannersOwnThread();
+    void codeDoesNotWaitForABusyPool();
     void startStopRestart();
+    void droppedHookIsNoticedAndArmedAgain();
     void installFailure();
     void destroyWhileDigitsHeld();
 
@@ -87,6 +99,7 @@ private:
     void push(const QString& script, std::uint32_t startTime = 1000);
     QString received() const { return keyscript::render(m_source->passed()); }
     void armHook();
+    void settleCodes();
 
     TempProgramDir m_programDir;
     platform::FakeKeyboardHookSource* m_source = nullptr;
@@ -129,6 +142,19 @@ void TestScannerHook::cleanup() {
     m_recorder.clear();
 }
 
+// Bursts are judged and their codes handed on in order: once a last code of its own has arrived,
+// every burst pushed before it has been judged and its code handed on.
+void TestScannerHook::settleCodes() {
+    const QString last(20, QLatin1Char('0'));
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setShieldEntityInput(false);
+    hook->setDelayOutputTime(ScannerCodes::kDefaultDelayOutputMs);
+    hook->setMatchString({last});
+    push(last + "#", 900000);
+    QTRY_VERIFY(m_recorder.codes().contains("0:" + last));
+    m_recorder.remove("0:" + last);
+}
+
 void TestScannerHook::push(const QString& script, std::uint32_t startTime) {
     for (const platform::KeyboardHookEvent& event : keyscript::parse(script, startTime))
         m_source->push(event);
@@ -166,6 +192,10 @@ void TestScannerHook::burstsAndTyping_data() {
         << patterns << first + "#" << 20 << first + "#" << none;
     QTest::newRow("typing right after a burst")
         << patterns << first + "#AB+1000 12" << output << "AB12" << QStringList{first};
+    QTest::newRow("typing right after a burst that is no code")
+        << patterns << "999999#AB" << output << "999999#AB" << none;
+    QTest::newRow("typing between a burst that is no code and a code")
+        << patterns << "999999#A" + first + "#B12C" << output << "999999#AB12C" << QStringList{first};
     QTest::newRow("typing right before a burst")
         << patterns << "5+1000 " + first + "#" << output << "5" << QStringList{first};
     QTest::newRow("letter inside a burst")
@@ -178,7 +208,8 @@ void TestScannerHook::burstsAndTyping_data() {
 }
 
 // Each script ends with a letter, which gives back anything still held; what the foreground
-// program receives is then complete and can be compared without waiting for a silence.
+// program receives is then complete once every burst has been judged, without waiting for a
+// silence.
 void TestScannerHook::burstsAndTyping() {
     QFETCH(QStringList, patterns);
     QFETCH(QString, script);
@@ -191,9 +222,8 @@ void TestScannerHook::burstsAndTyping() {
     hook->setDelayOutputTime(delayOutput);
     push(script + "Z");
 
-    QTRY_VERIFY(m_source->isIdle());
-    QCOMPARE(received(), pos + "Z");
-    QThreadPool::globalInstance()->waitForDone();
+    settleCodes();
+    QTRY_COMPARE(received(), pos + "Z");
     QCOMPARE(m_recorder.codes(), kindZero(codes));
 }
 
@@ -258,7 +288,7 @@ void TestScannerHook::syntheticKeysPass() {
     QCOMPARE(received(), "1" + kFirstChannelCode + "#");
     for (const auto& delivery : m_source->deliveries())
         QVERIFY(!delivery.swallowed);
-    QThreadPool::globalInstance()->waitForDone();
+    settleCodes();
     QVERIFY(m_recorder.codes().isEmpty());
 }
 
@@ -270,8 +300,9 @@ void TestScannerHook::shieldSwallowsPhysicalKeys() {
     QTRY_VERIFY(m_source->isIdle());
     QCOMPARE(received(), QStringLiteral("B"));
     QVERIFY(keyscript::allSynthetic(m_source->passed()));
-    QThreadPool::globalInstance()->waitForDone();
+    settleCodes();
     QVERIFY(m_recorder.codes().isEmpty());
+    hook->setMatchString(kPatterns);
 
     hook->setShieldEntityInput(false);
     push(kFirstChannelCode + "#", 9000);
@@ -279,10 +310,42 @@ void TestScannerHook::shieldSwallowsPhysicalKeys() {
     QCOMPARE(received(), QStringLiteral("B"));
 }
 
-void TestScannerHook::codeArrivesOnPoolThread() {
+void TestScannerHook::codesArriveOnTheScannersOwnThread() {
     push(kSecondChannelCode + "#");
-    QTRY_COMPARE(m_recorder.codes().size(), 1);
-    QVERIFY(m_recorder.threads().constFirst() != QThread::currentThread());
+    push(kFirstChannelCode + "#", 9000);
+    QTRY_COMPARE(m_recorder.codes().size(), 2);
+    const QList<QThread*> threads = m_recorder.threads();
+    QVERIFY(threads.at(0) != QThread::currentThread());
+    QCOMPARE(threads.at(1), threads.at(0)); // one thread for the life of the hook
+}
+
+// Service requests may hold every thread of the global pool for up to 30 s; a scanned code
+// still arrives at once, and the hook hands it on without waiting for the callback.
+void TestScannerHook::codeDoesNotWaitForABusyPool() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    QSemaphore poolReleased;
+    for (int i = 0; i < pool->maxThreadCount() + 2; ++i)
+        pool->start([&poolReleased] { poolReleased.acquire(); });
+
+    QSemaphore callbackEntered;
+    QSemaphore callbackReleased;
+    ScannerHook::getInstance()->setCallback([&](int, QString code) {
+        m_recorder.callback()(0, code);
+        callbackEntered.release();
+        callbackReleased.acquire();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    push(kFirstChannelCode + "#"); // returns while the callback is still held
+    const bool arrived = callbackEntered.tryAcquire(1, 200);
+    const qint64 elapsed = timer.elapsed();
+    callbackReleased.release();
+    poolReleased.release(pool->maxThreadCount() + 2);
+    pool->waitForDone();
+    ScannerHook::getInstance()->setCallback(m_recorder.callback());
+    QVERIFY2(arrived, qPrintable(QString::number(elapsed)));
+    QCOMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
+    QCOMPARE(received(), QString()); // every key swallowed
 }
 
 void TestScannerHook::startStopRestart() {
@@ -305,10 +368,29 @@ void TestScannerHook::startStopRestart() {
     QTRY_COMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
     QCOMPARE(received(), QStringLiteral("12"));
 
+    // A hook the system does not let go of stays, and a later Stop tries again.
     m_source->setRemoveFails(true);
     QVERIFY(!hook->Stop());
-    QVERIFY(!hook->isStarted()); // the handle is dropped whatever the result
+    QVERIFY(hook->isStarted());
+    QVERIFY(m_source->isInstalled());
+    m_source->setRemoveFails(false);
     QVERIFY(hook->Stop());
+    QVERIFY(!hook->isStarted());
+}
+
+// The system drops a hook without a word; the scanner says so, and Start arms it again.
+void TestScannerHook::droppedHookIsNoticedAndArmedAgain() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    QVERIFY(hook->isStarted());
+    m_source->setDropped(true);
+    QVERIFY(!hook->isStarted());
+    push(kFirstChannelCode + "#");
+    QCOMPARE(received(), kFirstChannelCode + "#"); // no longer seen by the hook
+
+    QVERIFY(hook->Start());
+    QVERIFY(hook->isStarted());
+    push(kSecondChannelCode + "#", 9000);
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kSecondChannelCode}));
 }
 
 void TestScannerHook::installFailure() {

@@ -9,11 +9,15 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(CurlProxy)
 
@@ -39,7 +43,7 @@ void addSignedHeaders(CurlHeaderList* headers, const QByteArray& body, const QBy
                                   "&body=" + body + "&key=" + signKey;
     const QByteArray sign = QCryptographicHash::hash(signedText, QCryptographicHash::Md5).toHex().toUpper();
     const QList<QPair<QByteArray, QByteArray>> list{
-        {"Connection", "Close"},
+        {"Connection", "keep-alive"},
         {"Content-Type", "application/x-www-form-urlencoded"},
         {"accessToken", token},
         {"appType", GlobalConst::APP_TYPE},
@@ -84,6 +88,68 @@ QList<QPair<QString, QString>> headersOf(const QJsonObject& entry) {
     }
     return result;
 }
+
+// The TLS connection of each logged request (see the sandbox's README).
+QList<QJsonObject> tlsOf(SandboxProcess& sandbox, const QString& path) {
+    QList<QJsonObject> connections;
+    for (const QJsonValue& entry : sandbox.requests(path))
+        connections << entry.toObject().value(QStringLiteral("tls")).toObject();
+    return connections;
+}
+
+// A plain-HTTP server on a free loopback port that answers one request with a body of a given
+// size, on its own thread, and counts how much of it the client took before it went away.
+class BulkReplyServer : public QThread {
+public:
+    BulkReplyServer(qint64 bodyBytes, bool announceLength)
+        : m_bodyBytes(bodyBytes), m_announceLength(announceLength) {}
+    ~BulkReplyServer() override { wait(); }
+
+    bool startListening() {
+        start();
+        m_listening.acquire();
+        return m_port != 0;
+    }
+    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/api/bulk"; }
+    // Bytes of the body handed to the connection; read after wait().
+    qint64 bodyBytesSent() const { return m_sent; }
+
+protected:
+    void run() override {
+        QTcpServer server;
+        if (server.listen(QHostAddress::LocalHost, 0))
+            m_port = server.serverPort();
+        m_listening.release();
+        if (m_port == 0 || !server.waitForNewConnection(10000))
+            return;
+        QTcpSocket* client = server.nextPendingConnection();
+        QByteArray request;
+        while (!request.contains("\r\n\r\n") && client->waitForReadyRead(10000))
+            request += client->readAll();
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        head += m_announceLength ? "Content-Length: " + QByteArray::number(m_bodyBytes) + "\r\n"
+                                 : QByteArray("Connection: close\r\n");
+        client->write(head + "\r\n");
+        const QByteArray chunk(64 * 1024, ' ');
+        while (m_sent < m_bodyBytes && client->state() == QAbstractSocket::ConnectedState) {
+            if (client->write(chunk) != chunk.size())
+                break;
+            m_sent += chunk.size();
+            while (client->bytesToWrite() > 0 && client->waitForBytesWritten(10000)) {
+            }
+            if (client->bytesToWrite() > 0)
+                break;
+        }
+        client->disconnectFromHost();
+    }
+
+private:
+    const qint64 m_bodyBytes;
+    const bool m_announceLength;
+    QSemaphore m_listening;
+    quint16 m_port = 0;
+    qint64 m_sent = 0;
+};
 
 // A loopback port with nobody listening on it.
 quint16 closedPort() {
@@ -323,13 +389,129 @@ private slots:
                      0);
             QVERIFY(!page.empty());
         }
-        socks.wait();
+        QVERIFY(socks.waitRelayed(10000));
         const Socks5Recorder::Record record = socks.record();
-        QVERIFY(record.relayed);
         QVERIFY2(record.addressType == 1 || record.addressType == 4, "the host name was left to the proxy");
         QCOMPARE(int(record.port), m_sandbox.httpsPort());
         QCOMPARE(record.user + ':' + record.password, userPwd.isEmpty() ? QByteArray(":") : userPwd);
         QCOMPARE(record.methods.contains('\x02'), !userPwd.isEmpty());
+    }
+
+    // Consecutive requests go out on one kept-alive connection: two requests, at most one TLS
+    // handshake (none when an earlier one left the connection open).
+    void consecutiveRequestsShareOneConnection() {
+        QCOMPARE(signedPost(m_loginUrl, loginBody("123456")).code, 0);
+        QCOMPARE(signedPost(m_loginUrl, loginBody("123456")).code, 0);
+        const QList<QJsonObject> tls = tlsOf(m_sandbox, QString::fromLatin1(kLoginPath));
+        QCOMPARE(tls.size(), 2);
+        QCOMPARE(tls[1].value("connection"), tls[0].value("connection"));
+        QCOMPARE(tls[1].value("new").toBool(), false);
+    }
+
+    // A transfer that finds the warm connection busy opens another, which resumes the TLS session
+    // of the first instead of a full handshake.
+    void newConnectionsResumeTheSession() {
+        SandboxProcess fresh; // no connection to it is open yet
+        QVERIFY2(fresh.start(), qPrintable(fresh.errorString()));
+        const QByteArray url = fresh.baseUrl() + kLoginPath;
+        QCOMPARE(signedPost(url, loginBody("123456")).code, 0);
+        QVERIFY(fresh.control(QStringLiteral("scenario"), {{"delay_ms", 500}}).value("ok").toBool());
+        int codes[2] = {-1, -1};
+        std::thread first([&] { codes[0] = signedPost(url, loginBody("123456")).code; });
+        std::thread second([&] { codes[1] = signedPost(url, loginBody("123456")).code; });
+        first.join();
+        second.join();
+        QCOMPARE(codes[0], 0);
+        QCOMPARE(codes[1], 0);
+        const QList<QJsonObject> tls = tlsOf(fresh, QString::fromLatin1(kLoginPath));
+        QCOMPARE(tls.size(), 3);
+        QCOMPARE(tls[0].value("new").toBool(), true);
+        QCOMPARE(tls[0].value("resumed").toBool(), false);
+        int newOnes = 0;
+        for (int i = 1; i < 3; ++i) {
+            if (tls[i].value("new").toBool()) {
+                ++newOnes;
+                QCOMPARE(tls[i].value("resumed").toBool(), true);
+            } else {
+                QCOMPARE(tls[i].value("connection"), tls[0].value("connection"));
+            }
+        }
+        QCOMPARE(newOnes, 1);
+    }
+
+    // A request whose reused connection dies after it went out is not repeated on a new one: the
+    // service may have acted on it (here it did), so the caller gets "nothing received".
+    void deadReusedConnectionIsNotRetried() {
+        QCOMPARE(signedPost(m_loginUrl, loginBody("123456")).code, 0);
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("fault"),
+                             {{"path", QString::fromLatin1(kLoginPath)}, {"kind", "drop"}, {"process", true}})
+                    .value("ok")
+                    .toBool());
+        const Outcome dropped = signedPost(m_loginUrl, loginBody("123456"));
+        QCOMPARE(dropped.code, int(CURLE_GOT_NOTHING));
+        QCOMPARE(dropped.response, QByteArray());
+        const QList<QJsonObject> tls = tlsOf(m_sandbox, QString::fromLatin1(kLoginPath));
+        QCOMPARE(tls.size(), 2);
+        QCOMPARE(tls[1].value("new").toBool(), false);
+        QCOMPARE(signedPost(m_loginUrl, loginBody("123456")).code, 0);
+    }
+
+    // Warm connections and cached TLS sessions verify as strictly as new ones: a server that
+    // takes over the port with a certificate of another CA gets nothing.
+    void changedCertificateIsRefused() {
+        QTemporaryDir otherCa;
+        QVERIFY(otherCa.isValid());
+        QVERIFY(SandboxProcess::makeCa(otherCa.path()));
+        int port = 0;
+        {
+            SandboxProcess trusted;
+            QVERIFY2(trusted.start(), qPrintable(trusted.errorString()));
+            port = trusted.httpsPort();
+            const QByteArray url = trusted.baseUrl() + kLoginPath;
+            QCOMPARE(signedPost(url, loginBody("123456")).code, 0);
+            QCOMPARE(signedPost(url, loginBody("123456")).code, 0);
+        }
+        SandboxProcess impostor({QStringLiteral("--port"), QString::number(port)}, otherCa.path());
+        QVERIFY2(impostor.start(), qPrintable(impostor.errorString()));
+        QCOMPARE(impostor.httpsPort(), port);
+        const Outcome refused = signedPost(impostor.baseUrl() + kLoginPath, loginBody("123456"));
+        QCOMPARE(refused.code, int(CURLE_PEER_FAILED_VERIFICATION));
+        QCOMPARE(refused.response, QByteArray());
+        QCOMPARE(impostor.requests().size(), 0);
+    }
+
+    void oversizedRepliesAreCutOff_data() {
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("length announced") << true;
+        QTest::newRow("length unknown") << false;
+    }
+    // A 64 MiB reply is never taken whole: the transfer stops at the cap, with nothing in the
+    // buffer, whether the server announces the size or not.
+    void oversizedRepliesAreCutOff() {
+        QFETCH(bool, announceLength);
+        const qint64 size = 64 * 1024 * 1024;
+        BulkReplyServer server(size, announceLength);
+        QVERIFY(server.startListening());
+        std::string response;
+        CurlHeaderList headers;
+        QVERIFY(headers.append("Content-Type", "application/json"));
+        const int code = CurlHelper::post(server.url().toStdString(), "{}", &response, headers.list());
+        QVERIFY(server.wait(20000));
+        QCOMPARE(code, int(CURLE_FILESIZE_EXCEEDED));
+        QVERIFY(response.empty());
+        QVERIFY2(server.bodyBytesSent() < size, QByteArray::number(server.bodyBytesSent()).constData());
+    }
+
+    // The cap applies to every reply: lowered, an ordinary reply over TLS is cut off.
+    void capAppliesToServiceReplies() {
+        CurlHelper::setMaxReplyBytesForTesting(64);
+        const Outcome outcome = signedPost(m_loginUrl, loginBody("123456"));
+        CurlHelper::setMaxReplyBytesForTesting(0);
+        QCOMPARE(outcome.code, int(CURLE_FILESIZE_EXCEEDED));
+        QCOMPARE(outcome.response, QByteArray());
+        QCOMPARE(CurlHelper::maxReplyBytes(), CurlHelper::MAX_REPLY_BYTES);
+        QCOMPARE(signedPost(m_loginUrl, loginBody("123456")).code, 0);
     }
 
     void headerLines_data() {

@@ -79,6 +79,21 @@ QStringList headerNames(const QJsonObject& entry) {
     return names;
 }
 
+// A staff list that remembers the thread it was made on.
+class BoundUsers : public UserResult {
+    Q_OBJECT
+public:
+    explicit BoundUsers(QObject* parent = nullptr) : UserResult(parent), madeOn(QThread::currentThread()) {}
+    QThread* const madeOn;
+};
+
+struct RecordArrival {
+    RESPONSE_STATUS status;
+    HttpData data;
+    QSharedPointer<BoundUsers> record;
+    bool onGuiThread;
+};
+
 } // namespace
 
 // The request layer against the sandbox service over verified TLS.
@@ -120,7 +135,7 @@ private slots:
                  QCryptographicHash::hash(request.signedText, QCryptographicHash::Md5).toHex().toUpper());
         CurlHeaderList headers;
         QVERIFY(request.appendHeaders(&headers));
-        const QList<QByteArray> expected{"Connection:Close",
+        const QList<QByteArray> expected{"Connection:keep-alive",
                                          "Content-Type:application/x-www-form-urlencoded",
                                          "accessToken;",
                                          "appType:pc_v3",
@@ -192,8 +207,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
         QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
-        QVERIFY(proxy.wait(10000));
-        QVERIFY(proxy.record().relayed);
+        QVERIFY(proxy.waitRelayed(10000));
         const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
         QCOMPARE(lists.size(), 1);
         QCOMPARE(headerOf(lists[0].toObject(), QStringLiteral("accessToken")), QString::fromLatin1(token));
@@ -334,6 +348,77 @@ private slots:
         QTEST(!m_logouts.isEmpty(), "loggedOut");
         if (!m_logouts.isEmpty())
             QVERIFY(!SessionCache::isLoggedIn());
+    }
+
+    // A reply that carries a record is bound on the pool thread that received it and reaches the
+    // callback as a record of the GUI thread, also when it is repeated after a refresh; an outcome
+    // other than success carries none.
+    void recordRepliesAreBoundOffTheGuiThread() {
+        login();
+        auto arrivals = std::make_shared<QList<RecordArrival>>();
+        const auto post = [this, arrivals]() {
+            m_action->postForRecord<BoundUsers>(
+                kListPath, QJsonObject{{"getTime", 1}}, QString(),
+                [arrivals](RESPONSE_STATUS status, HttpData data, QSharedPointer<BoundUsers> record) {
+                    arrivals->append({status, data, record, QThread::currentThread() == qApp->thread()});
+                },
+                false);
+        };
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 1, 10000);
+        expireAccessAndSlowRefresh(0);
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 2, 10000);
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("fault"), {{"path", QString::fromLatin1(kListPath)},
+                                                       {"kind", "status"},
+                                                       {"status", 0},
+                                                       {"message", "拒绝"}})
+                    .value("ok")
+                    .toBool());
+        post();
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 3, 10000);
+        QCOMPARE(m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1);
+        for (int i = 0; i < 2; ++i) {
+            const RecordArrival& arrival = arrivals->at(i);
+            QVERIFY(arrival.onGuiThread);
+            QCOMPARE(arrival.status, RESPONSE_SUCCESS);
+            QCOMPARE(arrival.data.status, 1);
+            QVERIFY(arrival.data.data.isEmpty());
+            QVERIFY(arrival.record);
+            QVERIFY(arrival.record->madeOn != qApp->thread());
+            QCOMPARE(arrival.record->thread(), qApp->thread());
+            QCOMPARE(arrival.record->userListObjects().size(), 3);
+            QCOMPARE(arrival.record->userListObjects()[2]->thread(), qApp->thread());
+            QCOMPARE(arrival.record->userListObjects()[2]->username(), QStringLiteral("cashier02"));
+        }
+        QCOMPARE(arrivals->at(2).status, RESPONSE_FAIL);
+        QCOMPARE(arrivals->at(2).data.message, QStringLiteral("拒绝"));
+        QVERIFY(!arrivals->at(2).record);
+    }
+
+    // A reply beyond the body cap is a server error for the caller, with its toast; two requests
+    // in a row travel on one connection.
+    void oversizedReplyIsAServerErrorOnAWarmConnection() {
+        login();
+        closeToastsAndDialogs();
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        CurlHelper::setMaxReplyBytesForTesting(64);
+        m_action->post(kListPath, QJsonObject{{"getTime", 2}}, CallbackRecord::into(record), false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 2, 10000);
+        CurlHelper::setMaxReplyBytesForTesting(0);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QCOMPARE(record->calls[1].status, RESPONSE_SERVER_ERROR);
+        QCOMPARE(record->calls[1].data.message, ReplyClassifier::SERVER_ERROR_MESSAGE);
+        QCOMPARE(toastTexts(), QStringList{ReplyClassifier::SERVER_ERROR_MESSAGE});
+        const QJsonArray lists = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(lists.size(), 2);
+        const QJsonObject first = lists[0].toObject().value("tls").toObject();
+        const QJsonObject second = lists[1].toObject().value("tls").toObject();
+        QCOMPARE(second.value("connection"), first.value("connection"));
+        QCOMPARE(second.value("new").toBool(), false);
     }
 
     // Three requests meeting an expired access token at once share one refresh; each is repeated

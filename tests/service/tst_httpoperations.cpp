@@ -13,8 +13,11 @@
 #include "model/MemberLevelData.h"
 #include "model/PayData.h"
 #include "model/PermissionResult.h"
+#include "model/QueryTradeListResult.h"
 #include "model/RefundData.h"
 #include "model/SearchTrade.h"
+#include "model/SettleDetailData.h"
+#include "model/SettleRecordResult.h"
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
 #include "model/TradeSearchFilter.h"
@@ -317,6 +320,12 @@ private slots:
         SearchTrade search;
         m_action->v3TradeList(search);
         QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 1, 10000);
+        const auto page = listed[0][0].value<QSharedPointer<QueryTradeListResult>>();
+        QVERIFY(page);
+        QCOMPARE(page->thread(), QThread::currentThread());
+        QVERIFY(!page->tradeListObjects().isEmpty());
+        QCOMPARE(page->tradeListObjects().size(), page->tradeList().size());
+        QCOMPARE(page->tradeListObjects()[0]->thread(), QThread::currentThread());
         QJsonObject body = lastBody(m_sandbox, "/api/Trade/v3TradeList");
         QCOMPARE(body.value("mode"), QJsonValue(QStringLiteral("1")));
         QVERIFY(!body.contains("relevancePosType"));
@@ -379,6 +388,8 @@ private slots:
         m_action->staffStat(QStringLiteral("2020-01-01 00:00:00"), QStringLiteral("2099-01-01 00:00:00"),
                             {"1002"});
         QTRY_COMPARE_WITH_TIMEOUT(settled.size(), 1, 10000);
+        const auto detail = settled[0][0].value<QSharedPointer<SettleDetailData>>();
+        QVERIFY(detail && !detail->recordList().isEmpty());
         QCOMPARE(lastBody(m_sandbox, "/api/StaffStat/stat").value("staffList").toArray(), QJsonArray{"1002"});
         m_action->staffStat(QString(), QString(), {});
         QTRY_COMPARE_WITH_TIMEOUT(toastTexts().size(), 1, 10000);
@@ -389,6 +400,9 @@ private slots:
         m_action->printRecordList(QStringLiteral("2020-01-01 00:00:00"),
                                   QStringLiteral("2099-01-01 00:00:00"), {}, 1);
         QTRY_COMPARE_WITH_TIMEOUT(records.size(), 1, 10000);
+        const auto recordPage = records[0][0].value<QSharedPointer<SettleRecordResult>>();
+        QVERIFY(recordPage);
+        QCOMPARE(recordPage->recordListObjects().size(), recordPage->recordList().size());
         QJsonObject body = lastBody(m_sandbox, "/api/StaffStat/printRecordList");
         QVERIFY(!body.contains("staffList"));
         QCOMPARE(body.value("pageCount").toInt(), 20);
@@ -398,11 +412,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handover.size(), 1, 10000);
         body = lastBody(m_sandbox, "/api/StaffStat/nearbyStatRecord");
         QCOMPARE(body.value("sn").toString(), QStringLiteral("DEVTEST0001"));
-        SettleResult stat;
-        QVERIFY(jsonToQObject(handover[0][0].toString(), &stat));
-        QVERIFY(stat.statRecordId() != 0);
+        const auto stat = handover[0][0].value<QSharedPointer<SettleResult>>();
+        QVERIFY(stat);
+        QVERIFY(stat->statRecordId() != 0);
+        QVERIFY(stat->dataObject());
         closeToastsAndDialogs();
-        m_action->printCount(&stat);
+        m_action->printCount(stat.data());
         QTRY_VERIFY_WITH_TIMEOUT(m_calls.contains(QStringLiteral("logout:1")), 10000);
         QCOMPARE(toastTexts(), QStringList{QStringLiteral("交班成功")});
         QCOMPARE(lastBody(m_sandbox, "/api/StaffStat/printCount").value("settleType").toString(),

@@ -41,7 +41,12 @@ bool pump(QTcpSocket* from, QTcpSocket* to) {
 Socks5Recorder::Socks5Recorder(quint16 upstreamPort) : m_upstreamPort(upstreamPort) {}
 
 Socks5Recorder::~Socks5Recorder() {
+    m_stop = true;
     wait();
+}
+
+bool Socks5Recorder::waitRelayed(int timeoutMs) {
+    return m_handshakeOver.tryAcquire(1, timeoutMs) && m_record.relayed;
 }
 
 bool Socks5Recorder::startListening() {
@@ -51,6 +56,12 @@ bool Socks5Recorder::startListening() {
 }
 
 void Socks5Recorder::run() {
+    serve();
+    if (m_handshakeOver.available() == 0)
+        m_handshakeOver.release(); // it ended before a relay
+}
+
+void Socks5Recorder::serve() {
     QTcpServer server;
     if (server.listen(QHostAddress::LocalHost, 0))
         m_port = server.serverPort();
@@ -98,7 +109,8 @@ void Socks5Recorder::run() {
     if (!send(client, QByteArray(reply, sizeof reply)) || !up)
         return;
     m_record.relayed = true;
+    m_handshakeOver.release();
     QDeadlineTimer deadline(4 * kWaitMs);
-    while (!deadline.hasExpired() && pump(client, &upstream) && pump(&upstream, client)) {
+    while (!m_stop && !deadline.hasExpired() && pump(client, &upstream) && pump(&upstream, client)) {
     }
 }

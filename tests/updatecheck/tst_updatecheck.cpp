@@ -155,12 +155,13 @@ private slots:
         const QList<QPointer<UpdateData>> first = UpdateHelper::updateList;
         QCOMPARE(first.size(), 2);
         closeDialogs();
-        const int requestsBefore = m_sandbox.requests(kCheckPath).size();
         UpdateHelper::checkUpdate(0);
+        // Gone before any answer of the new check can arrive (answers come through this thread's
+        // event loop; the request itself may already be on its way from the pool).
         for (const QPointer<UpdateData>& record : first)
             QVERIFY(record.isNull());
         QVERIFY(UpdateHelper::updateList.isEmpty());
-        QCOMPARE(m_sandbox.requests(kCheckPath).size(), requestsBefore);
+        QVERIFY(!openDialog());
         QTRY_VERIFY_WITH_TIMEOUT(openDialog(), 15000);
         QCOMPARE(UpdateHelper::updateList.size(), 2);
     }

@@ -59,17 +59,19 @@ void TestWindowPicking::swallowsOnlyButtonPresses() {
     QVERIFY(!m_source->send(platform::mousemsg::Wheel));
     QCOMPARE(presses, 0);
     QVERIFY(m_source->send(platform::mousemsg::LeftButtonDown));
-    QCOMPARE(presses, 1);
+    QCOMPARE(presses, 0); // the hook only decides; the callback runs from this thread's event loop
+    QTRY_COMPARE(presses, 1);
     QVERIFY(!m_source->send(platform::mousemsg::LeftButtonUp));
     QVERIFY(m_source->send(platform::mousemsg::RightButtonDown));
     QVERIFY(!m_source->send(platform::mousemsg::RightButtonUp));
-    QCOMPARE(presses, 2);
+    QTRY_COMPARE(presses, 2);
 
     // Starting again replaces the hook; stopping removes it and presses pass on.
     QVERIFY(hook->Start());
     QVERIFY(hook->Stop());
     QVERIFY(!m_source->isInstalled());
     QVERIFY(!m_source->send(platform::mousemsg::LeftButtonDown));
+    QCoreApplication::processEvents();
     QCOMPARE(presses, 2);
 }
 
@@ -111,16 +113,19 @@ void TestWindowPicking::pickReadsTheClickedControl() {
     MouseHook* hook = MouseHook::getInstance();
     WId picked = 0;
     int calls = 0;
+    QThread* callbackThread = nullptr;
     hook->setCallback([&] {
         ++calls;
+        callbackThread = QThread::currentThread();
         hook->Stop();
         picked = HwndHelper::getHwndForCursor();
     });
     QVERIFY(hook->Start());
     m_desktop->cursor = platform::ScreenPoint{30, 50};
     QVERIFY(m_source->send(platform::mousemsg::LeftButtonDown, 30, 50));
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(callbackThread, QThread::currentThread());
     QVERIFY(!m_source->send(platform::mousemsg::LeftButtonDown, 30, 50)); // the hook is gone
-    QCOMPARE(calls, 1);
     QCOMPARE(picked, WId(due));
 
     *HwndIdentify::getInstance() = HwndHelper::describeControl(picked);

@@ -6,7 +6,10 @@
 
 #include "AppPaths.h"
 #include "model/LoginResult.h"
+#include "model/SettleDetailData.h"
 #include "model/SettleRecordData.h"
+#include "model/SettleRecordResult.h"
+#include "model/SettleResult.h"
 #include "model/UserResult.h"
 #include "records/HandoverChildForm.h"
 #include "records/HandoverDetailForm.h"
@@ -28,8 +31,11 @@ using uishot::save;
 
 namespace {
 
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+// A reply's record as the request layer hands it on.
+template <class T> QSharedPointer<T> bound(const QJsonObject& data) {
+    QSharedPointer<T> record(new T());
+    jsonObjectToQObject<T>(data, record.data());
+    return record;
 }
 
 const char kLogin[] = R"({
@@ -93,20 +99,21 @@ UISHOT_GROUP(handover) {
     page->resize(400, 500);
     page->show();
     QCoreApplication::processEvents();
-    page->loadData(compact({{"statRecordId", 3001},
-                            {"data", statistics("交班统计", today + " 08:00:00", today + " 16:05:12")}}));
+    page->loadData(
+        bound<SettleResult>({{"statRecordId", 3001},
+                             {"data", statistics("交班统计", today + " 08:00:00", today + " 16:05:12")}}));
     ok &= save(page, folder, QStringLiteral("handover"));
     page->hide();
 
     auto* records = new HandoverRecordForm();
     records->show();
     QCoreApplication::processEvents();
-    records->loadData(
-        compact({{"index", 1},
-                 {"totalCount", 3},
-                 {"recordList", QJsonArray{record("李明", today + " 08:00:00", today + " 16:05:12"),
-                                           record("赵静", "2024-05-01 16:10:00", "2024-05-01 23:58:40"),
-                                           record("李明", "2024-05-01 08:00:00", "2024-05-01 16:02:31")}}}));
+    records->loadData(bound<SettleRecordResult>(
+        {{"index", 1},
+         {"totalCount", 3},
+         {"recordList", QJsonArray{record("李明", today + " 08:00:00", today + " 16:05:12"),
+                                   record("赵静", "2024-05-01 16:10:00", "2024-05-01 23:58:40"),
+                                   record("李明", "2024-05-01 08:00:00", "2024-05-01 16:02:31")}}}));
     ok &= save(records, folder, QStringLiteral("handover-records"));
     records->hide();
 
@@ -122,7 +129,8 @@ UISHOT_GROUP(handover) {
     settle->resize(400, 500);
     settle->show();
     QCoreApplication::processEvents();
-    settle->loadData(compact(statistics("门店结算", today + " 00:00:00", today + " 23:59:59")));
+    settle->loadData(
+        bound<SettleDetailData>(statistics("门店结算", today + " 00:00:00", today + " 23:59:59")));
     ok &= save(settle, folder, QStringLiteral("settlement"));
 
     auto* codes = new UserResult(cache);

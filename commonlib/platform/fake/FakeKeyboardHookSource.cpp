@@ -4,6 +4,11 @@ namespace platform {
 
 bool FakeKeyboardHookSource::install(KeyboardHookCallback callback) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The hook installed before is forgotten, and the tasks posted to it with it.
+    callback_.reset();
+    dropped_ = false;
+    for (auto it = queue_.begin(); it != queue_.end();)
+        it = it->task ? queue_.erase(it) : it + 1;
     if (installFails_ || !callback)
         return false;
     callback_ = std::make_shared<KeyboardHookCallback>(std::move(callback));
@@ -13,16 +18,40 @@ bool FakeKeyboardHookSource::install(KeyboardHookCallback callback) {
 
 bool FakeKeyboardHookSource::remove() {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (!callback_)
+        return true;
+    if (removeFails_)
+        return false;
     callback_.reset();
+    dropped_ = false;
+    for (auto it = queue_.begin(); it != queue_.end();)
+        it = it->task ? queue_.erase(it) : it + 1;
     // A callback running on another thread finishes before the hook is gone.
     if (deliveringThread_ != std::this_thread::get_id())
         idle_.wait(lock, [this] { return !delivering_; });
-    return !removeFails_;
+    return true;
 }
 
 bool FakeKeyboardHookSource::isInstalled() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return callback_ != nullptr;
+}
+
+bool FakeKeyboardHookSource::isReceiving(int) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return callback_ != nullptr && !dropped_;
+}
+
+bool FakeKeyboardHookSource::post(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!callback_ || !task)
+            return false;
+    }
+    Item item;
+    item.task = std::move(task);
+    enqueue(std::move(item));
+    return true;
 }
 
 void FakeKeyboardHookSource::setInstallFails(bool fails) {
@@ -35,26 +64,43 @@ void FakeKeyboardHookSource::setRemoveFails(bool fails) {
     removeFails_ = fails;
 }
 
+void FakeKeyboardHookSource::setDropped(bool dropped) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dropped_ = dropped;
+}
+
 int FakeKeyboardHookSource::installCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return installCount_;
 }
 
 void FakeKeyboardHookSource::push(const KeyboardHookEvent& event) {
+    Item item;
+    item.event = event;
+    enqueue(std::move(item));
+}
+
+void FakeKeyboardHookSource::enqueue(Item item) {
     std::unique_lock<std::mutex> lock(mutex_);
-    queue_.push_back(event);
+    queue_.push_back(std::move(item));
     if (delivering_)
         return;
     delivering_ = true;
     deliveringThread_ = std::this_thread::get_id();
     while (!queue_.empty()) {
-        const KeyboardHookEvent next = queue_.front();
+        Item next = std::move(queue_.front());
         queue_.pop_front();
-        std::shared_ptr<KeyboardHookCallback> callback = callback_;
+        if (next.task) {
+            lock.unlock();
+            next.task();
+            lock.lock();
+            continue;
+        }
+        std::shared_ptr<KeyboardHookCallback> callback = dropped_ ? nullptr : callback_;
         lock.unlock();
-        const bool swallowed = callback ? (*callback)(next) : false;
+        const bool swallowed = callback ? (*callback)(next.event) : false;
         lock.lock();
-        deliveries_.push_back({next, swallowed});
+        deliveries_.push_back({next.event, swallowed});
     }
     delivering_ = false;
     deliveringThread_ = std::thread::id();

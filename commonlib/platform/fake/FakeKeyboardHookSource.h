@@ -4,7 +4,8 @@
 // Like the system's input stream, events are delivered one at a time in the order they entered:
 // an event pushed while another is being delivered (from inside the callback, or from another
 // thread such as a synthetic key) waits in line and is delivered by the thread already delivering,
-// after the current one. push() can therefore return before its own event was delivered.
+// after the current one. push() can therefore return before its own event was delivered. Tasks
+// posted to the hook's thread wait in the same line: the delivering thread plays the hook's thread.
 #pragma once
 
 #include "../KeyboardHookSource.h"
@@ -28,11 +29,15 @@ public:
     bool install(KeyboardHookCallback callback) override;
     bool remove() override;
     bool isInstalled() const override;
+    bool isReceiving(int timeoutMs) override;
+    bool post(std::function<void()> task) override;
 
-    // Scripted failures: install refuses (nothing installed); remove reports failure (the hook
-    // is removed all the same).
+    // Scripted failures: install refuses (nothing installed); remove refuses (the hook stays).
     void setInstallFails(bool fails);
     void setRemoveFails(bool fails);
+    // The system dropped the hook: it still counts as installed, but events pass without
+    // reaching the callback and isReceiving answers false. A new install ends it.
+    void setDropped(bool dropped);
     int installCount() const;
 
     void push(const KeyboardHookEvent& event);
@@ -48,13 +53,20 @@ public:
     void clearRecords();
 
 private:
+    struct Item {
+        KeyboardHookEvent event;
+        std::function<void()> task; // a posted task instead of an event
+    };
+    void enqueue(Item item);
+
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     std::shared_ptr<KeyboardHookCallback> callback_;
     bool installFails_ = false;
     bool removeFails_ = false;
+    bool dropped_ = false;
     int installCount_ = 0;
-    std::deque<KeyboardHookEvent> queue_;
+    std::deque<Item> queue_;
     bool delivering_ = false;
     std::thread::id deliveringThread_;
     std::vector<Delivery> deliveries_;

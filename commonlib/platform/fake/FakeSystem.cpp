@@ -1,6 +1,7 @@
 #include "FakeSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace platform {
 
@@ -24,6 +25,13 @@ bool FakeSystem::processes(std::vector<ProcessInfo>& out) {
         return false;
     out = processList;
     return true;
+}
+
+bool FakeSystem::runsSameExecutable(const ProcessInfo& process) {
+    if (process.exePath.empty() || ownPath.empty())
+        return false;
+    return std::filesystem::path(process.exePath).lexically_normal() ==
+           std::filesystem::path(ownPath).lexically_normal();
 }
 
 bool FakeSystem::endProcess(std::int64_t pid) {

@@ -37,6 +37,8 @@ public:
     std::int64_t currentProcessId() override;
     std::string currentExecutablePath() override;
     bool processes(std::vector<ProcessInfo>& out) override;
+    // The same path as ownPath once "." and ".." steps are taken out.
+    bool runsSameExecutable(const ProcessInfo& process) override;
     bool endProcess(std::int64_t pid) override;
     bool isElevated() override;
     bool setAutoStart(const std::string& entryName, const std::string& programPath, bool on) override;

@@ -201,11 +201,15 @@ void onCrashSignal(int signalNumber, siginfo_t* info, void*) {
             ::close(fd);
         }
         if (g_crashCallback)
-            g_crashCallback(std::string(path), fd >= 0);
+            g_crashCallback(path, fd >= 0);
     }
     // The handler was reset to the default action: raising again ends the process as the crash
     // would have (core file, exit status), once this handler returns.
     ::raise(signalNumber);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // ---- hidden commands --------------------------------------------------------------------------
@@ -245,6 +249,25 @@ public:
         std::sort(out.begin(), out.end(),
                   [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
         return true;
+    }
+
+    bool runsSameExecutable(const ProcessInfo& process) override {
+        struct stat own {};
+        if (process.pid <= 0 || ::stat("/proc/self/exe", &own) != 0)
+            return false;
+        const std::string link = "/proc/" + std::to_string(process.pid) + "/exe";
+        struct stat other {};
+        if (::stat(link.c_str(), &other) == 0 && sameFile(own, other))
+            return true;
+        // Replaced since it started (an update wrote a new file at its path): the same program
+        // when its path now holds this process's executable.
+        static const std::string deleted = " (deleted)";
+        std::string path = readLink(link);
+        if (path.size() <= deleted.size() ||
+            path.compare(path.size() - deleted.size(), deleted.size(), deleted) != 0)
+            return false;
+        path.resize(path.size() - deleted.size());
+        return ::stat(path.c_str(), &other) == 0 && sameFile(own, other);
     }
 
     bool endProcess(std::int64_t pid) override {
@@ -402,6 +425,7 @@ public:
         bool outputOpen = true;
         int status = 0;
         bool exited = false;
+        bool statusKnown = false;
         while (!exited) {
             const long long left = millisecondsLeft(deadline);
             if (left <= 0)
@@ -421,8 +445,13 @@ public:
                 ::usleep(static_cast<useconds_t>(std::min<long long>(left, 10) * 1000));
             }
             const pid_t waited = ::waitpid(child, &status, WNOHANG);
-            if (waited == child || (waited < 0 && errno == ECHILD))
+            if (waited == child) {
+                exited = statusKnown = true;
+            } else if (waited < 0 && errno == ECHILD) {
+                // Reaped by someone else (the process ignores SIGCHLD): it ended, but how is
+                // not known, so no exit code is reported.
                 exited = true;
+            }
         }
         if (!exited) {
             ::kill(child, SIGKILL);
@@ -435,7 +464,7 @@ public:
             while (outputOpen && (n = ::read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
                 result.standardOutput.append(buffer, static_cast<std::size_t>(n));
             result.finished = true;
-            if (WIFEXITED(status))
+            if (statusKnown && WIFEXITED(status))
                 result.exitCode = WEXITSTATUS(status);
         }
         ::close(pipeEnds[0]);

@@ -1,34 +1,52 @@
-// Windows backend of KeyboardHookSource: a WH_KEYBOARD_LL hook. The system calls the hook
-// procedure on the thread that installed it, from that thread's message loop; one hook per
-// process (the procedure has no context of its own, so the installed callback is process-wide).
+// Windows backend of KeyboardHookSource: a WH_KEYBOARD_LL hook on a thread of its own (see
+// Win32HookThread). The procedure has no context of its own, so the installed callback is
+// process-wide: one keyboard hook per process.
 #include "../KeyboardHookSource.h"
+
+#include "Win32HookThread.h"
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace platform {
 namespace {
 
-class Win32KeyboardHookSource;
+using Hooked = win32::HookedCallback<KeyboardHookEvent>;
 
-// The installed hook. The mutex is held while the callback runs, so remove() can wait for a
-// running call; it is recursive because the callback may remove the hook itself.
-struct HookState {
-    std::recursive_mutex mutex;
-    std::shared_ptr<KeyboardHookCallback> callback;
-    HHOOK hook = nullptr;
-    const Win32KeyboardHookSource* owner = nullptr;
+// An event the hook saw this recently proves it still receives events.
+constexpr ULONGLONG kRecentEventMs = 1000;
+// The probe: a key-up of a key no keyboard has.
+constexpr WORD kProbeKey = 0xFF;
+
+// What the hook has seen lately, for isReceiving().
+struct Evidence {
+    std::mutex mutex;
+    std::condition_variable probed;
+    std::uint64_t probesSeen = 0;
+    ULONGLONG lastEventAt = 0;
 };
 
-HookState& hookState() {
-    static HookState state;
-    return state;
+Evidence& evidence() {
+    static Evidence instance;
+    return instance;
 }
 
 LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam) {
         const auto* record = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        {
+            Evidence& seen = evidence();
+            std::lock_guard<std::mutex> lock(seen.mutex);
+            seen.lastEventAt = ::GetTickCount64();
+            if (record->dwExtraInfo == kHookProbeMarker) {
+                ++seen.probesSeen;
+                seen.probed.notify_all();
+                return 1; // the probe reaches nobody
+            }
+        }
         KeyboardHookEvent event;
         event.vkCode = record->vkCode;
         event.scanCode = record->scanCode;
@@ -36,89 +54,47 @@ LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
         event.time = record->time;
         event.dwExtraInfo = static_cast<std::uintptr_t>(record->dwExtraInfo);
         event.message = static_cast<std::uint32_t>(wParam);
-
-        bool swallow = false;
-        HookState& state = hookState();
-        {
-            std::lock_guard<std::recursive_mutex> lock(state.mutex);
-            const std::shared_ptr<KeyboardHookCallback> callback = state.callback; // survives a remove()
-            if (callback && *callback) {
-                try {
-                    swallow = (*callback)(event);
-                } catch (...) {
-                    swallow = false; // a failing callback never costs the user a key
-                }
-            }
-        }
-        if (swallow)
+        if (Hooked::swallows(event))
             return 1;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The module that holds the hook procedure (the program or the library it is linked into).
-HMODULE procedureModule() {
-    HMODULE module = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                         reinterpret_cast<LPCWSTR>(&keyboardProc), &module);
-    return module;
-}
-
 class Win32KeyboardHookSource : public KeyboardHookSource {
 public:
-    ~Win32KeyboardHookSource() override { remove(); }
-
     bool install(KeyboardHookCallback callback) override {
-        HookState& state = hookState();
-        removeHook(state);
-        {
-            std::lock_guard<std::recursive_mutex> lock(state.mutex);
-            state.callback = std::make_shared<KeyboardHookCallback>(std::move(callback));
-            state.owner = this;
-        }
-        HHOOK hook = ::SetWindowsHookExW(WH_KEYBOARD_LL, &keyboardProc, procedureModule(), 0);
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        if (!hook) {
-            state.callback.reset();
-            state.owner = nullptr;
+        return hooked_.install(std::move(callback), WH_KEYBOARD_LL, &keyboardProc);
+    }
+    bool remove() override { return hooked_.remove(); }
+    bool isInstalled() const override { return hooked_.thread().running(); }
+
+    bool isReceiving(int timeoutMs) override {
+        if (!hooked_.thread().running())
             return false;
-        }
-        state.hook = hook;
-        return true;
+        if (hooked_.thread().onHookThread())
+            return true; // asked by the callback itself
+        Evidence& seen = evidence();
+        std::unique_lock<std::mutex> lock(seen.mutex);
+        if (::GetTickCount64() - seen.lastEventAt < kRecentEventMs)
+            return true;
+        const std::uint64_t before = seen.probesSeen;
+        lock.unlock();
+        INPUT probe{};
+        probe.type = INPUT_KEYBOARD;
+        probe.ki.wVk = kProbeKey;
+        probe.ki.dwFlags = KEYEVENTF_KEYUP;
+        probe.ki.dwExtraInfo = static_cast<ULONG_PTR>(kHookProbeMarker);
+        if (::SendInput(1, &probe, sizeof(INPUT)) != 1)
+            return false;
+        lock.lock();
+        return seen.probed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return seen.probesSeen != before; });
     }
 
-    bool remove() override {
-        HookState& state = hookState();
-        {
-            std::lock_guard<std::recursive_mutex> lock(state.mutex);
-            if (state.owner != this)
-                return true;
-        }
-        return removeHook(state);
-    }
-
-    bool isInstalled() const override {
-        HookState& state = hookState();
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        return state.owner == this && state.hook != nullptr;
-    }
+    bool post(std::function<void()> task) override { return hooked_.thread().post(std::move(task)); }
 
 private:
-    // Unhooks first (no new calls start), then waits for a call in progress and drops the callback.
-    static bool removeHook(HookState& state) {
-        HHOOK hook = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(state.mutex);
-            hook = state.hook;
-            state.hook = nullptr;
-        }
-        const bool removed = !hook || ::UnhookWindowsHookEx(hook) != FALSE;
-        std::lock_guard<std::recursive_mutex> lock(state.mutex);
-        state.callback.reset();
-        state.owner = nullptr;
-        return removed;
-    }
+    Hooked hooked_;
 };
 
 } // namespace

@@ -16,8 +16,8 @@ public:
     explicit PortFile(const std::string& portName) {
         if (!isParallelPortName(portName))
             return;
-        // A port name is plain ASCII (checked above).
-        const std::wstring path = L"\\\\.\\" + std::wstring(portName.begin(), portName.end());
+        // A port name is plain ASCII (checked above); the device is named in capitals.
+        const std::wstring path = L"\\\\.\\LPT" + std::wstring(portName.begin() + 3, portName.end());
         handle_ = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace platform {
 namespace win32 {
@@ -94,6 +95,29 @@ std::wstring systemFilePath(const wchar_t* name) {
     if (length == 0 || length >= MAX_PATH)
         return std::wstring();
     return std::wstring(folder, length) + L"\\" + name;
+}
+
+std::wstring programPath(const std::string& program) {
+    const std::wstring name = toWide(program);
+    if (name.empty())
+        return std::wstring();
+    if (name.find_first_of(L"\\/:") != std::wstring::npos) {
+        const bool drive = name.size() > 3 && std::iswalpha(name[0]) && name[1] == L':' &&
+                           (name[2] == L'\\' || name[2] == L'/');
+        const bool network =
+            name.size() > 2 && (name[0] == L'\\' || name[0] == L'/') && (name[1] == L'\\' || name[1] == L'/');
+        return drive || network ? name : std::wstring();
+    }
+    std::wstring file = name;
+    if (file.find(L'.') == std::wstring::npos)
+        file += L".exe";
+    for (const std::wstring& path :
+         {systemFilePath(file.c_str()), systemFilePath((L"wbem\\" + file).c_str())}) {
+        const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return path;
+    }
+    return std::wstring();
 }
 
 CommandResult runProgram(const std::wstring& applicationPath, const std::wstring& commandLine, int timeoutMs,

@@ -30,5 +30,11 @@ CommandResult runProgram(const std::wstring& applicationPath, const std::wstring
 // The system folder (C:\Windows\System32) followed by name.
 std::wstring systemFilePath(const wchar_t* name);
 
+// The full path of the program a command names: a full path (drive or network) as it is; a bare
+// name (".exe" added when it has no extension) in the system folder or its "wbem" folder, never
+// in the current or the program's folder where a planted file could wait. Empty for anything
+// else and for a bare name found in neither.
+std::wstring programPath(const std::string& program);
+
 } // namespace win32
 } // namespace platform

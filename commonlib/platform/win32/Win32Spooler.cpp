@@ -1,7 +1,9 @@
 // Windows backend of Spooler: the print spooler's queues (EnumPrinters) and raw jobs through
-// OpenPrinter / StartDocPrinter / StartPagePrinter / WritePrinter / EndPagePrinter / EndDocPrinter.
+// OpenPrinter / StartDocPrinter / StartPagePrinter / WritePrinter / EndPagePrinter / EndDocPrinter
+// (see Win32RawJob).
 #include "../Spooler.h"
 
+#include "Win32RawJob.h"
 #include "Win32Text.h"
 
 #include <windows.h>
@@ -61,41 +63,7 @@ public:
 
     RawJobResult printRaw(const std::string& printerName, const std::string& documentName,
                           const std::string& data) override {
-        RawJobResult result;
-        if (data.size() > MAXDWORD)
-            return result;
-        PrinterHandle printer(printerName);
-        if (!printer.get())
-            return result;
-
-        std::wstring document = win32::toWide(documentName);
-        DOC_INFO_1W info{};
-        info.pDocName = document.empty() ? nullptr : &document[0];
-        info.pOutputFile = nullptr;
-        info.pDatatype = nullptr; // the queue's default data type
-        if (::StartDocPrinterW(printer.get(), 1, reinterpret_cast<LPBYTE>(&info)) == 0)
-            return result;
-        if (!::StartPagePrinter(printer.get())) {
-            ::EndDocPrinter(printer.get());
-            return result;
-        }
-        DWORD written = 0;
-        const BOOL wrote = ::WritePrinter(printer.get(), const_cast<char*>(data.data()),
-                                          static_cast<DWORD>(data.size()), &written);
-        result.bytesWritten = written;
-        if (!wrote) {
-            ::EndPagePrinter(printer.get());
-            ::EndDocPrinter(printer.get());
-            return result;
-        }
-        if (!::EndPagePrinter(printer.get())) {
-            ::EndDocPrinter(printer.get());
-            return result;
-        }
-        if (!::EndDocPrinter(printer.get()))
-            return result;
-        result.completed = printer.close() && written == data.size();
-        return result;
+        return win32::runRawJob(win32::systemSpoolerCalls(), printerName, documentName, data);
     }
 };
 

@@ -65,6 +65,46 @@ std::string processImagePath(DWORD pid) {
     return path;
 }
 
+// The long form of a path (8.3 names such as PELTOD~1 expanded); the path itself when the system
+// cannot tell.
+std::wstring longPath(const std::wstring& path) {
+    const DWORD size = ::GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0)
+        return path;
+    std::wstring buffer(size, L'\0');
+    const DWORD length = ::GetLongPathNameW(path.c_str(), &buffer[0], size);
+    if (length == 0 || length >= size)
+        return path;
+    buffer.resize(length);
+    return buffer;
+}
+
+// A file as the system knows it: its volume and its index on the volume.
+struct FileIdentity {
+    DWORD volume = 0;
+    DWORD indexHigh = 0;
+    DWORD indexLow = 0;
+    bool operator==(const FileIdentity& other) const {
+        return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+    }
+};
+
+bool fileIdentity(const std::wstring& path, FileIdentity& out) {
+    HANDLE file = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(file, &information) != FALSE;
+    ::CloseHandle(file);
+    if (!known)
+        return false;
+    out.volume = information.dwVolumeSerialNumber;
+    out.indexHigh = information.nFileIndexHigh;
+    out.indexLow = information.nFileIndexLow;
+    return true;
+}
+
 // The SID of the user a process runs as, as text ("S-1-5-21-..."); empty when it cannot be read.
 std::string processOwner(DWORD pid) {
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
@@ -132,8 +172,10 @@ void writeCrashFile(EXCEPTION_POINTERS* exception) {
                                       exception ? &info : nullptr, nullptr, nullptr) != FALSE;
         ::CloseHandle(file);
     }
-    if (g_crashCallback)
-        g_crashCallback(win32::toUtf8(path), written);
+    if (g_crashCallback) {
+        const std::string file = win32::toUtf8(path);
+        g_crashCallback(file.c_str(), written);
+    }
     if (g_noticeText[0] != L'\0')
         ::MessageBoxW(nullptr, g_noticeText, g_noticeTitle,
                       MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND);
@@ -188,6 +230,21 @@ public:
         }
         ::CloseHandle(snapshot);
         return true;
+    }
+
+    bool runsSameExecutable(const ProcessInfo& process) override {
+        if (process.pid <= 0 || process.exePath.empty())
+            return false;
+        const std::wstring own = win32::toWide(currentExecutablePath());
+        const std::wstring other = win32::toWide(process.exePath);
+        if (own.empty() || other.empty())
+            return false;
+        FileIdentity ownId;
+        FileIdentity otherId;
+        if (fileIdentity(own, ownId) && fileIdentity(other, otherId))
+            return ownId == otherId;
+        return ::CompareStringOrdinal(longPath(own).c_str(), -1, longPath(other).c_str(), -1, TRUE) ==
+               CSTR_EQUAL;
     }
 
     bool endProcess(std::int64_t pid) override {
@@ -306,9 +363,12 @@ public:
     }
 
     CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override {
-        if (argv.empty() || argv[0].empty())
+        if (argv.empty())
             return CommandResult();
-        return win32::runProgram(std::wstring(), win32::commandLine(argv), timeoutMs, win32::LaunchOptions());
+        const std::wstring program = win32::programPath(argv[0]);
+        if (program.empty())
+            return CommandResult();
+        return win32::runProgram(program, win32::commandLine(argv), timeoutMs, win32::LaunchOptions());
     }
 };
 

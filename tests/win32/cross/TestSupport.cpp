@@ -16,14 +16,14 @@ std::wstring selfPath() {
     return std::wstring(buffer, length);
 }
 
-Child::Child(const std::vector<std::wstring>& arguments) {
-    std::wstring line = platform::win32::quoteArgument(selfPath());
+Child::Child(const std::vector<std::wstring>& arguments, const std::wstring& program) {
+    const std::wstring path = program.empty() ? selfPath() : program;
+    std::wstring line = platform::win32::quoteArgument(path);
     for (const std::wstring& argument : arguments)
         line += L" " + platform::win32::quoteArgument(argument);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::wstring path = selfPath();
     if (::CreateProcessW(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                          &info)) {
         ::CloseHandle(info.hThread);

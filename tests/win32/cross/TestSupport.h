@@ -22,7 +22,8 @@ std::wstring selfPath();
 // of scope if it still runs.
 class Child {
 public:
-    explicit Child(const std::vector<std::wstring>& arguments);
+    // program: the file to start, this program's own path when empty.
+    explicit Child(const std::vector<std::wstring>& arguments, const std::wstring& program = std::wstring());
     ~Child();
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;

@@ -20,7 +20,7 @@ int wmain(int argc, wchar_t** argv) {
     // "notice" as third argument: the notice the program shows after its crash file.
     if (argc > 3 && std::wstring(argv[3]) == L"notice")
         platform::system().setCrashNotice("温馨提示", "程序遇到了点问题");
-    platform::system().installCrashDumpWriter(folder, [folder](const std::string& dumpFile, bool written) {
+    platform::system().installCrashDumpWriter(folder, [folder](const char* dumpFile, bool written) {
         std::ofstream marker(std::filesystem::path(platform::win32::toWide(folder + "\\callback.txt")),
                              std::ios::binary);
         marker << dumpFile << "\n" << (written ? "written" : "not written");

@@ -1,6 +1,6 @@
 // Input and KeyboardHookSource under Windows: synthetic keys reach a low-level keyboard hook
-// with their extra information, the hook swallows what its callback refuses, and clicks land
-// where the cursor was moved.
+// with their extra information, the hook swallows what its callback refuses on a thread of its
+// own (also while the program's own thread is blocked), and clicks land where the cursor was moved.
 #include "TestHarness.h"
 #include "TestSupport.h"
 
@@ -8,7 +8,10 @@
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace support;
@@ -78,6 +81,38 @@ void press(platform::Input& input, int key, std::uintptr_t extraInfo) {
     input.sendKey(key, false, extraInfo);
 }
 
+// Events a hook callback saw, on whichever thread it runs.
+template <class Event> class Seen {
+public:
+    void add(const Event& event) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        events_.push_back(event);
+        threads_.push_back(::GetCurrentThreadId());
+    }
+    std::vector<Event> events() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_;
+    }
+    std::size_t size() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return events_.size();
+    }
+    // The one thread every event was seen on (0 when there were several or none).
+    DWORD thread() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (DWORD id : threads_) {
+            if (id != threads_.front())
+                return 0;
+        }
+        return threads_.empty() ? 0 : threads_.front();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Event> events_;
+    std::vector<DWORD> threads_;
+};
+
 } // namespace
 
 TEST_CASE(keyboardHookSeesSyntheticKeysAndSwallowsRefusedOnes) {
@@ -86,12 +121,9 @@ TEST_CASE(keyboardHookSeesSyntheticKeysAndSwallowsRefusedOnes) {
     std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
     REQUIRE(input->isAvailable());
 
-    std::vector<platform::KeyboardHookEvent> seen;
-    const DWORD hookThread = ::GetCurrentThreadId();
-    bool otherThread = false;
+    Seen<platform::KeyboardHookEvent> seen;
     REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
-        otherThread = otherThread || ::GetCurrentThreadId() != hookThread;
-        seen.push_back(event);
+        seen.add(event);
         return event.vkCode == 'B'; // the callback refuses B
     }));
     CHECK(hook->isInstalled());
@@ -101,11 +133,14 @@ TEST_CASE(keyboardHookSeesSyntheticKeysAndSwallowsRefusedOnes) {
     press(*input, 'C', 0);
     pumpUntil([&] { return seen.size() >= 6 && window.text().size() >= 2; }, 3000);
 
-    REQUIRE(seen.size() >= 6);
-    CHECK(!otherThread);
+    const std::vector<platform::KeyboardHookEvent> events = seen.events();
+    REQUIRE(events.size() >= 6);
+    // One thread of the hook's own, not this one.
+    CHECK(seen.thread() != 0);
+    CHECK(seen.thread() != ::GetCurrentThreadId());
     const std::uint32_t keys[] = {'A', 'A', 'B', 'B', 'C', 'C'};
     for (int i = 0; i < 6; ++i) {
-        const platform::KeyboardHookEvent& event = seen[static_cast<std::size_t>(i)];
+        const platform::KeyboardHookEvent& event = events[static_cast<std::size_t>(i)];
         CHECK_EQ(event.vkCode, keys[i]);
         CHECK_EQ(event.message, i % 2 == 0 ? platform::keymsg::KeyDown : platform::keymsg::KeyUp);
         CHECK_EQ(event.isUp(), i % 2 == 1);
@@ -123,6 +158,67 @@ TEST_CASE(keyboardHookSeesSyntheticKeysAndSwallowsRefusedOnes) {
     pumpUntil([&] { return window.text().size() >= 3; }, 2000);
     CHECK_EQ(seen.size(), before);
     CHECK_EQ(window.text(), std::string("acd"));
+}
+
+// The program's own thread blocked for two seconds (printing, a modal dialog) while keys arrive:
+// the hook, on its own thread, still sees every key at once and swallows it.
+TEST_CASE(keyboardHookKeepsWorkingWhileTheProgramThreadIsBlocked) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    Seen<platform::KeyboardHookEvent> seen;
+    std::atomic<ULONGLONG> lastSeenAt{0};
+    REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
+        seen.add(event);
+        lastSeenAt = ::GetTickCount64();
+        return true;
+    }));
+
+    std::thread sender([&] {
+        ::Sleep(300);
+        for (int key : {'G', 'H', 'J'})
+            press(*input, key, 0);
+    });
+    const ULONGLONG blockedAt = ::GetTickCount64();
+    ::Sleep(2000); // no message of this thread is handled meanwhile
+    const ULONGLONG unblockedAt = ::GetTickCount64();
+    sender.join();
+
+    CHECK_EQ(seen.size(), std::size_t(6));
+    CHECK(lastSeenAt.load() > blockedAt && lastSeenAt.load() < unblockedAt);
+    pumpFor(300);
+    CHECK_EQ(window.text(), std::string()); // swallowed, not merely delayed
+    CHECK(hook->remove());
+}
+
+// Whether the hook still receives events is told by a probe that neither the callback nor any
+// window sees; tasks posted to the hook run on its thread.
+TEST_CASE(keyboardHookAnswersWhetherItReceivesAndRunsPostedTasks) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    CHECK(!hook->isReceiving(200));
+    CHECK(!hook->post([] {}));
+    Seen<platform::KeyboardHookEvent> seen;
+    REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
+        seen.add(event);
+        return false;
+    }));
+    ::Sleep(1100); // no event lately: the probe is sent
+    CHECK(hook->isReceiving(2000));
+    CHECK(hook->isReceiving(2000)); // the probe itself counts as an event seen lately
+
+    std::atomic<DWORD> taskThread{0};
+    REQUIRE(hook->post([&] { taskThread = ::GetCurrentThreadId(); }));
+    pumpUntil([&] { return taskThread.load() != 0; }, 2000);
+    CHECK(taskThread.load() != 0);
+    CHECK(taskThread.load() != ::GetCurrentThreadId());
+
+    pumpFor(200);
+    CHECK_EQ(seen.size(), std::size_t(0));
+    CHECK_EQ(window.text(), std::string());
+    CHECK(hook->remove());
+    CHECK(!hook->isReceiving(200));
+    CHECK(!hook->post([] {}));
 }
 
 TEST_CASE(keyboardHookCallbackMayRemoveTheHook) {
@@ -168,9 +264,9 @@ TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
     const POINT centre = window.buttonCentre();
     REQUIRE(input->moveCursor(centre.x, centre.y));
 
-    std::vector<platform::MouseHookEvent> seen;
+    Seen<platform::MouseHookEvent> seen;
     REQUIRE(hook->install([&](const platform::MouseHookEvent& event) {
-        seen.push_back(event);
+        seen.add(event);
         return event.message == platform::mousemsg::LeftButtonDown; // the press is swallowed
     }));
     CHECK(hook->isInstalled());
@@ -178,7 +274,7 @@ TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
     input->sendMouseButton(platform::MouseButton::Left, false);
     const auto buttons = [&] {
         std::vector<platform::MouseHookEvent> out;
-        for (const platform::MouseHookEvent& event : seen) {
+        for (const platform::MouseHookEvent& event : seen.events()) {
             if (event.message != platform::mousemsg::Move)
                 out.push_back(event);
         }

@@ -5,6 +5,7 @@
 
 #include "platform/ParallelPort.h"
 #include "platform/Spooler.h"
+#include "platform/win32/Win32RawJob.h"
 
 #include <winspool.h>
 
@@ -36,7 +37,7 @@ TEST_CASE(parallelPortRefusesNamesThatAreNoPortBeforeOpening) {
     const std::wstring file = folder.path() + L"\\settings.txt";
     REQUIRE(writeFile(file, "keep"));
     // NUL and CON open on every Windows: only the name check keeps them (and files) out.
-    const std::string names[] = {"NUL",   "CON",           "COM1",    "LPT0", "LPT01",    "lpt1",
+    const std::string names[] = {"NUL",   "CON",           "COM1",    "LPT0", "LPT01",    "lpt01",
                                  "LPT1:", "LPT1\\..\\NUL", "LPT1234", "LPT",  "..\\LPT1", toUtf8(file),
                                  ""};
     for (const std::string& name : names) {
@@ -55,6 +56,7 @@ TEST_CASE(parallelPortWritesToThePortAndIsNotShared) {
         SKIP("no port prepared (run through scripts/test-win32)");
     std::unique_ptr<platform::ParallelPort> port = platform::createNativeParallelPort();
     REQUIRE(port->canOpen("LPT7"));
+    CHECK(port->canOpen("lpt7")); // device names are read in either case
     const std::string data("\x1b@receipt\x00\xff\n", 11);
     const platform::PortWriteResult written = port->write("LPT7", data);
     CHECK(written.opened);
@@ -176,4 +178,91 @@ TEST_CASE(spoolerHandsARawJobToTheQueueUntouched) {
     std::replace(windowsPath.begin(), windowsPath.end(), L'/', L'\\');
     pumpUntil([&] { return readFile(windowsPath).size() >= data.size(); }, 5000);
     CHECK(readFile(windowsPath) == data);
+}
+
+namespace {
+
+// A scripted spooler: what each call answers, and the calls made, in order.
+struct ScriptedSpooler {
+    static std::string calls;
+    static DWORD takePerWrite; // bytes the spooler takes of each write (0: the write fails)
+    static bool endPageFails;
+    static std::string printed;
+
+    static void reset(DWORD take) {
+        calls.clear();
+        printed.clear();
+        takePerWrite = take;
+        endPageFails = false;
+    }
+    static BOOL WINAPI open(LPWSTR, LPHANDLE printer, LPPRINTER_DEFAULTSW) {
+        calls += "open ";
+        *printer = reinterpret_cast<HANDLE>(0x1234);
+        return TRUE;
+    }
+    static DWORD WINAPI startDoc(HANDLE, DWORD level, LPBYTE) {
+        calls += "startDoc" + std::to_string(level) + " ";
+        return 7;
+    }
+    static BOOL WINAPI startPage(HANDLE) {
+        calls += "startPage ";
+        return TRUE;
+    }
+    static BOOL WINAPI write(HANDLE, LPVOID data, DWORD size, LPDWORD written) {
+        calls += "write ";
+        *written = std::min(size, takePerWrite);
+        printed.append(static_cast<const char*>(data), *written);
+        return takePerWrite > 0;
+    }
+    static BOOL WINAPI endPage(HANDLE) {
+        calls += "endPage ";
+        return !endPageFails;
+    }
+    static BOOL WINAPI endDoc(HANDLE) {
+        calls += "endDoc ";
+        return TRUE;
+    }
+    static BOOL WINAPI abort(HANDLE) {
+        calls += "abort ";
+        return TRUE;
+    }
+    static BOOL WINAPI close(HANDLE) {
+        calls += "close";
+        return TRUE;
+    }
+    static platform::win32::SpoolerCalls table() {
+        return {&open, &startDoc, &startPage, &write, &endPage, &endDoc, &abort, &close};
+    }
+};
+std::string ScriptedSpooler::calls;
+DWORD ScriptedSpooler::takePerWrite = 0;
+bool ScriptedSpooler::endPageFails = false;
+std::string ScriptedSpooler::printed;
+
+} // namespace
+
+// A job the spooler does not take whole is aborted, so no cut-off receipt comes out (and a
+// repeated job does not print twice); a spooler that takes the data in parts gets all of it.
+TEST_CASE(rawJobIsAbortedUnlessTheSpoolerTakesItWhole) {
+    const std::string data = "\x1b@receipt 12.50\n";
+    const platform::win32::SpoolerCalls calls = ScriptedSpooler::table();
+
+    ScriptedSpooler::reset(0);
+    platform::RawJobResult job = platform::win32::runRawJob(calls, "POS-80", "My Document", data);
+    CHECK(!job.completed);
+    CHECK_EQ(ScriptedSpooler::calls, std::string("open startDoc1 startPage write abort close"));
+
+    ScriptedSpooler::reset(5); // a few bytes a write
+    job = platform::win32::runRawJob(calls, "POS-80", "My Document", data);
+    CHECK(job.completed);
+    CHECK_EQ(job.bytesWritten, std::uint64_t(data.size()));
+    CHECK_EQ(ScriptedSpooler::printed, data);
+    CHECK_EQ(ScriptedSpooler::calls,
+             std::string("open startDoc1 startPage write write write write endPage endDoc close"));
+
+    ScriptedSpooler::reset(1000);
+    ScriptedSpooler::endPageFails = true;
+    job = platform::win32::runRawJob(calls, "POS-80", "My Document", data);
+    CHECK(!job.completed);
+    CHECK_EQ(ScriptedSpooler::calls, std::string("open startDoc1 startPage write endPage abort close"));
 }

@@ -85,6 +85,45 @@ TEST_CASE(processListShowsAChildAndEndProcessEndsIt) {
     CHECK(findProcess(list, child.pid()) == nullptr);
 }
 
+// Another instance is the same file, however its path is spelled (8.3 names, other case); a
+// copy of the program elsewhere is another program.
+TEST_CASE(sameExecutableIsComparedAsAFile) {
+    platform::System& system = platform::system();
+    const std::wstring self = selfPath();
+    std::wstring shortPath(MAX_PATH, L'\0');
+    const DWORD length = ::GetShortPathNameW(self.c_str(), &shortPath[0], MAX_PATH);
+    REQUIRE(length > 0 && length < MAX_PATH);
+    shortPath.resize(length);
+    std::transform(shortPath.begin(), shortPath.end(), shortPath.begin(),
+                   [](wchar_t c) { return std::towupper(c); });
+    harness::note("started as " + toUtf8(shortPath));
+    Child spelledOtherwise({L"--sleep", L"30000"}, shortPath);
+    REQUIRE(spelledOtherwise.started());
+
+    TempFolder folder;
+    const std::wstring copy = folder.path() + L"\\platform_win32_tests.exe";
+    REQUIRE(::CopyFileW(self.c_str(), copy.c_str(), FALSE));
+    Child elsewhere({L"--sleep", L"30000"}, copy);
+    REQUIRE(elsewhere.started());
+
+    std::vector<platform::ProcessInfo> list;
+    REQUIRE(system.processes(list));
+    const platform::ProcessInfo* same = findProcess(list, spelledOtherwise.pid());
+    const platform::ProcessInfo* other = findProcess(list, elsewhere.pid());
+    REQUIRE(same != nullptr && other != nullptr);
+    harness::note("listed as " + same->exePath);
+    CHECK(system.runsSameExecutable(*same));
+    CHECK(!system.runsSameExecutable(*other));
+    const platform::ProcessInfo* own = findProcess(list, system.currentProcessId());
+    REQUIRE(own != nullptr);
+    CHECK(system.runsSameExecutable(*own));
+    platform::ProcessInfo unknown;
+    unknown.pid = 4;
+    CHECK(!system.runsSameExecutable(unknown));
+    system.endProcess(spelledOtherwise.pid());
+    system.endProcess(elsewhere.pid());
+}
+
 TEST_CASE(endProcessRefusesIdsThatNameNoProcess) {
     platform::System& system = platform::system();
     CHECK(!system.endProcess(0));
@@ -203,6 +242,27 @@ TEST_CASE(runHiddenCollectsOutputAndExitCode) {
     const platform::CommandResult missing = system.runHidden({"pelto-no-such-program"}, 2000);
     CHECK(!missing.started);
     CHECK(!system.runHidden({}, 100).started);
+}
+
+// A bare name is a program of the system folders: a file of that name planted in the current
+// folder is never started, and a relative path is refused.
+TEST_CASE(runHiddenStartsProgramsFromTheSystemFolderOnly) {
+    platform::System& system = platform::system();
+    TempFolder folder;
+    REQUIRE(::CopyFileW(selfPath().c_str(), (folder.path() + L"\\pelto-planted.exe").c_str(), FALSE));
+    REQUIRE(::CopyFileW(selfPath().c_str(), (folder.path() + L"\\cmd.exe").c_str(), FALSE));
+    wchar_t previous[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    REQUIRE(::SetCurrentDirectoryW(folder.path().c_str()));
+    const platform::CommandResult planted = system.runHidden({"pelto-planted", "--exit", "7"}, 5000);
+    const platform::CommandResult relative = system.runHidden({".\\pelto-planted.exe", "--exit", "7"}, 5000);
+    // The system's cmd, not the copy of this program beside it (which would exit 7).
+    const platform::CommandResult shell = system.runHidden({"cmd", "/c", "exit", "3"}, 20000);
+    ::SetCurrentDirectoryW(previous);
+    CHECK(!planted.started);
+    CHECK(!relative.started);
+    CHECK(shell.finished);
+    CHECK_EQ(shell.exitCode, 3);
 }
 
 TEST_CASE(runHiddenPassesEveryArgumentUnchanged) {

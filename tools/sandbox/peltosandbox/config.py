@@ -60,7 +60,7 @@ def parse_args(argv=None):
                    help="address to listen on (default 127.0.0.1)")
     p.add_argument("--public-host", default=os.environ.get("PELTO_SANDBOX_HOST", "localhost"),
                    help="host name put into the addresses the service hands out (default localhost)")
-    p.add_argument("--port", type=int, default=_env_int("PELTO_SANDBOX_PORT", DEMO_HTTPS_PORT),
+    p.add_argument("--port", type=int, default=None,
                    help="HTTPS REST port, 0 for a free one (default %d)" % DEMO_HTTPS_PORT)
     p.add_argument("--ws-port", type=int, default=_env_int("PELTO_SANDBOX_WS_PORT", DEMO_WSS_PORT),
                    help="secure websocket port, 0 for a free one (default %d)" % DEMO_WSS_PORT)
@@ -68,7 +68,8 @@ def parse_args(argv=None):
                    help="plain-HTTP control port on the bind address, 0 for a free one "
                         "(default %d, or 0 when --port is 0)" % DEMO_CONTROL_PORT)
     p.add_argument("--free-ports", action="store_true",
-                   help="shorthand for --port 0 --ws-port 0 --control-port 0")
+                   help="shorthand for --port 0 --ws-port 0 --control-port 0; a --port given as "
+                        "well keeps the HTTPS port (a restart on the same port)")
     p.add_argument("--ca-dir", default=os.environ.get("PELTO_SANDBOX_CA_DIR", str(DEFAULT_CA_DIR)),
                    help="folder with server.pem and server.key made by scripts/make-test-ca")
     p.add_argument("--cert", default=None, help="server certificate (default CA_DIR/server.pem)")
@@ -88,7 +89,10 @@ def parse_args(argv=None):
     args = p.parse_args(argv)
 
     if args.free_ports:
-        args.port, args.ws_port, args.control_port = 0, 0, 0
+        args.port = args.port if args.port is not None else 0
+        args.ws_port, args.control_port = 0, 0
+    elif args.port is None:
+        args.port = _env_int("PELTO_SANDBOX_PORT", DEMO_HTTPS_PORT)
     if args.control_port is None:
         args.control_port = 0 if args.port == 0 else DEMO_CONTROL_PORT
     if len(args.sign_key) != 32:

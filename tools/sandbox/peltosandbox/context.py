@@ -6,6 +6,7 @@ from collections import deque
 from .scenarios import Scenario
 from .signing import ReplayGuard
 from .store import Store
+from .tlsconnections import TlsConnections
 from .updates import UpdateChain
 
 SECRET_KEYS = ("password", "psw")
@@ -55,6 +56,7 @@ class Context:
         self.scenario = Scenario(settings.scenario, settings.qr_auto)
         self.updates = UpdateChain()
         self.log = RequestLog()
+        self.tls = TlsConnections()  # counts on across resets: connections outlive them
         self.replay = ReplayGuard(settings.max_clock_skew)
         self.hub = None  # the websocket hub, set by the server
         # the client request whose operation runs now: channel, path, uuid, nonce (payments

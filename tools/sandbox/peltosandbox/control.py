@@ -57,6 +57,7 @@ async def state(request):
                      for s in store.sessions.values()],
         "lastQr": store.last_qr.code_num if store.last_qr else "",
         "updates": ctx.updates.to_json(),
+        "tls": ctx.tls.to_json(),
     })
 
 

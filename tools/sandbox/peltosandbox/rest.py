@@ -410,6 +410,7 @@ async def api(request):
     ctx = request.app["ctx"]
     path = request.path
     entry = ctx.log.add("https", path, raw_headers(request))
+    entry["tls"] = ctx.tls.note(request)
     if ctx.settings.verbose:
         log.info("POST %s", path)
     delay = ctx.scenario["delay_ms"]

@@ -54,6 +54,9 @@ def test_port_flags():
     assert (demo.https_port, demo.wss_port, demo.control_port) == (18443, 10089, DEMO_CONTROL_PORT)
     assert parse_args(["--port", "0", "--ws-port", "0"]).control_port == 0
     assert parse_args(["--free-ports"]).wss_port == 0
+    again = parse_args(["--free-ports", "--port", "40123"])  # a restart on the same HTTPS port
+    assert (again.https_port, again.wss_port, again.control_port) == (40123, 0, 0)
+    assert parse_args(["--free-ports"]).https_port == 0
     s = parse_args(["--scenario", '{"pay": {"outcome": "pending"}}'])
     assert s.scenario == {"pay": {"outcome": "pending"}}
 

@@ -1,0 +1,189 @@
+#include "Win32HookThread.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform {
+namespace win32 {
+
+namespace {
+// Thread messages of the hook's loop.
+constexpr UINT kRunTasks = WM_APP + 1;
+constexpr UINT kUnhook = WM_APP + 2; // wParam 1: end the thread even when the system refuses
+} // namespace
+
+struct HookThread::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    DWORD threadId = 0;
+    HHOOK hook = nullptr;
+    bool ready = false; // the thread has told whether the hook was installed
+    bool ended = false; // the thread's loop is over
+    std::deque<std::function<void()>> tasks;
+    int unhookAnswers = 0;
+    bool unhooked = false; // the latest attempt's outcome
+};
+
+namespace {
+
+// Removes the hook under the state's lock; true when none is left.
+bool unhookLocked(HookThread::State& state) {
+    if (state.hook && !::UnhookWindowsHookEx(state.hook))
+        return false;
+    state.hook = nullptr;
+    state.tasks.clear();
+    return true;
+}
+
+void runHookThread(std::shared_ptr<HookThread::State> state, int hookType, HOOKPROC procedure) {
+    MSG message;
+    // The thread's message queue exists before anyone is told the thread id.
+    ::PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    HHOOK hook =
+        ::SetWindowsHookExW(hookType, procedure, moduleOf(reinterpret_cast<const void*>(procedure)), 0);
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->threadId = ::GetCurrentThreadId();
+        state->hook = hook;
+        state->ready = true;
+        state->ended = hook == nullptr;
+    }
+    state->changed.notify_all();
+    if (!hook)
+        return;
+
+    // The hook procedure is called from inside GetMessageW, between the messages below.
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == nullptr && message.message == kRunTasks) {
+            std::deque<std::function<void()>> tasks;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                tasks.swap(state->tasks);
+            }
+            for (std::function<void()>& task : tasks)
+                task();
+            continue;
+        }
+        if (message.hwnd == nullptr && message.message == kUnhook) {
+            bool removed;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                removed = unhookLocked(*state);
+                state->unhooked = removed;
+                ++state->unhookAnswers;
+            }
+            state->changed.notify_all();
+            if (removed || message.wParam == 1)
+                break;
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->tasks.clear();
+        state->ended = true;
+    }
+    state->changed.notify_all();
+}
+
+} // namespace
+
+HMODULE moduleOf(const void* address) {
+    HMODULE module = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(address), &module);
+    return module;
+}
+
+HookThread::HookThread() : state_(std::make_shared<State>()) {}
+
+HookThread::~HookThread() {
+    abandon();
+}
+
+bool HookThread::start(int hookType, HOOKPROC procedure) {
+    abandon();
+    state_ = std::make_shared<State>();
+    thread_ = std::thread(&runHookThread, state_, hookType, procedure);
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->ready; });
+    if (state_->hook)
+        return true;
+    lock.unlock();
+    thread_.join();
+    return false;
+}
+
+bool HookThread::running() const {
+    if (!thread_.joinable())
+        return false;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return !state_->ended;
+}
+
+bool HookThread::onHookThread() const {
+    if (!thread_.joinable())
+        return false;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->threadId == ::GetCurrentThreadId();
+}
+
+bool HookThread::post(std::function<void()> task) {
+    if (!thread_.joinable() || !task)
+        return false;
+    DWORD threadId;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (state_->ended || !state_->hook)
+            return false;
+        state_->tasks.push_back(std::move(task));
+        threadId = state_->threadId;
+    }
+    return ::PostThreadMessageW(threadId, kRunTasks, 0, 0) != FALSE;
+}
+
+bool HookThread::stop() {
+    return requestStop(false);
+}
+
+void HookThread::abandon() {
+    requestStop(true);
+}
+
+bool HookThread::requestStop(bool force) {
+    if (!thread_.joinable())
+        return true;
+    if (onHookThread()) {
+        // Inside the procedure: the loop cannot be waited for from here.
+        {
+            std::lock_guard<std::mutex> lock(state_->mutex);
+            if (!unhookLocked(*state_) && !force)
+                return false;
+        }
+        ::PostQuitMessage(0);
+        thread_.detach();
+        return true;
+    }
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    if (!state_->ended) {
+        const int answers = state_->unhookAnswers;
+        const DWORD threadId = state_->threadId;
+        lock.unlock();
+        const bool posted = ::PostThreadMessageW(threadId, kUnhook, force ? 1 : 0, 0) != FALSE;
+        lock.lock();
+        if (posted)
+            state_->changed.wait(lock, [&] { return state_->ended || state_->unhookAnswers > answers; });
+        if (!state_->ended && !state_->unhooked && !force)
+            return false; // the system keeps the hook; so does this thread, for a later try
+    }
+    lock.unlock();
+    thread_.join();
+    return true;
+}
+
+} // namespace win32
+} // namespace platform
