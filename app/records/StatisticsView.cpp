@@ -5,6 +5,7 @@
 #include "model/PrintJson.h"
 #include "model/SettleDetailData.h"
 #include "model/ShopInfo.h"
+#include "model/StatSections.h"
 #include "model/UserInfo.h"
 #include "service/CacheManage.h"
 #include "ui/QFlowLayout.h"
@@ -20,24 +21,6 @@ namespace {
 
 // Height of a section title's rules.
 constexpr int kRuleHeight = 10;
-
-bool isNumber(const QVariant& value) {
-    switch (static_cast<QMetaType::Type>(value.userType())) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -122,10 +105,6 @@ QLabel* StatisticsView::addLabel(const char* name, const QString& text, bool wra
 
 QString StatisticsView::money(double amount) {
     return MathUtil::toDecimalString(amount, 2);
-}
-
-QString StatisticsView::amountCell(const QVariant& value) {
-    return isNumber(value) ? money(value.toDouble()) : value.toString();
 }
 
 void StatisticsView::showCaptions(const Login& login) {
@@ -251,16 +230,9 @@ void StatisticsView::place(QWidget* widget) {
 }
 
 void StatisticsView::addSections(const QVariantList& recordList) {
-    for (const QVariant& section : recordList) {
-        const QVariantMap map = section.toMap();
-        addStatRow(QString(), QString(), QString(), map.value(QStringLiteral("title")).toString());
-        for (const QVariant& item : map.value(QStringLiteral("item")).toList()) {
-            if (item.userType() != QMetaType::QVariantList)
-                continue;
-            const QVariantList cells = item.toList();
-            if (cells.size() < 3)
-                continue;
-            addStatRow(cells.at(0).toString(), cells.at(1).toString(), amountCell(cells.at(2)), QString());
-        }
+    for (const StatSection& section : statSections(recordList)) {
+        addStatRow(QString(), QString(), QString(), section.title);
+        for (const StatRow& row : section.rows)
+            addStatRow(row.name, row.count, row.amount, QString());
     }
 }

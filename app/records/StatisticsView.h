@@ -78,12 +78,9 @@ public:
     void clearSections();
     // One section title, between two rules, or (title empty) one row of three columns.
     void addStatRow(const QString& name, const QString& count, const QString& amount, const QString& title);
-    // The sections of a statistics record's recordList, in order: each title, then each item
-    // that is a list of at least three values; other items add nothing.
+    // The sections of a statistics record's recordList (see StatSections), in order.
     void addSections(const QVariantList& recordList);
 
-    // The text of a section cell: a number with two decimals, anything else as its text.
-    static QString amountCell(const QVariant& value);
     // Money as the lines show it: two decimals.
     static QString money(double amount);
 

@@ -15,6 +15,7 @@
 #include "service/JsonBinding.h"
 #include "ui/KvUiManage.h"
 #include "ui/QFlowLayout.h"
+#include "ui/UiTimings.h"
 
 #include "printer/PrinterTransportSettings.h"
 
@@ -61,6 +62,25 @@ public:
 private:
     std::unique_ptr<ReceiptPrinterListener> m_listener;
 };
+
+// The program of a test: buttons with a shortened debounce, the sandbox, the loopback printer.
+// False, with the reason in error, when it does not start.
+inline bool startProgram(LoggedInFixture& program, std::unique_ptr<LoopbackPrinter>& printer, int debounceMs,
+                         QString* error) {
+    UiTimings timings;
+    timings.buttonDebounceMs = debounceMs;
+    UiTimings::set(timings);
+    if (!program.setUp()) {
+        *error = program.errorString();
+        return false;
+    }
+    printer = std::make_unique<LoopbackPrinter>();
+    if (!printer->isValid()) {
+        *error = QStringLiteral("no loopback printer");
+        return false;
+    }
+    return true;
+}
 
 // The JSON bodies the sandbox received on one path, oldest first.
 inline QList<QJsonObject> bodiesSent(SandboxProcess& sandbox, const QString& path) {

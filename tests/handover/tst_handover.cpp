@@ -19,7 +19,6 @@
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvListView.h"
-#include "ui/UiTimings.h"
 #include "ui/calendar/ZDateTimeEdit.h"
 
 #include "DateTimeUtil.h"
@@ -120,12 +119,8 @@ class TestHandover : public QObject {
 
 private slots:
     void initTestCase() {
-        UiTimings timings;
-        timings.buttonDebounceMs = kDebounceMs;
-        UiTimings::set(timings);
-        QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
-        m_printer = std::make_unique<LoopbackPrinter>();
-        QVERIFY(m_printer->isValid());
+        QString error;
+        QVERIFY2(startProgram(m_program, m_printer, kDebounceMs, &error), qPrintable(error));
     }
 
     void init() {

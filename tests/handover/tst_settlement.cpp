@@ -10,7 +10,6 @@
 #include "records/SettleFilterDialog.h"
 #include "service/JsonBinding.h"
 #include "ui/Button.h"
-#include "ui/UiTimings.h"
 #include "ui/calendar/ZDateTimeEdit.h"
 
 #include "DateTimeUtil.h"
@@ -61,12 +60,8 @@ class TestSettlement : public QObject {
 
 private slots:
     void initTestCase() {
-        UiTimings timings;
-        timings.buttonDebounceMs = kDebounceMs;
-        UiTimings::set(timings);
-        QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
-        m_printer = std::make_unique<LoopbackPrinter>();
-        QVERIFY(m_printer->isValid());
+        QString error;
+        QVERIFY2(startProgram(m_program, m_printer, kDebounceMs, &error), qPrintable(error));
     }
 
     void init() {
