@@ -2,13 +2,13 @@
 
 #include "HandoverRecordForm.h"
 #include "StatisticsView.h"
+#include "TitledColumn.h"
 
 #include "model/SettleRecordData.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
-#include "ui/TitleBar.h"
 #include "ui/Toast.h"
 
 #include "VirtualKey.h"
@@ -24,17 +24,10 @@ constexpr int kEsc = 27;
 
 HandoverDetailForm::HandoverDetailForm(QWidget* parent) : BaseForm(parent) {
     setObjectName(QStringLiteral("HandoverDetailForm"));
-    resize(400, 500);
+    const TitledColumn frame = TitledColumn::make(this, "widget_2", QStringLiteral("交班详情"), 9);
     QWidget* central = centralWidget();
-    auto* column = new QVBoxLayout(central);
-    column->setSpacing(6);
-    column->setContentsMargins(9, 6, 9, 9);
-
-    widget_2 = new TitleBar(central);
-    widget_2->setObjectName(QStringLiteral("widget_2"));
-    widget_2->setText(QStringLiteral("交班详情"));
-    widget_2->setMinimumHeight(24);
-    column->addWidget(widget_2);
+    QVBoxLayout* column = frame.column;
+    widget_2 = frame.titleBar;
     view = new StatisticsView(StatisticsView::HandoverDetail, central);
     column->addWidget(view, 1);
 

@@ -3,6 +3,7 @@
 #include "HandoverChildForm.h"
 #include "HandoverDetailForm.h"
 #include "HandoverRecordAdapter.h"
+#include "TitledColumn.h"
 
 #include "model/SettleRecordResult.h"
 #include "service/CacheManage.h"
@@ -11,7 +12,6 @@
 #include "ui/Button.h"
 #include "ui/KvListView.h"
 #include "ui/KvUiManage.h"
-#include "ui/TitleBar.h"
 #include "ui/Toast.h"
 #include "ui/calendar/ZDateTimeEdit.h"
 
@@ -49,17 +49,10 @@ Button* barButton(QWidget* parent, const char* name, const QString& text, const 
 
 HandoverRecordForm::HandoverRecordForm(QWidget* parent) : BaseForm(parent) {
     setObjectName(QStringLiteral("HandoverRecordForm"));
-    resize(400, 500);
+    const TitledColumn frame = TitledColumn::make(this, "widget", QStringLiteral("交班记录"), 6);
     QWidget* central = centralWidget();
-    auto* column = new QVBoxLayout(central);
-    column->setSpacing(6);
-    column->setContentsMargins(9, 6, 9, 6);
-
-    widget = new TitleBar(central);
-    widget->setObjectName(QStringLiteral("widget"));
-    widget->setText(QStringLiteral("交班记录"));
-    widget->setMinimumHeight(24);
-    column->addWidget(widget);
+    QVBoxLayout* column = frame.column;
+    widget = frame.titleBar;
 
     auto* dates = new QHBoxLayout();
     dates->setContentsMargins(0, 0, 0, 0);
