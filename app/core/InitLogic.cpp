@@ -1,6 +1,7 @@
 #include "InitLogic.h"
 
 #include "CoreTimings.h"
+#include "LoginForm.h"
 #include "WindowSuspend.h"
 
 #include "capture/IdentityLogic.h"
@@ -153,7 +154,10 @@ void InitLogic::refreshScanner() {
     const bool loggedIn = CacheManage::getInstance()->loginResult;
     if (loggedIn && settingScan->openScanMonitor() && settingScan->delayTime() > 0) {
         hook->setDelayInputTime(settingScan->delayTime());
-        hook->Start();
+        // A hook the system dropped (or never had) is armed again; a live one is left alone, so
+        // that a burst under way is not cut by the re-install.
+        if (!hook->isStarted())
+            hook->Start();
         return;
     }
     hook->Stop();
@@ -190,7 +194,7 @@ void InitLogic::logout(bool confirmed) {
     HttpAction::getInstance()->onLogout();
     CacheManage::getInstance()->closeAll();
     closeSocket();
-    self->links.showLoginForm();
+    showLoginForm();
 }
 
 void InitLogic::exitApp(bool confirmed) {
@@ -210,6 +214,10 @@ void InitLogic::exitApp(bool confirmed) {
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
     closeSocket();
     QCoreApplication::exit(0);
+}
+
+void InitLogic::showLoginForm() {
+    KvUiManage::getInstance()->showForm<LoginForm>(false);
 }
 
 bool InitLogic::isExiting() {

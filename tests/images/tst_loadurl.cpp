@@ -1,3 +1,4 @@
+#include "LocalWebServer.h"
 #include "PixmapUtil.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
@@ -12,73 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// A small web server on the loopback address. Paths: "/logo.png" answers a PNG picture,
-// "/missing" a 404 whose body is still a picture, "/text" a page that is no picture, "/silent"
-// never answers. With a certificate and key it speaks TLS.
-class LocalWebServer : public QTcpServer {
-public:
-    QByteArray png;
-    QSslCertificate certificate;
-    QSslKey key;
-    int requests = 0;
-    int handshakeErrors = 0;
-
-    bool start() { return listen(QHostAddress::LocalHost); }
-    QString url(const QString& path) const {
-        return QStringLiteral("%1://127.0.0.1:%2%3")
-            .arg(certificate.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
-            .arg(serverPort())
-            .arg(path);
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        auto* buffer = new QByteArray;
-        connect(socket, &QObject::destroyed, [buffer]() { delete buffer; });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
-                [this](const QList<QSslError>&) { ++handshakeErrors; });
-        connect(socket, &QAbstractSocket::errorOccurred, this,
-                [this, socket](QAbstractSocket::SocketError error) {
-                    if (error == QAbstractSocket::SslHandshakeFailedError ||
-                        error == QAbstractSocket::RemoteHostClosedError)
-                        ++handshakeErrors;
-                    socket->deleteLater();
-                });
-        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer]() {
-            buffer->append(socket->readAll());
-            if (!buffer->contains("\r\n\r\n"))
-                return;
-            ++requests;
-            const QByteArray path = buffer->split(' ').value(1);
-            buffer->clear();
-            if (path == "/silent")
-                return;
-            QByteArray status = "200 OK", type = "image/png", body = png;
-            if (path == "/missing")
-                status = "404 Not Found";
-            else if (path == "/text")
-                type = "text/html", body = "<html>no picture</html>";
-            else if (path != "/logo.png")
-                status = "404 Not Found", type = "text/plain", body = "not found";
-            socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                          "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
-                          "\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        if (!certificate.isNull()) {
-            socket->setLocalCertificate(certificate);
-            socket->setPrivateKey(key);
-            socket->startServerEncryption();
-        }
-    }
-};
 
 class TestLoadUrl : public QObject {
     Q_OBJECT

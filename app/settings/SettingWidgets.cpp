@@ -1,0 +1,84 @@
+#include "SettingWidgets.h"
+
+#include "ui/Button.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace SettingWidgets {
+
+QCheckBox* checkBox(const QString& name, const QString& text, QWidget* parent) {
+    QCheckBox* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent) {
+    QLabel* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QComboBox* comboBox(const QString& name, const QStringList& choices, QWidget* parent) {
+    QComboBox* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(choices);
+    return box;
+}
+
+void selectIndex(QComboBox* box, int index) {
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
+}
+
+QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent) {
+    QLineEdit* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    edit->setMaximumWidth(50);
+    edit->setMinimumHeight(24);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+Button* linkButton(const QString& name, const QString& text, QWidget* parent) {
+    Button* button = new Button(text, QStringLiteral("theme_label"), parent);
+    button->setObjectName(name);
+    return button;
+}
+
+void alignLabels(const QList<QLabel*>& labels) {
+    int widest = 0;
+    for (const QLabel* label : labels)
+        widest = qMax(widest, label->sizeHint().width());
+    for (QLabel* label : labels)
+        label->setMinimumWidth(widest);
+}
+
+QHBoxLayout* rowLayout() {
+    QHBoxLayout* layout = new QHBoxLayout();
+    layout->setSpacing(6);
+    return layout;
+}
+
+QHBoxLayout* row(const QString& name, QWidget* parent, QWidget** rowWidget) {
+    QWidget* widget = new QWidget(parent);
+    widget->setObjectName(name);
+    QHBoxLayout* layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (rowWidget)
+        *rowWidget = widget;
+    return layout;
+}
+
+int number(const QLineEdit* edit, bool* ok) {
+    bool read = false;
+    const int value = edit->text().toInt(&read, 10);
+    if (ok)
+        *ok = read;
+    return read ? value : 0;
+}
+
+} // namespace SettingWidgets
