@@ -8,6 +8,8 @@
 
 #include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
+#include "records/HandoverChildForm.h"
+#include "records/SettleChildForm.h"
 #include "records/TradeChildForm.h"
 #include "records/TradeLogic.h"
 #include "settings/SettingForm.h"
@@ -158,6 +160,11 @@ void wireRecords() {
     SocketAction::getInstance()->setBroadcastListLink(
         [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
     InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+
+    // -- shift handover and settlement ----------------------------------------------------------
+    CoreLinks& links = InitLogic::getInstance()->links;
+    links.setShowSettle(&SettleChildForm::showPage);
+    links.setShowHandover(&HandoverChildForm::showPage);
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).

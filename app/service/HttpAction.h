@@ -109,7 +109,9 @@ public:
     void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
                 std::function<void(bool)> callback, int cardCheck, const QString& loadingText);
     void nearbyStatRecord(int codeId);
-    void printCount(QPointer<SettleResult> stat);
+    // The handover of the shift stat reports. answered runs once its reply has been handled
+    // (receipt printed, logout done), whatever the outcome; stat must stay alive until then.
+    void printCount(QPointer<SettleResult> stat, std::function<void()> answered = std::function<void()>());
     void printRecordList(const QString& startTime, const QString& endTime, const QVariantList& staffList,
                          int index);
     void staffStat(const QString& startTime, const QString& endTime, const QStringList& staffList);

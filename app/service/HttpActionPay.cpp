@@ -289,15 +289,18 @@ void HttpAction::nearbyStatRecord(int codeId) {
         false);
 }
 
-void HttpAction::printCount(QPointer<SettleResult> stat) {
-    if (!stat)
+void HttpAction::printCount(QPointer<SettleResult> stat, std::function<void()> answered) {
+    if (!stat) {
+        if (answered)
+            answered();
         return;
+    }
     QJsonObject body;
     body.insert(QStringLiteral("statRecordId"), static_cast<qint64>(stat->statRecordId()));
     body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
     postWithLoading(
         "/api/StaffStat/printCount", body, QStringLiteral("交班中..."),
-        [this, stat](RESPONSE_STATUS status, HttpData data) {
+        [this, stat, answered](RESPONSE_STATUS status, HttpData data) {
             if (status == RESPONSE_SUCCESS) {
                 toast(QStringLiteral("交班成功"));
                 if (SessionCache::isHandoverPrint() && stat) {
@@ -310,6 +313,8 @@ void HttpAction::printCount(QPointer<SettleResult> stat) {
             } else if (status == RESPONSE_FAIL) {
                 toast(orDefault(data.message, QStringLiteral("获取交班数据失败！")));
             }
+            if (answered)
+                answered();
         },
         true);
 }
