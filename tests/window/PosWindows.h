@@ -23,4 +23,20 @@ struct PosWindows {
         w.bottom = y + height;
         return desktop->addWindow(w);
     }
+
+    // Adds a top-level window with the rectangle from (left, top) to (right, bottom) whose client
+    // area starts (clientLeft, clientTop) inside it (the frame and the caption).
+    platform::WindowHandle addFramed(const std::string& className, const std::string& text, int left, int top,
+                                     int right, int bottom, int clientLeft, int clientTop) {
+        platform::FakeWindow w;
+        w.className = className;
+        w.text = text;
+        w.left = left;
+        w.top = top;
+        w.right = right;
+        w.bottom = bottom;
+        w.clientLeft = clientLeft;
+        w.clientTop = clientTop;
+        return desktop->addWindow(w);
+    }
 };
