@@ -1,6 +1,7 @@
 #include "InitLogic.h"
 
 #include "CoreTimings.h"
+#include "LoginForm.h"
 #include "WindowSuspend.h"
 
 #include "capture/IdentityLogic.h"
@@ -193,7 +194,7 @@ void InitLogic::logout(bool confirmed) {
     HttpAction::getInstance()->onLogout();
     CacheManage::getInstance()->closeAll();
     closeSocket();
-    self->links.showLoginForm();
+    showLoginForm();
 }
 
 void InitLogic::exitApp(bool confirmed) {
@@ -213,6 +214,10 @@ void InitLogic::exitApp(bool confirmed) {
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
     closeSocket();
     QCoreApplication::exit(0);
+}
+
+void InitLogic::showLoginForm() {
+    KvUiManage::getInstance()->showForm<LoginForm>(false);
 }
 
 bool InitLogic::isExiting() {

@@ -47,6 +47,8 @@ public:
     // and the tray icon, closes the websocket and leaves the event loop; the start-up function
     // then gives queued work a moment and ends the process.
     static void exitApp(bool confirmed);
+    // Hides the current form and shows the login window (made on first use).
+    static void showLoginForm();
     // True once exitApp has gone ahead.
     static bool isExiting();
 

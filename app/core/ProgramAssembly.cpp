@@ -2,8 +2,8 @@
 
 #include "InitLogic.h"
 #include "MainForm.h"
+#include "PermissionManage.h"
 #include "TipsSuspend.h"
-#include "TrayIcon.h"
 #include "UpdateHelper.h"
 
 #include "printing/PrinterLogic.h"
@@ -80,13 +80,15 @@ void wireCore() {
     });
 }
 
-// Login window and permissions: CoreLinks::showLoginForm, KvUiManage::setPermissionCheck.
-void wireLogin() {}
+// Permissions: the window switcher's check before a keyed page (the login window itself is shown
+// by the core directly).
+void wireLogin() {
+    KvUiManage::getInstance()->setPermissionCheck(&PermissionManage::check);
+}
 
-// Main window, notices and tray: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
-// setPayTipsSeconds, and the tray icon, made once here until the login window (its owner) makes it
-// as its child. The floating window is called by the core directly; the tabs and menus open pages
-// through CoreLinks.
+// Main window and notices: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
+// setPayTipsSeconds. The floating window is called by the core directly, the tray icon is made by
+// the login window; the tabs and menus open pages through CoreLinks.
 void wireMainWindow() {
     KvUiManage::getInstance()->setMainFormProvider(
         []() { return qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<MainForm>(true)); });
@@ -95,8 +97,6 @@ void wireMainWindow() {
         const QPointer<SettingCheckout> checkout = CacheManage::getInstance()->settingCheckout;
         return checkout ? checkout->selfConsumeSupendTime() : 0;
     });
-    static TrayIcon* const tray = new TrayIcon(nullptr);
-    Q_UNUSED(tray)
 }
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,

@@ -111,16 +111,27 @@ public:
     void login(const QString& username, const QString& password, const QString& shopId,
                std::function<void(bool)> callback);
     void getLoginCode();
-    void queryLoginCode(const QString& codeNum, std::function<void()> onScanned);
-    void onLoginSuccess(const QString& data);
+    // One poll of a login QR code. onScanned runs when the service says the code was scanned;
+    // isCurrent is asked before a confirmed code completes the login (false: the login is dropped
+    // and logged, for a code the window no longer shows); onDone runs last, once, whatever the
+    // outcome. Any of them may be empty.
+    void queryLoginCode(const QString& codeNum, std::function<void()> onScanned,
+                        std::function<bool()> isCurrent = std::function<bool()>(),
+                        std::function<void()> onDone = std::function<void()>());
+    // A successful login reply: stores it, fetches the lists of the login, hides the current form,
+    // runs the post-login initialisation and says "登录成功". A success that arrives while a login
+    // exists is ignored and logged (false): the program is never initialised twice.
+    bool onLoginSuccess(const QString& data);
     void userList();
     void userCodeList();
     void permissionList();
     void getV3TradeSearchInfo();
     void memberLevelList();
     void getDeskCode();
+    // Asks whether the staff member user, with the password typed by the authoriser, holds the
+    // permission. The password goes only into the request; the staff record is never written.
     void verifyUserPermission(const QString& permission, std::function<void(bool)> callback,
-                              QPointer<UserInfo> user);
+                              QPointer<UserInfo> user, const QString& password);
     // The update check: asks for the successor of versionCode (-1: this program's version), and
     // of each version found, until there is none, the bound (hooks.updateMaxVersionCode) is
     // reached, a failure, a version code that does not rise, or MAX_UPDATE_CHAIN versions; then
