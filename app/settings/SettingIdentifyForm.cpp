@@ -305,7 +305,10 @@ void SettingIdentifyForm::reload() {
         // The saved area's image and amount, once the page is on the screen: the refresh may hide
         // the page for its grab.
         Button* refresh = btnRefresh;
-        QTimer::singleShot(0, refresh, [refresh] { refresh->limitClick(); });
+        QTimer::singleShot(0, refresh, [refresh] {
+            if (refresh->isVisible())
+                refresh->limitClick();
+        });
     }
 }
 
