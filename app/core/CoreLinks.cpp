@@ -13,16 +13,11 @@ template <class Fn> void fill(Fn& link, Fn value) {
 } // namespace
 
 CoreLinks::CoreLinks() {
-    createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
     showSettle = [this]() { recordUnwired("showSettle"); };
     showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
-}
-
-void CoreLinks::setCreatePaymentController(std::function<void()> link) {
-    fill(createPaymentController, std::move(link));
 }
 
 void CoreLinks::setShowCheckout(std::function<void()> link) {

@@ -6,6 +6,7 @@
 
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
+#include "checkout/MainLogic.h"
 #include "checkout/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
@@ -122,7 +123,8 @@ void InitLogic::initSettings() {
 }
 
 void InitLogic::initScanner() {
-    links.createPaymentController();
+    // The payment controller listens for scanned codes before the hook can report one.
+    MainLogic::getInstance();
     if (!settingScan)
         settingScan = new SettingScan();
     if (keepAliveTimer)
@@ -182,6 +184,8 @@ void InitLogic::logout(bool confirmed) {
     }
     DialogManage::closeAllMessages();
     DialogManage::hideLoading();
+    // Polls of pending payments stop; payments that waited for a question closed above end.
+    MainLogic::getInstance()->onLogout();
 
     ShortCutManage::getInstance()->stop();
     IdentityLogic::getInstance()->stopMonitor();

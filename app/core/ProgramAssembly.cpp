@@ -6,6 +6,7 @@
 #include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
+#include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
 #include "records/HandoverChildForm.h"
 #include "records/SettleChildForm.h"
@@ -109,9 +110,26 @@ void wireUpdate() {
 }
 
 // Payment road and checkout pages: HttpAction::hooks.onMicropayResult, onQueryTradeResult,
-// closePayDialogKeepingData; SocketAction's micropay link; CoreLinks::createPaymentController,
-// showCheckout.
-void wireCheckout() {}
+// closePayDialogKeepingData, reopenPayDialog; SocketAction's micropay link; CoreLinks::showCheckout.
+// (The core makes the payment controller itself.)
+void wireCheckout() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.onMicropayResult = [](HttpResult* result, QPointer<PayData> payData) {
+        MainLogic::getInstance()->onMicropayResult(result, payData);
+    };
+    hooks.onQueryTradeResult = [](TradeData* trade, bool polling, QString uuid) {
+        MainLogic::getInstance()->onQueryTradeResult(trade, polling, uuid);
+    };
+    hooks.closePayDialogKeepingData = [](QPointer<PayData> payData) {
+        MainLogic::getInstance()->closePayDialogKeepingData(payData);
+    };
+    hooks.reopenPayDialog = [](QPointer<PayData> payData) {
+        MainLogic::getInstance()->reopenPayDialog(payData);
+    };
+    SocketAction::getInstance()->setMicropayResultLink([](HttpResult* result, QPointer<PayData> payData) {
+        MainLogic::getInstance()->onMicropayResult(result, payData);
+    });
+}
 
 // Amount capture and auto checkout (the core calls IdentityLogic directly).
 void wireCapture() {}

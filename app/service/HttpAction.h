@@ -53,6 +53,14 @@ public:
 
     static HttpAction* getInstance();
 
+    // Whether a payment's failure text is one of the request layer's own refusals (refresh
+    // failed, too many waiting, login ended): the service did not take the payment.
+    static bool isPaymentNotTaken(const QString& message);
+    // Reports a payment that failed on the network or with an unreadable reply to the payment
+    // dialog (KvUiManage::pay_network_error), only while the payment is alive and the attempt
+    // (uuid) is the current payment; otherwise it is logged.
+    static void reportPaymentError(QPointer<PayData> payData, const QString& uuid, const QString& message);
+
     // Starts the request and returns at once. path is below the service's base address, or the
     // full check-update address. log writes the body and the reply to the log; loading closes
     // the loading dialog when the transfer is over. The token and proxy are copied now.

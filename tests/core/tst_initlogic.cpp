@@ -1,14 +1,13 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
-// by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (payment controller) are recorders filled into their CoreLinks; the hot
-// keys are seen through the platform's fake, and the login window that logout shows is watched as
-// it shows.
+// by its own wiring on the platform fakes and a cashier logged in at the sandbox. The hot keys are
+// seen through the platform's fake, and the login window that logout shows is watched as it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
 #include "LoggedLines.h"
 #include "ShownMessages.h"
 
 #include "capture/IdentityLogic.h"
+#include "checkout/MainLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
 #include "core/LoginForm.h"
@@ -112,10 +111,7 @@ private slots:
         CoreTimings::set(timings);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
 
-        // Recorders in the places of the subsystems still to come.
-        CoreLinks& links = InitLogic::getInstance()->links;
-        links.setCreatePaymentController(
-            [this]() { m_calls << QStringLiteral("controller floating:%1").arg(floatingShown()); });
+        // Recorders of what the login and logout start and stop.
         m_program.fakes().hotKeys->setObserver([this](bool registering, int, int) {
             if (registering) {
                 m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
@@ -165,7 +161,7 @@ private slots:
     void loginStartsTheServicesInOrder() {
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
-        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("controller floating:1"),
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.fakes().hotKeys->isRegistered(kF1, 0));
         QVERIFY(m_program.waitForSocketLogin());
@@ -184,9 +180,11 @@ private slots:
         QVERIFY(!InitLogic::deviceCode().isEmpty());
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
-        // A scanned code goes to the event bus as it was recognised.
+        // A scanned code goes to the event bus as it was recognised, and the payment controller,
+        // made before the hook was armed, hands it to the checkout page.
         pushBurst(kWeChatCode);
         QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kWeChatCode});
+        QTRY_VERIFY(MainLogic::getInstance()->unwiredCalls.contains(QStringLiteral("showCheckoutPage")));
     }
 
     // A second login keeps the settings objects as they were left (no reading of "config.ini")
