@@ -13,6 +13,7 @@
 #include "core/LoginForm.h"
 #include "core/LoginInput.h"
 #include "core/ThemeStyle.h"
+#include "core/TipsSuspend.h"
 #include "core/UpdateHelper.h"
 #include "core/WindowSuspend.h"
 #include "model/PayData.h"
@@ -34,7 +35,6 @@
 #include "ui/Button.h"
 #include "ui/KvListView.h"
 #include "ui/KvUiManage.h"
-#include "ui/MessageSuspend.h"
 #include "ui/UiTimings.h"
 
 #include "media/MediaPlayer.h"
@@ -62,6 +62,7 @@ constexpr int kNoticePollMs = 200;   // payment notices while the socket is down
 constexpr int kSocketRetryMs = 50;   // websocket reconnects
 constexpr int kCountdownTickMs = 50; // the payment dialog's seconds
 constexpr int kDebounceMs = 100;     // buttons
+constexpr int kSettleMs = 50;        // a window shown, before its picture
 const QString kAmount = QStringLiteral("128.50");
 const QString kPaid = QStringLiteral("支付成功");
 
@@ -230,7 +231,7 @@ void ShiftRoad::standInCheckoutPage(QObject* context) {
 
 void ShiftRoad::picture(const QString& name, QWidget* window) {
     if (m_observers.window && window) {
-        QCoreApplication::processEvents();
+        QTest::qWait(kSettleMs); // the window's layout and first paint are done
         m_observers.window(name, window);
     }
 }
@@ -531,10 +532,10 @@ RoadStep ShiftRoad::otherRoads() {
     check.equal(noticeReceipts.size(), 1, QStringLiteral("vouchers of the dropped payment"));
     made = trades();
     check.equal(made.size(), before + 2, QStringLiteral("payments at the sandbox after the drop"));
-    if (!MessageSuspend::openSuspends.isEmpty())
-        picture(QStringLiteral("payment-notice"), MessageSuspend::openSuspends.last());
-    for (MessageSuspend* suspend : MessageSuspend::openSuspends)
-        suspend->close();
+    // The notice pops up beside the floating window.
+    if (check.waitFor([]() { return !TipsSuspend::openTips().isEmpty(); },
+                      QStringLiteral("the notice pop-up")))
+        picture(QStringLiteral("payment-notice"), TipsSuspend::openTips().last());
     QTest::qWait(kNoticePollMs * 2); // two more polls report nothing new
     LoggedInFixture::settle();
     check.equal(newReceipts(0, QStringLiteral("extra")).size(), 0, QStringLiteral("vouchers printed again"));
