@@ -1,11 +1,14 @@
 #include "DateTimeUtil.h"
+#include "LoadedLibraries.h"
 #include "RandomUtil.h"
 #include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
+#include "service/CurlLibrary.h"
 #include "service/GlobalConst.h"
+#include "service/HttpAction.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -174,6 +177,18 @@ private slots:
     void init() {
         CurlHelper::setTimeoutForTesting(0);
         QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+    }
+
+    // libcurl is opened by what first needs it (here a header list), not with the program or
+    // the request layer; a transfer then works with it (every test below).
+    void libcurlOpenedWhenFirstNeeded() {
+        HttpAction::getInstance();
+        QVERIFY2(!loaded::library(QStringLiteral("libcurl.so")), "libcurl was loaded before any transfer");
+        CurlHeaderList headers;
+        QVERIFY(headers.append("isCamel", "1"));
+        QVERIFY(loaded::library(QStringLiteral("libcurl.so")));
+        QVERIFY(CurlHelper::globalInit());
+        QVERIFY(CurlLibrary::loadError().isEmpty());
     }
 
     void signedRequests_data() {
