@@ -83,7 +83,8 @@ X509_STORE* sharedTrustStore(const CurlApi& api) {
 }
 
 CURLcode useSharedTrustStore(CURL*, void* sslCtx, void* store) {
-    CurlLibrary::api()->ssl_ctx_set1_cert_store(static_cast<SSL_CTX*>(sslCtx), static_cast<X509_STORE*>(store));
+    CurlLibrary::api()->ssl_ctx_set1_cert_store(static_cast<SSL_CTX*>(sslCtx),
+                                                static_cast<X509_STORE*>(store));
     return CURLE_OK;
 }
 

@@ -13,7 +13,8 @@ struct LoadedCurl {
     QString error;
 };
 
-template <class Function> bool resolve(QLibrary& library, const char* name, Function* slot, QString* missing) {
+template <class Function>
+bool resolve(QLibrary& library, const char* name, Function* slot, QString* missing) {
     *slot = reinterpret_cast<Function>(library.resolve(name));
     if (!*slot && missing->isEmpty())
         *missing = QString::fromLatin1(name);

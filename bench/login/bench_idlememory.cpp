@@ -80,12 +80,6 @@ Memory idleMemory(const QString& program, const QStringList& arguments,
     return memory;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One program measured, and its figures.
 struct Probe {
     const char* name;

@@ -42,12 +42,6 @@ double timeToPaint(const QString& program, const QProcessEnvironment& environmen
     return -1;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // One program measured, and its times.
 struct Probe {
     const char* name;

@@ -46,7 +46,9 @@ private slots:
 
     void cleanupTestCase() { logged::stop(); }
 
-    void init() { QVERIFY(m_program.sandbox().control(QStringLiteral("requests"), {}, "DELETE").value("ok").toBool()); }
+    void init() {
+        QVERIFY(m_program.sandbox().control(QStringLiteral("requests"), {}, "DELETE").value("ok").toBool());
+    }
 
     void cleanup() {
         QApplication::instance()->removeEventFilter(&m_spy);
@@ -63,7 +65,8 @@ private slots:
         QTRY_COMPARE(logged::lines().count(m_startLine), 1);
         QTRY_COMPARE(codeRequests(), 1);
         // The code arrived and the window offers the QR login.
-        QTRY_VERIFY_WITH_TIMEOUT(form->findChild<QRadioButton*>(QStringLiteral("rbScan"))->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(form->findChild<QRadioButton*>(QStringLiteral("rbScan"))->isVisible(),
+                                 10000);
     }
 
     void hiddenBeforeItPainted() {
@@ -79,7 +82,9 @@ private slots:
     }
 
 private:
-    int codeRequests() { return m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")).size(); }
+    int codeRequests() {
+        return m_program.sandbox().requests(QStringLiteral("/api/User/getLoginCode")).size();
+    }
 
     LoggedInFixture m_program;
     const QString m_startLine =

@@ -2,8 +2,8 @@
 #include "LoadedLibraries.h"
 #include "TempProgramDir.h"
 #include "WavFile.h"
-#include "media/MediaPlayer.h"
 #include "media/MediaEngine.h"
+#include "media/MediaPlayer.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -170,8 +170,8 @@ void TestMediaPlayer::missingEngineReportsAndEmptiesTheQueue() {
     QVERIFY(!loaded::library(QStringLiteral("libQt5Multimedia.so")));
 }
 
-// The Qt Multimedia engine, opened from its library, on real wav files. Needs a working GStreamer playback; skipped when the
-// machine cannot play sound at all.
+// The Qt Multimedia engine, opened from its library, on real wav files. Needs a working GStreamer playback;
+// skipped when the machine cannot play sound at all.
 void TestMediaPlayer::realPlayerSkipsMissingClip() {
     const QUrl a = clip(QStringLiteral("一"));
     const QUrl gone = clip(QStringLiteral("二"), false);
