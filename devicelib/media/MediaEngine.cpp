@@ -2,8 +2,8 @@
 
 #include "MediaBackend.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "EngineFolder.h"
+
 #include <QLibrary>
 #include <QtDebug>
 
@@ -11,7 +11,6 @@ namespace {
 
 using Factory = MediaBackend* (*)();
 
-QString s_folder;
 QString s_error;
 
 // Plays nothing: every play reports that the engine is missing and empties the list, as a list
@@ -42,7 +41,7 @@ Factory openFactory() {
     static Factory factory = nullptr;
     if (factory)
         return factory;
-    QLibrary library(QDir(MediaEngine::folder()).filePath(QStringLiteral("KvMediaEngine")));
+    QLibrary library(EngineFolder::library(QStringLiteral("KvMediaEngine")));
     if (library.load())
         factory = reinterpret_cast<Factory>(library.resolve(MediaEngine::kFactorySymbol));
     s_error = factory ? QString() : library.errorString();
@@ -62,12 +61,4 @@ std::unique_ptr<MediaBackend> MediaEngine::create() {
 
 QString MediaEngine::errorText() {
     return s_error;
-}
-
-QString MediaEngine::folder() {
-    return s_folder.isEmpty() ? QCoreApplication::applicationDirPath() : s_folder;
-}
-
-void MediaEngine::setFolder(const QString& folder) {
-    s_folder = folder;
 }

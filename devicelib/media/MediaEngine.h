@@ -8,9 +8,9 @@
 
 class MediaBackend;
 
-// The real sound engine lives in a library of its own, KvMediaEngine beside the program, opened
-// when the first announcement is queued: Qt Multimedia and the sound server's client bring some
-// twenty libraries (codecs, D-Bus) that a start should not wait for.
+// The real sound engine lives in a library of its own, KvMediaEngine beside the program (EngineFolder),
+// opened when the first announcement is queued: Qt Multimedia and the sound server's client bring some twenty
+// libraries (codecs, D-Bus) that a start should not wait for.
 class KVDEVICELIB_EXPORT MediaEngine {
 public:
     // The library's entry point: makes a new engine.
@@ -23,9 +23,4 @@ public:
 
     // Why the library could not be opened; empty when it was, or before the first create().
     static QString errorText();
-
-    // The folder the library is looked for in: the program's folder unless tests set another
-    // (empty goes back to it).
-    static QString folder();
-    static void setFolder(const QString& folder);
 };

@@ -1,3 +1,4 @@
+#include "EngineFolder.h"
 #include "FakeMediaBackend.h"
 #include "LoadedLibraries.h"
 #include "TempProgramDir.h"
@@ -155,7 +156,7 @@ void TestMediaPlayer::clipUrlPointsIntoAudioFolder() {
 // Without its library beside the program the engine plays nothing, and each announcement reports
 // why and leaves an empty queue behind; Qt Multimedia is not loaded for it.
 void TestMediaPlayer::missingEngineReportsAndEmptiesTheQueue() {
-    MediaEngine::setFolder(m_dir->path());
+    EngineFolder::set(m_dir->path());
     MediaPlayer* player = MediaPlayer::getInstance();
     player->setBackend(MediaEngine::create());
     player->setErrorReportInterval(1);
@@ -177,7 +178,7 @@ void TestMediaPlayer::realPlayerSkipsMissingClip() {
     const QUrl gone = clip(QStringLiteral("二"), false);
     const QUrl b = clip(QStringLiteral("三"));
     MediaPlayer* player = MediaPlayer::getInstance();
-    MediaEngine::setFolder(QStringLiteral(PELTO_MEDIA_ENGINE_DIR));
+    EngineFolder::set(QStringLiteral(PELTO_ENGINE_DIR));
     player->setBackend(MediaEngine::create());
     QVERIFY2(MediaEngine::errorText().isEmpty(), qPrintable(MediaEngine::errorText()));
     QVERIFY(loaded::library(QStringLiteral("libQt5Multimedia.so")));
