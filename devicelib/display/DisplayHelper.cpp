@@ -4,8 +4,7 @@
 #include "DisplaySerialPort.h"
 #include "MathUtil.h"
 #include "StringUtil.h"
-
-#include <QSerialPortInfo>
+#include "ports/DeviceUtil.h"
 
 #include <chrono>
 #include <cmath>
@@ -96,11 +95,11 @@ bool DisplayHelper::startMonitor(QString port) {
 
 bool DisplayHelper::startMonitorAll(QString processName) {
     m_processFilter = processName;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QStringList ports = DeviceUtil::getSerialList();
     if (ports.isEmpty())
         return false;
-    for (const QSerialPortInfo& info : ports) {
-        if (!m_monitor.start(info.portName())) {
+    for (const QString& port : ports) {
+        if (!m_monitor.start(port)) {
             m_monitor.stop();
             return false;
         }
