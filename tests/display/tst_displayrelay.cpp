@@ -10,6 +10,7 @@ class TestDisplayRelay : public QObject {
     Q_OBJECT
 private slots:
     void relaysLongStreamByteExactWhileParsing();
+    void clearAfterALineComesAfterIt();
     void missingInPortFails();
 };
 
@@ -54,6 +55,24 @@ void TestDisplayRelay::relaysLongStreamByteExactWhileParsing() {
     QTRY_COMPARE_WITH_TIMEOUT(amounts.size(), expected.size(), 10000);
     QCOMPARE(amounts, expected);
     QVERIFY(helper.stopMonitor() == false); // no monitor control was running
+}
+
+// A clear written after a digit line blanks the display: it is reported after the amount, so the
+// amount left standing is the cleared one.
+void TestDisplayRelay::clearAfterALineComesAfterIt() {
+    Pty pos;
+    Pty display;
+    QVERIFY(pos.open());
+    QVERIFY(display.open());
+    DisplayHelper helper;
+    QStringList amounts;
+    helper.amountCallback = [&amounts](DisplayHelper::DisplayType type, QString amount, QString) {
+        amounts << QStringLiteral("%1:%2").arg(int(type)).arg(amount);
+    };
+    QVERIFY(helper.startVirtualMonitor(pos.slavePath, display.slavePath));
+    QVERIFY(pos.writeAll("\x1bs2\x1bQA12.50\x0c\x1bs3\x1bQA3.00\r"));
+    QTRY_COMPARE(amounts.size(), 3);
+    QCOMPARE(amounts, (QStringList{"1:12.50", "5:0.00", "2:3.00"}));
 }
 
 void TestDisplayRelay::missingInPortFails() {
