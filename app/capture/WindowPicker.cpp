@@ -35,7 +35,7 @@ WindowPicker::WindowPicker(QObject* parent) : QObject(parent) {
 }
 
 WindowPicker::~WindowPicker() {
-    cancel();
+    end();
 }
 
 QString WindowPicker::failedText() {
@@ -80,7 +80,10 @@ void WindowPicker::end() {
 }
 
 void WindowPicker::cancel() {
+    const bool wasPicking = m_picking;
     end();
+    if (wasPicking)
+        emit cancelled();
 }
 
 void WindowPicker::cancelActive() {

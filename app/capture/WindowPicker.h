@@ -14,7 +14,7 @@ class WindowPicker : public QObject {
     Q_OBJECT
 public:
     explicit WindowPicker(QObject* parent = nullptr);
-    // Ends a pick still running, as cancel() does.
+    // Ends a pick still running, as cancel() does (without cancelled()).
     ~WindowPicker() override;
 
     // Starts a pick; false when the mouse hook could not be installed (failed() was emitted).
@@ -34,6 +34,8 @@ signals:
     void picked(WId window);
     // No pick: the hook could not be installed or no press came in time.
     void failed();
+    // A running pick was ended by cancel() (logout, exit): nothing shows again.
+    void cancelled();
 
 private:
     void onPress();

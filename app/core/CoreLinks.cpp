@@ -13,21 +13,11 @@ template <class Fn> void fill(Fn& link, Fn value) {
 } // namespace
 
 CoreLinks::CoreLinks() {
-    showLoginForm = [this]() { recordUnwired("showLoginForm"); };
-    createPaymentController = [this]() { recordUnwired("createPaymentController"); };
     showCheckout = [this]() { recordUnwired("showCheckout"); };
     showTradeList = [this]() { recordUnwired("showTradeList"); };
     showSettle = [this]() { recordUnwired("showSettle"); };
     showHandover = [this]() { recordUnwired("showHandover"); };
     showSettings = [this]() { recordUnwired("showSettings"); };
-}
-
-void CoreLinks::setShowLoginForm(std::function<void()> link) {
-    fill(showLoginForm, std::move(link));
-}
-
-void CoreLinks::setCreatePaymentController(std::function<void()> link) {
-    fill(createPaymentController, std::move(link));
 }
 
 void CoreLinks::setShowCheckout(std::function<void()> link) {

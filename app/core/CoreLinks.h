@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The entry points of later subsystems that the application core calls: the login window, the
-// payment controller and the pages of the main window. Each owner fills
+// The entry points of later subsystems that the application core calls: the pages of the main
+// window. Each owner fills
 // its own link through its setter, once, when the program is assembled (app/core/ProgramAssembly.cpp); a
 // setter never touches another link, and an empty function leaves the link as it was. Until filled, a call is
 // only recorded in unwiredCalls (by its name) and logged, and the fallback result is returned. All links are
@@ -14,10 +14,6 @@
 struct CoreLinks {
     CoreLinks();
 
-    // The login window: hides the current form and shows the login window.
-    std::function<void()> showLoginForm;
-    // Makes sure the payment controller exists (it listens for scanned codes).
-    std::function<void()> createPaymentController;
     // The pages of the main window (each checks its own permission).
     std::function<void()> showCheckout;
     std::function<void()> showTradeList;
@@ -25,8 +21,6 @@ struct CoreLinks {
     std::function<void()> showHandover;
     std::function<void()> showSettings;
 
-    void setShowLoginForm(std::function<void()> link);
-    void setCreatePaymentController(std::function<void()> link);
     void setShowCheckout(std::function<void()> link);
     void setShowTradeList(std::function<void()> link);
     void setShowSettle(std::function<void()> link);

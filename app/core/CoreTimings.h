@@ -16,6 +16,9 @@ struct CoreTimings {
     int instanceAnswerWriteMs = 30000;
     // At exit, how long queued work (log lines above all) gets to finish before the process ends.
     int exitPoolWaitMs = 2000;
+    // The login window asks for the state of its QR code at this interval; a code lives for as
+    // many intervals as its expireIn says.
+    int qrPollMs = 1000;
     // The floating amount window asserts its top-most place at this interval while it shows.
     int floatingTopMostMs = 1000;
     // A move of the floating window by the window system counts as ended (and its place is saved)

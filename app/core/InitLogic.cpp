@@ -1,10 +1,12 @@
 #include "InitLogic.h"
 
 #include "CoreTimings.h"
+#include "LoginForm.h"
 #include "WindowSuspend.h"
 
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
+#include "checkout/MainLogic.h"
 #include "checkout/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
@@ -121,7 +123,8 @@ void InitLogic::initSettings() {
 }
 
 void InitLogic::initScanner() {
-    links.createPaymentController();
+    // The payment controller listens for scanned codes before the hook can report one.
+    MainLogic::getInstance();
     if (!settingScan)
         settingScan = new SettingScan();
     if (keepAliveTimer)
@@ -181,6 +184,8 @@ void InitLogic::logout(bool confirmed) {
     }
     DialogManage::closeAllMessages();
     DialogManage::hideLoading();
+    // Polls of pending payments stop; payments that waited for a question closed above end.
+    MainLogic::getInstance()->onLogout();
 
     ShortCutManage::getInstance()->stop();
     IdentityLogic::getInstance()->stopMonitor();
@@ -193,7 +198,7 @@ void InitLogic::logout(bool confirmed) {
     HttpAction::getInstance()->onLogout();
     CacheManage::getInstance()->closeAll();
     closeSocket();
-    self->links.showLoginForm();
+    showLoginForm();
 }
 
 void InitLogic::exitApp(bool confirmed) {
@@ -213,6 +218,10 @@ void InitLogic::exitApp(bool confirmed) {
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);
     closeSocket();
     QCoreApplication::exit(0);
+}
+
+void InitLogic::showLoginForm() {
+    KvUiManage::getInstance()->showForm<LoginForm>(false);
 }
 
 bool InitLogic::isExiting() {

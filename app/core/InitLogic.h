@@ -39,14 +39,16 @@ public:
     void refreshScanner();
 
     // Ends the login; unconfirmed, it asks "是否确认退出帐号？" first. Closes every dialog, the
-    // message dialogs and the loading dialog, stops hot keys, capture, the scanner and its
-    // keep-alive, closes the floating window, fails the requests waiting for a token, clears the
-    // logged-in state, closes the websocket without reconnecting and shows the login window.
+    // message dialogs and the loading dialog, stops the polls of pending payments, hot keys, capture, the
+    // scanner and its keep-alive, closes the floating window, fails the requests waiting for a token, clears
+    // the logged-in state, closes the websocket without reconnecting and shows the login window.
     static void logout(bool confirmed);
     // Ends the program; unconfirmed, it asks "是否确认退出程序？" first. Removes the scanner hook
     // and the tray icon, closes the websocket and leaves the event loop; the start-up function
     // then gives queued work a moment and ends the process.
     static void exitApp(bool confirmed);
+    // Hides the current form and shows the login window (made on first use).
+    static void showLoginForm();
     // True once exitApp has gone ahead.
     static bool isExiting();
 

@@ -2,11 +2,14 @@
 
 #include "InitLogic.h"
 #include "MainForm.h"
+#include "PermissionManage.h"
 #include "TipsSuspend.h"
-#include "TrayIcon.h"
 #include "UpdateHelper.h"
 
+#include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
+#include "records/HandoverChildForm.h"
+#include "records/SettleChildForm.h"
 #include "records/TradeChildForm.h"
 #include "records/TradeLogic.h"
 #include "settings/SettingForm.h"
@@ -80,13 +83,15 @@ void wireCore() {
     });
 }
 
-// Login window and permissions: CoreLinks::showLoginForm, KvUiManage::setPermissionCheck.
-void wireLogin() {}
+// Permissions: the window switcher's check before a keyed page (the login window itself is shown
+// by the core directly).
+void wireLogin() {
+    KvUiManage::getInstance()->setPermissionCheck(&PermissionManage::check);
+}
 
-// Main window, notices and tray: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
-// setPayTipsSeconds, and the tray icon, made once here until the login window (its owner) makes it
-// as its child. The floating window is called by the core directly; the tabs and menus open pages
-// through CoreLinks.
+// Main window and notices: KvUiManage::setMainFormProvider, DialogManage::setPayTipsPresenter /
+// setPayTipsSeconds. The floating window is called by the core directly, the tray icon is made by
+// the login window; the tabs and menus open pages through CoreLinks.
 void wireMainWindow() {
     KvUiManage::getInstance()->setMainFormProvider(
         []() { return qobject_cast<BaseForm*>(KvUiManage::getInstance()->showForm<MainForm>(true)); });
@@ -95,8 +100,6 @@ void wireMainWindow() {
         const QPointer<SettingCheckout> checkout = CacheManage::getInstance()->settingCheckout;
         return checkout ? checkout->selfConsumeSupendTime() : 0;
     });
-    static TrayIcon* const tray = new TrayIcon(nullptr);
-    Q_UNUSED(tray)
 }
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
@@ -107,9 +110,26 @@ void wireUpdate() {
 }
 
 // Payment road and checkout pages: HttpAction::hooks.onMicropayResult, onQueryTradeResult,
-// closePayDialogKeepingData; SocketAction's micropay link; CoreLinks::createPaymentController,
-// showCheckout.
-void wireCheckout() {}
+// closePayDialogKeepingData, reopenPayDialog; SocketAction's micropay link; CoreLinks::showCheckout.
+// (The core makes the payment controller itself.)
+void wireCheckout() {
+    HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
+    hooks.onMicropayResult = [](HttpResult* result, QPointer<PayData> payData) {
+        MainLogic::getInstance()->onMicropayResult(result, payData);
+    };
+    hooks.onQueryTradeResult = [](TradeData* trade, bool polling, QString uuid) {
+        MainLogic::getInstance()->onQueryTradeResult(trade, polling, uuid);
+    };
+    hooks.closePayDialogKeepingData = [](QPointer<PayData> payData) {
+        MainLogic::getInstance()->closePayDialogKeepingData(payData);
+    };
+    hooks.reopenPayDialog = [](QPointer<PayData> payData) {
+        MainLogic::getInstance()->reopenPayDialog(payData);
+    };
+    SocketAction::getInstance()->setMicropayResultLink([](HttpResult* result, QPointer<PayData> payData) {
+        MainLogic::getInstance()->onMicropayResult(result, payData);
+    });
+}
 
 // Amount capture and auto checkout (the core calls IdentityLogic directly).
 void wireCapture() {}
@@ -140,6 +160,11 @@ void wireRecords() {
     SocketAction::getInstance()->setBroadcastListLink(
         [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
     InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
+
+    // -- shift handover and settlement ----------------------------------------------------------
+    CoreLinks& links = InitLogic::getInstance()->links;
+    links.setShowSettle(&SettleChildForm::showPage);
+    links.setShowHandover(&HandoverChildForm::showPage);
 }
 
 // Settings window: CoreLinks::showSettings (the core starts and stops the hot keys directly).

@@ -44,8 +44,8 @@ int startProgram(int argc, char** argv, const StartOptions& options) {
     installLogHandler();
     ThemeStyle::apply(&app);
 
-    InitLogic::getInstance()->links.showLoginForm();
-    InitLogic::logStartup();
+    // The login window writes the start-up line and starts the start-up task as it is made.
+    InitLogic::showLoginForm();
     if (options.afterStart) {
         const auto afterStart = options.afterStart;
         QTimer::singleShot(0, &app, [afterStart, fakes]() { afterStart(fakes); });

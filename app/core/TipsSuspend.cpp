@@ -6,6 +6,7 @@
 #include "FloatingPlace.h"
 #include "WindowSuspend.h"
 
+#include "checkout/PayResultDialog.h"
 #include "ui/DialogManage.h"
 
 #include "WindowsApiUtil.h"
@@ -20,13 +21,6 @@ constexpr int kDefaultSeconds = 5;
 QList<TipsSuspend*>& shownTips() {
     static QList<TipsSuspend*> tips;
     return tips;
-}
-
-// The icon of a tender. The tender icons come with the payment result dialog; until then every
-// tender shows the notice's default icon.
-QPixmap tenderPixmap(const QString& payType) {
-    Q_UNUSED(payType)
-    return QPixmap(QStringLiteral(":/image/Resources/image/pay_wechatpay_hand_over_icon.png"));
 }
 
 } // namespace
@@ -66,7 +60,7 @@ void TipsSuspend::setData(QString topLeft, QString bottomLeft, QString topRight,
     ui->lbBottomLeft->setVisible(!bottomLeft.isEmpty());
     ui->lbTopRight->setVisible(!topRight.isEmpty());
     ui->lbBottomRight->setVisible(!bottomRight.isEmpty());
-    ui->img->setPixmap(tenderPixmap(payType));
+    ui->img->setPixmap(PayResultDialog::payTypePixmap(payType));
 }
 
 void TipsSuspend::setSeconds(int value) {

@@ -6,6 +6,7 @@
 #include "checkout/PayTypeTable.h"
 #include "model/CashDeskResult.h"
 #include "model/LoginResult.h"
+#include "model/StatSections.h"
 #include "model/TypeName.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -171,26 +172,6 @@ PrintData subLine(int sort, const QString& text, int align, bool isLn, int width
     return QPrintData(sort, QString(), text, 0, align, isLn, width).toPrintData();
 }
 
-bool isNumber(const QVariant& cell) {
-    switch (cell.userType()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isList(const QVariant& value) {
-    return value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList;
-}
-
 // The statistics sections as sub-lines of the list line: a dashed heading per section, then a
 // row of three cells for each element of its items that is a list of at least three cells.
 void fillSections(PrintMap& lines, const QVariantList& sections) {
@@ -198,23 +179,13 @@ void fillSections(PrintMap& lines, const QVariantList& sections) {
     if (list == lines.end())
         return;
     int sort = list->sort;
-    for (const QVariant& section : sections) {
-        const QVariantMap map = section.toMap();
-        list->listData.append(subLine(++sort,
-                                      PrinterLogic::dashTitle(map.value(QStringLiteral("title")).toString()),
-                                      PrintData::AlignCenter, true, 0));
-        for (const QVariant& item : map.value(QStringLiteral("item")).toList()) {
-            if (!isList(item))
-                continue;
-            const QVariantList cells = item.toList();
-            if (cells.size() < 3)
-                continue;
-            const QString last = isNumber(cells[2]) ? amount(cells[2].toDouble()) : cells[2].toString();
-            list->listData.append(
-                subLine(++sort, cells[0].toString(), PrintData::AlignLeft, false, kFirstColumn));
-            list->listData.append(
-                subLine(++sort, cells[1].toString(), PrintData::AlignCenter, false, kMiddleColumn));
-            list->listData.append(subLine(++sort, last, PrintData::AlignRight, true, kLastColumn));
+    for (const StatSection& section : statSections(sections)) {
+        list->listData.append(
+            subLine(++sort, PrinterLogic::dashTitle(section.title), PrintData::AlignCenter, true, 0));
+        for (const StatRow& row : section.rows) {
+            list->listData.append(subLine(++sort, row.name, PrintData::AlignLeft, false, kFirstColumn));
+            list->listData.append(subLine(++sort, row.count, PrintData::AlignCenter, false, kMiddleColumn));
+            list->listData.append(subLine(++sort, row.amount, PrintData::AlignRight, true, kLastColumn));
         }
     }
 }

@@ -23,8 +23,6 @@ public:
 
     void bindData(int position) override;
 
-    // The icon of a tender code.
-    static QPixmap payTypeIcon(const QString& payType);
     // The message line of a trade.
     static QString messageText(const TradeData& trade);
 

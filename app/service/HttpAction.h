@@ -53,6 +53,14 @@ public:
 
     static HttpAction* getInstance();
 
+    // Whether a payment's failure text is one of the request layer's own refusals (refresh
+    // failed, too many waiting, login ended): the service did not take the payment.
+    static bool isPaymentNotTaken(const QString& message);
+    // Reports a payment that failed on the network or with an unreadable reply to the payment
+    // dialog (KvUiManage::pay_network_error), only while the payment is alive and the attempt
+    // (uuid) is the current payment; otherwise it is logged.
+    static void reportPaymentError(QPointer<PayData> payData, const QString& uuid, const QString& message);
+
     // Starts the request and returns at once. path is below the service's base address, or the
     // full check-update address. log writes the body and the reply to the log; loading closes
     // the loading dialog when the transfer is over. The token and proxy are copied now.
@@ -101,7 +109,9 @@ public:
     void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
                 std::function<void(bool)> callback, int cardCheck, const QString& loadingText);
     void nearbyStatRecord(int codeId);
-    void printCount(QPointer<SettleResult> stat);
+    // The handover of the shift stat reports. answered runs once its reply has been handled
+    // (receipt printed, logout done), whatever the outcome; stat must stay alive until then.
+    void printCount(QPointer<SettleResult> stat, std::function<void()> answered = std::function<void()>());
     void printRecordList(const QString& startTime, const QString& endTime, const QVariantList& staffList,
                          int index);
     void staffStat(const QString& startTime, const QString& endTime, const QStringList& staffList);
@@ -111,16 +121,27 @@ public:
     void login(const QString& username, const QString& password, const QString& shopId,
                std::function<void(bool)> callback);
     void getLoginCode();
-    void queryLoginCode(const QString& codeNum, std::function<void()> onScanned);
-    void onLoginSuccess(const QString& data);
+    // One poll of a login QR code. onScanned runs when the service says the code was scanned;
+    // isCurrent is asked before a confirmed code completes the login (false: the login is dropped
+    // and logged, for a code the window no longer shows); onDone runs last, once, whatever the
+    // outcome. Any of them may be empty.
+    void queryLoginCode(const QString& codeNum, std::function<void()> onScanned,
+                        std::function<bool()> isCurrent = std::function<bool()>(),
+                        std::function<void()> onDone = std::function<void()>());
+    // A successful login reply: stores it, fetches the lists of the login, hides the current form,
+    // runs the post-login initialisation and says "登录成功". A success that arrives while a login
+    // exists is ignored and logged (false): the program is never initialised twice.
+    bool onLoginSuccess(const QString& data);
     void userList();
     void userCodeList();
     void permissionList();
     void getV3TradeSearchInfo();
     void memberLevelList();
     void getDeskCode();
+    // Asks whether the staff member user, with the password typed by the authoriser, holds the
+    // permission. The password goes only into the request; the staff record is never written.
     void verifyUserPermission(const QString& permission, std::function<void(bool)> callback,
-                              QPointer<UserInfo> user);
+                              QPointer<UserInfo> user, const QString& password);
     // The update check: asks for the successor of versionCode (-1: this program's version), and
     // of each version found, until there is none, the bound (hooks.updateMaxVersionCode) is
     // reached, a failure, a version code that does not rise, or MAX_UPDATE_CHAIN versions; then

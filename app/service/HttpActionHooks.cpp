@@ -14,6 +14,7 @@ HttpActionHooks::HttpActionHooks() {
     onMicropayResult = [this](HttpResult*, QPointer<PayData>) { recordUnwired("onMicropayResult"); };
     onQueryTradeResult = [this](TradeData*, bool, QString) { recordUnwired("onQueryTradeResult"); };
     closePayDialogKeepingData = [this](QPointer<PayData>) { recordUnwired("closePayDialogKeepingData"); };
+    reopenPayDialog = [this](QPointer<PayData>) { recordUnwired("reopenPayDialog"); };
     socketSendRequest = [this](QPointer<PayData>, int, std::function<void()>) {
         recordUnwired("socketSendRequest");
         return false;

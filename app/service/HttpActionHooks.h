@@ -34,6 +34,9 @@ struct HttpActionHooks {
     // Before a payment is sent again over HTTPS after the websocket failed: closes the open
     // payment dialog when it shows payData, without deleting payData. Falls back to nothing.
     std::function<void(QPointer<PayData> payData)> closePayDialogKeepingData;
+    // After the cashier confirmed that payment's retry: shows the payment dialog for payData again,
+    // before the payment is posted. Falls back to nothing.
+    std::function<void(QPointer<PayData> payData)> reopenPayDialog;
 
     // Websocket client: sends a payment (1007) or a coupon calculation (1006); true when it is on
     // its way over the socket. fallback runs when the socket fails before the answer. Falls back

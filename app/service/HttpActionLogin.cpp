@@ -39,9 +39,9 @@ void HttpAction::login(const QString& username, const QString& password, const Q
         "/api/User/login", body, QStringLiteral("登录中"),
         [this, callback](RESPONSE_STATUS status, HttpData data) {
             if (status == RESPONSE_SUCCESS) {
-                onLoginSuccess(data.data);
+                const bool taken = onLoginSuccess(data.data);
                 if (callback)
-                    callback(true);
+                    callback(taken);
             } else if (status == RESPONSE_FAIL) {
                 Toast::showTip(QStringLiteral("登录失败:") + data.message, 0, false);
                 if (callback)
@@ -68,25 +68,35 @@ void HttpAction::getLoginCode() {
         false, false);
 }
 
-void HttpAction::queryLoginCode(const QString& codeNum, std::function<void()> onScanned) {
+void HttpAction::queryLoginCode(const QString& codeNum, std::function<void()> onScanned,
+                                std::function<bool()> isCurrent, std::function<void()> onDone) {
     QJsonObject body;
     body.insert(QStringLiteral("codeNum"), codeNum);
     post(
         "/api/User/queryLoginCode", body,
-        [this, onScanned](RESPONSE_STATUS status, HttpData data) {
+        [this, onScanned, isCurrent, onDone](RESPONSE_STATUS status, HttpData data) {
             if (status == RESPONSE_SUCCESS) {
-                onLoginSuccess(data.data);
+                if (!isCurrent || isCurrent())
+                    onLoginSuccess(data.data);
+                else
+                    qInfo("login: a QR login of a code no longer shown was dropped");
             } else if (status == RESPONSE_FAIL) {
                 LoginResult result;
                 jsonToQObject(data.data, &result);
                 if (result.status() == QLatin1String("scan") && onScanned)
                     onScanned();
             }
+            if (onDone)
+                onDone();
         },
         false, false);
 }
 
-void HttpAction::onLoginSuccess(const QString& data) {
+bool HttpAction::onLoginSuccess(const QString& data) {
+    if (SessionCache::isLoggedIn()) {
+        qInfo("login: a second successful login while logged in was ignored");
+        return false;
+    }
     const QPointer<LoginResult> login = SessionCache::replaceLoginResult(data);
     const QPointer<UserInfo> user = login ? login->userInfoObject() : QPointer<UserInfo>();
     qInfo("%s",
@@ -101,6 +111,7 @@ void HttpAction::onLoginSuccess(const QString& data) {
         form->hide();
     hooks.initAfterLogin();
     Toast::showTip(QStringLiteral("登录成功"), 0, false);
+    return true;
 }
 
 void HttpAction::fetchList(const QByteArray& path, void (*replace)(const QString&)) {
@@ -148,12 +159,12 @@ void HttpAction::getDeskCode() {
 }
 
 void HttpAction::verifyUserPermission(const QString& permission, std::function<void(bool)> callback,
-                                      QPointer<UserInfo> user) {
+                                      QPointer<UserInfo> user, const QString& password) {
     QJsonObject body;
     body.insert(QStringLiteral("permission"), permission);
     if (user) {
         body.insert(QStringLiteral("username"), user->username());
-        body.insert(QStringLiteral("password"), user->password());
+        body.insert(QStringLiteral("password"), password);
     }
     post(
         "/api/Staff/verifyUserPermission", body,

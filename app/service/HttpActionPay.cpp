@@ -71,12 +71,12 @@ void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
     body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
     Task task = makeTask(
         "/api/Pay/v3Micropay", body,
-        [this, payData](RESPONSE_STATUS status, HttpData data) {
+        [this, payData, uuid](RESPONSE_STATUS status, HttpData data) {
             // The request layer's own failures (refresh failed, login ended) mean the service did
             // not take the payment: the dialog shows them like a transfer failure.
             const bool notTaken = status == RESPONSE_FAIL && (data.status == -1 || data.status == -2);
             if (status == RESPONSE_NETWORK_ERROR || status == RESPONSE_SERVER_ERROR || notTaken) {
-                emit KvUiManage::getInstance()->pay_network_error(data.message);
+                reportPaymentError(payData, uuid, data.message);
                 return;
             }
             HttpResult result;
@@ -92,6 +92,20 @@ void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
     start(task);
 }
 
+bool HttpAction::isPaymentNotTaken(const QString& message) {
+    return message == REFRESH_FAILED_MESSAGE || message == TOO_MANY_WAITING_MESSAGE ||
+           message == LOGGED_OUT_MESSAGE;
+}
+
+void HttpAction::reportPaymentError(QPointer<PayData> payData, const QString& uuid, const QString& message) {
+    if (!payData || payData->uuid() != uuid || uuid != SessionCache::payUuid()) {
+        qInfo("HttpAction: failure of payment %s, no longer on screen: %s", qPrintable(uuid),
+              qPrintable(message));
+        return;
+    }
+    emit KvUiManage::getInstance()->pay_network_error(message);
+}
+
 void HttpAction::micropayFallback(QPointer<PayData> payData) {
     if (!payData) {
         qCritical("HttpAction: the socket payment failed after its record was closed; not sent again");
@@ -101,10 +115,13 @@ void HttpAction::micropayFallback(QPointer<PayData> payData) {
     DialogManage::showConfirm(
         QStringLiteral("支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。"),
         [this, payData](bool confirmed) {
-            if (confirmed)
-                v3Micropay(payData, true);
-            else
+            if (!confirmed) {
                 delete payData.data();
+                return;
+            }
+            // The payment dialog comes back before the payment is sent again.
+            hooks.reopenPayDialog(payData);
+            v3Micropay(payData, true);
         });
 }
 
@@ -272,15 +289,18 @@ void HttpAction::nearbyStatRecord(int codeId) {
         false);
 }
 
-void HttpAction::printCount(QPointer<SettleResult> stat) {
-    if (!stat)
+void HttpAction::printCount(QPointer<SettleResult> stat, std::function<void()> answered) {
+    if (!stat) {
+        if (answered)
+            answered();
         return;
+    }
     QJsonObject body;
     body.insert(QStringLiteral("statRecordId"), static_cast<qint64>(stat->statRecordId()));
     body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
     postWithLoading(
         "/api/StaffStat/printCount", body, QStringLiteral("交班中..."),
-        [this, stat](RESPONSE_STATUS status, HttpData data) {
+        [this, stat, answered](RESPONSE_STATUS status, HttpData data) {
             if (status == RESPONSE_SUCCESS) {
                 toast(QStringLiteral("交班成功"));
                 if (SessionCache::isHandoverPrint() && stat) {
@@ -293,6 +313,8 @@ void HttpAction::printCount(QPointer<SettleResult> stat) {
             } else if (status == RESPONSE_FAIL) {
                 toast(orDefault(data.message, QStringLiteral("获取交班数据失败！")));
             }
+            if (answered)
+                answered();
         },
         true);
 }

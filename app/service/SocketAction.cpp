@@ -444,7 +444,7 @@ void SocketAction::handleMicropay(const SocketResponseData& response) {
     if (!ReplyClassifier::readStatus(response.data(), &status)) {
         // An answer whose status cannot be read is never taken for a payment's success.
         Toast::showTip(ReplyClassifier::SERVER_ERROR_MESSAGE, 0, false);
-        emit KvUiManage::getInstance()->pay_network_error(ReplyClassifier::SERVER_ERROR_MESSAGE);
+        HttpAction::reportPaymentError(entry.payData, entry.payUuid, ReplyClassifier::SERVER_ERROR_MESSAGE);
         return;
     }
     HttpResult result;

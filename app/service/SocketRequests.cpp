@@ -2,12 +2,15 @@
 
 #include "SocketActionCode.h"
 
+#include "model/PayData.h"
+
 void SocketRequests::add(const QString& uuid, int action, QPointer<PayData> payData,
                          std::function<void()> fallback) {
     Entry entry;
     entry.uuid = uuid;
     entry.action = action;
     entry.payData = payData;
+    entry.payUuid = payData ? payData->uuid() : QString();
     entry.fallback = std::move(fallback);
     m_entries.append(entry);
     if (action == ACTION_COUPON_STATIC)

@@ -17,6 +17,8 @@ public:
         QString uuid;
         int action = 0;
         QPointer<PayData> payData;
+        // The payment's request identifier when it was sent (PayData::uuid then).
+        QString payUuid;
         // Runs when the link fails before the answer: the request is then the caller's again.
         std::function<void()> fallback;
         // The service has taken the request (1008); its answer may still be lost with the link.

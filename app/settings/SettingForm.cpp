@@ -1,8 +1,10 @@
 #include "SettingForm.h"
 
 #include "SettingCheckoutForm.h"
+#include "SettingIdentifyForm.h"
 #include "SettingPrintForm.h"
 #include "SettingScanForm.h"
+#include "SettingShortCutForm.h"
 #include "SettingSystemForm.h"
 
 #include "service/CacheManage.h"
@@ -174,8 +176,7 @@ void SettingForm::on_btnAutoInput_clicked() {
 }
 
 void SettingForm::on_btnIdentify_clicked() {
-    // Becomes showForm<SettingIdentifyForm> when that page is built.
-    pageNotBuilt("SettingIdentifyForm");
+    KvUiManage::getInstance()->showForm<SettingIdentifyForm>(false);
 }
 
 void SettingForm::on_btnPrint_clicked() {
@@ -183,8 +184,7 @@ void SettingForm::on_btnPrint_clicked() {
 }
 
 void SettingForm::on_btnShortcutKey_clicked() {
-    // Becomes showForm<SettingShortCutForm> when that page is built.
-    pageNotBuilt("SettingShortCutForm");
+    KvUiManage::getInstance()->showForm<SettingShortCutForm>(false);
 }
 
 void SettingForm::on_btnSystem_clicked() {

@@ -52,8 +52,8 @@ protected:
     void finishForm();
 
     // The next show leaves the page as it is instead of reloading it (for pages that hide
-    // themselves while the cashier picks something on the screen).
-    void keepEditsOnNextShow() { m_keepEdits = true; }
+    // themselves while the cashier picks something on the screen); false takes that back.
+    void keepEditsOnNextShow(bool keep = true) { m_keepEdits = keep; }
 
     // --- the page's own parts of the rules ----------------------------------------------------
     // Loads the page's own settings object from "config.ini" and fills the controls from it.
@@ -67,6 +67,9 @@ protected:
     virtual void applySaved() {}
     // Enter: saves at once. A page whose save must obey its button's click guard overrides it.
     virtual void onEnter();
+    // The save of the rules above. A page whose settings are written by their owner (the hot keys
+    // by their manager) overrides it; readControls() then goes unused.
+    virtual void save();
 
     // --- helpers ----------------------------------------------------------------------------
     // A toast of the page (type 0, on the GUI thread).
@@ -122,7 +125,6 @@ protected:
 private:
     // Every written property of source copied into target (same class).
     static void copyProperties(const BaseSetting& source, BaseSetting* target);
-    void save();
 
     bool m_keepEdits = false;
     QVBoxLayout* m_pageLayout = nullptr;

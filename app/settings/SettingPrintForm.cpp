@@ -222,11 +222,8 @@ void SettingPrintForm::on_cbPrinterType_currentIndexChanged(int index) {
 }
 
 void SettingPrintForm::fillChoices(QComboBox* box, const QStringList& entries, int kind) {
-    box->clear();
-    box->addItems(entries);
     const QPointer<QPrinterDevice> saved = setting->printerObject();
-    const int at = saved->type() == kind ? entries.indexOf(saved->name()) : -1;
-    box->setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
+    SettingWidgets::fillChoices(box, entries, saved->type() == kind ? saved->name() : QString());
 }
 
 QPointer<QPrinterDevice> SettingPrintForm::printerFromUi() {

@@ -33,6 +33,13 @@ void selectIndex(QComboBox* box, int index) {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : 0);
 }
 
+void fillChoices(QComboBox* box, const QStringList& entries, const QString& wanted) {
+    box->clear();
+    box->addItems(entries);
+    const int at = entries.indexOf(wanted);
+    box->setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
+}
+
 QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent) {
     QLineEdit* edit = new QLineEdit(parent);
     edit->setObjectName(name);

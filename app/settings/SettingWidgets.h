@@ -22,6 +22,9 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent);
 QComboBox* comboBox(const QString& name, const QStringList& choices, QWidget* parent);
 // Selects the choice of a stored index; an index the box does not hold selects the first choice.
 void selectIndex(QComboBox* box, int index);
+// Fills the box with the entries and selects the wanted one (exact match), else the first entry;
+// without entries nothing is selected.
+void fillChoices(QComboBox* box, const QStringList& entries, const QString& wanted);
 // A short centred number edit, at most 50 pixels wide.
 QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent);
 // A borderless text button in the theme colour.

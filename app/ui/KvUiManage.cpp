@@ -14,6 +14,7 @@
 #include <QtDebug>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -78,7 +79,7 @@ QWidget* KvUiManage::createForm(const QString& className, QWidget* parent) {
     return creator ? creator(parent) : nullptr;
 }
 
-void KvUiManage::setPermissionCheck(std::function<bool(const QString&)> check) {
+void KvUiManage::setPermissionCheck(PermissionCheck check) {
     m_permissionCheck = std::move(check);
 }
 
@@ -174,7 +175,17 @@ void KvUiManage::showChildOf(const QString& className, FormCreator creator, cons
             qCritical() << "page" << className << "refused: no permission check for" << permissionKey;
             return;
         }
-        if (!m_permissionCheck(permissionKey)) {
+        // A later grant (another staff member authorised it) shows the page then; an answer
+        // given before the check returns is already in its result.
+        auto decided = std::make_shared<bool>(false);
+        auto answer = [this, className, creator, decided](bool granted) {
+            if (*decided && granted) {
+                showChildOf(className, creator, QString());
+            }
+        };
+        const bool granted = m_permissionCheck(permissionKey, answer);
+        *decided = true;
+        if (!granted) {
             return;
         }
     }

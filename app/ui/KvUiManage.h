@@ -61,15 +61,18 @@ public:
         return showFormOf(QString::fromLatin1(T::staticMetaObject.className()), &creator<T>, onlyIfExists);
     }
     // Shows the page of class T inside the main window. A non-empty permission key must be
-    // granted by the permission check first; otherwise nothing changes.
+    // granted by the permission check first: at once, or later (authorised by another staff
+    // member), when the page is shown then; refused, nothing changes.
     template <class T> void showChild(const QString& permissionKey) {
         showChildOf(QString::fromLatin1(T::staticMetaObject.className()), &creator<T>, permissionKey);
     }
 
     // Seams filled by the application core once its parts exist.
-    // The permission check of showChild: true when the key is granted now. Without one, every
-    // non-empty key is refused (and logged).
-    void setPermissionCheck(std::function<bool(const QString& key)> check);
+    // The permission check of showChild: true when the key is granted now. A check that decides
+    // later calls answer once with its outcome; an answer given before the check returns is not
+    // acted on twice. Without one, every non-empty key is refused (and logged).
+    using PermissionCheck = std::function<bool(const QString& key, std::function<void(bool)> answer)>;
+    void setPermissionCheck(PermissionCheck check);
     // Makes the main window the current form without showing it (showForm<MainForm>(true)) and
     // returns it; showChild fills its page layout. Without one, showChild shows nothing.
     void setMainFormProvider(std::function<BaseForm*()> provider);
@@ -126,7 +129,7 @@ private:
     // Hides a form as part of a switch, so that it does not hand the foreground to the POS.
     static void hideForSwitch(QWidget* form);
 
-    std::function<bool(const QString&)> m_permissionCheck;
+    PermissionCheck m_permissionCheck;
     std::function<BaseForm*()> m_mainFormProvider;
     std::function<ForegroundWindow()> m_foregroundReader;
     std::function<bool(quintptr)> m_foregroundActivator;

@@ -4,10 +4,9 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -23,17 +22,22 @@ constexpr double kTemplateThreshold = 125;
 // Templates whose height-to-width ratio differs more from the glyph's are not compared.
 constexpr float kMaxRatioDistance = 5.0f;
 
-// A template file as an 8-bit grey matrix; empty when it cannot be read.
+// A template file as an 8-bit grey matrix (OpenCV's weights of red, green and blue; alpha
+// ignored); empty when it cannot be read. Read through Qt, so that OpenCV's image-file module is
+// not needed.
 cv::Mat readTemplate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QImage image;
+    if (!image.load(path))
         return cv::Mat();
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    image = image.convertToFormat(QImage::Format_RGB888);
+    if (image.isNull())
         return cv::Mat();
     try {
-        const cv::Mat encoded(1, bytes.size(), CV_8UC1, const_cast<char*>(bytes.constData()));
-        return cv::imdecode(encoded, cv::IMREAD_GRAYSCALE);
+        const cv::Mat rgb(image.height(), image.width(), CV_8UC3, image.bits(),
+                          static_cast<size_t>(image.bytesPerLine()));
+        cv::Mat grey;
+        cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+        return grey;
     } catch (const cv::Exception& e) {
         qCritical() << "OCR template unreadable:" << path << e.what();
         return cv::Mat();

@@ -5,6 +5,7 @@
 #include "DigitStrip.h"
 #include "PosWindows.h"
 #include "PtyPair.h"
+#include "StripWindow.h"
 #include "TempProgramDir.h"
 #include "capture/CaptureTimings.h"
 #include "capture/IdentityLogic.h"
@@ -19,7 +20,6 @@
 #include "platform/fake/FakeSerialMonitor.h"
 #include "platform/fake/FakeSystem.h"
 
-#include <QPainter>
 #include <QtTest>
 
 using capturetest::AmountSpy;
@@ -38,33 +38,6 @@ const QString kLine1250 = QStringLiteral("1B 51 41 31 32 2E 35 30 0D"); // ESC Q
 platform::SerialWriteEvent write(const QString& hex) {
     return capturetest::monitorWrite(hex, "COM3");
 }
-
-// A shown, frameless offscreen window that paints one amount strip; offscreen, a grab of the
-// desktop works only inside one shown window.
-class StripWindow : public QWidget {
-public:
-    static constexpr int kStripX = 20, kStripY = 20;
-
-    explicit StripWindow(const QRect& geometry) {
-        setWindowFlags(Qt::FramelessWindowHint);
-        setGeometry(geometry);
-    }
-    void showText(const QString& text, const digitstrip::Style& style) {
-        m_strip = text.isEmpty() ? QImage() : digitstrip::render(text, style);
-        repaint();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(245, 245, 240));
-        if (!m_strip.isNull())
-            painter.drawImage(kStripX, kStripY, m_strip);
-    }
-
-private:
-    QImage m_strip;
-};
 
 digitstrip::Style stripStyle() {
     digitstrip::Style style;
@@ -490,16 +463,7 @@ void TestIdentityLogic::screenAreaVariants() {
 
     // The POS window's client area starts at its frame's (8, 30); the area's corner sits at
     // (xP, yP) of the client area.
-    platform::FakeWindow posWindow;
-    posWindow.className = "TPosMain";
-    posWindow.text = "收银";
-    posWindow.left = 250;
-    posWindow.top = 150;
-    posWindow.right = 750;
-    posWindow.bottom = 450;
-    posWindow.clientLeft = 8;
-    posWindow.clientTop = 30;
-    const WindowHandle pos = m_desktop->addWindow(posWindow);
+    const WindowHandle pos = m_pos.addFramed("TPosMain", "收银", 250, 150, 750, 450, 8, 30);
     data->setIsFixedPoint(true);
     data->setSzPClasName(QStringLiteral("TPosMain"));
     data->setSzPWindowName(QStringLiteral("收银"));

@@ -1,14 +1,16 @@
 // The post-login initialisation, logout and the start-up task, with the whole program assembled
-// by its own wiring on the platform fakes and a cashier logged in at the sandbox. The subsystems
-// that do not exist yet (payment controller, login window) are recorders filled into their
-// CoreLinks; the hot keys are seen through the platform's fake.
+// by its own wiring on the platform fakes and a cashier logged in at the sandbox. The hot keys are
+// seen through the platform's fake, and the login window that logout shows is watched as it shows.
 #include "../scanner/KeyScript.h"
 #include "LoggedInFixture.h"
+#include "LoggedLines.h"
 #include "ShownMessages.h"
 
 #include "capture/IdentityLogic.h"
+#include "checkout/MainLogic.h"
 #include "core/CoreTimings.h"
 #include "core/InitLogic.h"
+#include "core/LoginForm.h"
 #include "core/WindowSuspend.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
@@ -89,16 +91,6 @@ bool noneRecording(const QStringList& unwired) {
     return true;
 }
 
-MessageDialog* shownMessage(const QString& text) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        MessageDialog* dialog = qobject_cast<MessageDialog*>(widget);
-        QLabel* label = dialog ? dialog->findChild<QLabel*>(QStringLiteral("lbMsg")) : nullptr;
-        if (dialog && dialog->isVisible() && label && label->text() == text)
-            return dialog;
-    }
-    return nullptr;
-}
-
 bool anyMessageShown() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<MessageDialog*>(widget) && widget->isVisible())
@@ -113,15 +105,13 @@ class TestInitLogic : public QObject {
 
 private slots:
     void initTestCase() {
+        logged::start(); // for the start-up line, written when logout first shows the login window
         CoreTimings timings;
         timings.keepAliveMs = kKeepAliveMs;
         CoreTimings::set(timings);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
 
-        // Recorders in the places of the subsystems still to come.
-        CoreLinks& links = InitLogic::getInstance()->links;
-        links.setCreatePaymentController(
-            [this]() { m_calls << QStringLiteral("controller floating:%1").arg(floatingShown()); });
+        // Recorders of what the login and logout start and stop.
         m_program.fakes().hotKeys->setObserver([this](bool registering, int, int) {
             if (registering) {
                 m_calls << QStringLiteral("hotkeys hook:%1 capture:%2 socket:%3")
@@ -134,11 +124,8 @@ private slots:
                                .arg(floatingShown());
             }
         });
-        links.setShowLoginForm([this]() {
-            m_calls << QStringLiteral("login form socket:%1 floating:%2")
-                           .arg(SocketAction::getInstance()->socketState())
-                           .arg(floatingShown());
-        });
+        // The login window that logout shows, as it shows.
+        qApp->installEventFilter(this);
         connect(KvUiManage::getInstance(), &KvUiManage::refresh_tray_icon, this,
                 [this](int state) { m_calls << QStringLiteral("tray:%1").arg(state); });
         // Scanned codes arrive on a pool thread; they are collected on this one.
@@ -174,7 +161,7 @@ private slots:
     void loginStartsTheServicesInOrder() {
         QVERIFY(!capturing());
         QVERIFY(m_program.logIn());
-        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"), QStringLiteral("controller floating:1"),
+        QCOMPARE(m_calls, QStringList({QStringLiteral("tray:1"),
                                        QStringLiteral("hotkeys hook:1 capture:1 socket:0")}));
         QVERIFY(m_program.fakes().hotKeys->isRegistered(kF1, 0));
         QVERIFY(m_program.waitForSocketLogin());
@@ -193,9 +180,11 @@ private slots:
         QVERIFY(!InitLogic::deviceCode().isEmpty());
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
-        // A scanned code goes to the event bus as it was recognised.
+        // A scanned code goes to the event bus as it was recognised, and the payment controller,
+        // made before the hook was armed, hands it to the checkout page.
         pushBurst(kWeChatCode);
         QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kWeChatCode});
+        QTRY_VERIFY(MainLogic::getInstance()->unwiredCalls.contains(QStringLiteral("showCheckoutPage")));
     }
 
     // A second login keeps the settings objects as they were left (no reading of "config.ini")
@@ -359,7 +348,7 @@ private slots:
             InitLogic::exitApp(false);
         else
             InitLogic::logout(false);
-        MessageDialog* dialog = shownMessage(question);
+        MessageDialog* dialog = shown::messageDialog(question);
         QVERIFY(dialog);
         dialog->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
         QTRY_VERIFY(!anyMessageShown());
@@ -439,21 +428,23 @@ private slots:
         QCOMPARE(desk.size(), 1);
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
-        static QMutex loggedMutex; // other threads may log meanwhile
-        static QStringList logged;
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-                QMutexLocker locker(&loggedMutex);
-                logged << message;
-            });
+        // Written once, by the first login window (the first logout of this run made it).
+        const QString startLine =
+            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion());
         InitLogic::logStartup();
-        qInstallMessageHandler(previous);
-        QMutexLocker locker(&loggedMutex);
-        QVERIFY(logged.contains(
-            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion())));
+        QCOMPARE(logged::lines().count(startLine), 1);
         QVERIFY(MediaPlayer::getInstance()->errorCallback);
         MediaPlayer::getInstance()->errorCallback(QStringLiteral("无法打开文件"));
         QTRY_VERIFY(shown::toastTexts().contains(QStringLiteral("语音播报出错：无法打开文件")));
+    }
+
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<LoginForm*>(watched))
+            m_calls << QStringLiteral("login form socket:%1 floating:%2")
+                           .arg(SocketAction::getInstance()->socketState())
+                           .arg(floatingShown());
+        return QObject::eventFilter(watched, event);
     }
 
 private:

@@ -135,8 +135,9 @@ private slots:
             manage->showChild<HandoverPage>(QString());
         });
         links.setShowSettings([this]() { m_opened << QStringLiteral("settings"); });
-        manage->setPermissionCheck([this](const QString& key) {
+        manage->setPermissionCheck([this](const QString& key, std::function<void(bool)> answer) {
             m_asked << key;
+            answer(m_grant);
             return m_grant;
         });
     }

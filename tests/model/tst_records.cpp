@@ -8,6 +8,8 @@
 #include "model/LoginResult.h"
 #include "model/MemberInfo.h"
 #include "model/MemberLevelData.h"
+#include "model/MerchantInfo.h"
+#include "model/OemInfo.h"
 #include "model/PayData.h"
 #include "model/PermissionResult.h"
 #include "model/QueryTradeListResult.h"
@@ -80,6 +82,7 @@ private slots:
     void rewrittenChildrenStayAliveUntilTheRecordDies();
     void replyAndCallerWritesMix();
     void loginReplyBindsItsChildren();
+    void loginReplyWithoutMerchantOrOem();
     void permissionListRewriteKeepsOlderChildren();
     void tradeListPage();
     void refundReply();
@@ -410,6 +413,19 @@ void TestRecords::loginReplyBindsItsChildren() {
     login.setAgentInfo({{"agentId", 9}, {"printJson", QVariantMap{{"printShortName", "代理"}}}});
     QCOMPARE(login.agentInfoObject()->printJsonObject()->printShortName(), QStringLiteral("代理"));
     QCOMPARE(login.agentInfoObject()->printJsonObject()->parent(), login.agentInfoObject().data());
+}
+
+void TestRecords::loginReplyWithoutMerchantOrOem() {
+    // No object in the reply: no record of that kind, and the others are made as usual.
+    LoginResult login;
+    QVERIFY(jsonToQObject<LoginResult>(
+        QByteArray(R"({"accessToken":"at-1","userInfo":{"username":"admin"},"shopInfo":{"shopId":200}})"),
+        &login));
+    QVERIFY(!login.merchantInfoObject() && !login.oemInfoObject());
+    QVERIFY(login.findChildren<MerchantInfo*>().isEmpty() && login.findChildren<OemInfo*>().isEmpty());
+    QCOMPARE(login.userInfoObject()->username(), QStringLiteral("admin"));
+    QCOMPARE(login.shopInfoObject()->shopId(), 200L);
+    QCOMPARE(login.accessToken(), QStringLiteral("at-1"));
 }
 
 void TestRecords::permissionListRewriteKeepsOlderChildren() {

@@ -440,10 +440,12 @@ void TestTradeList::tradeListLinkShowsThePage() {
     MainStandIn mainForm;
     QStringList asked;
     KvUiManage::getInstance()->setMainFormProvider([&mainForm]() { return &mainForm; });
-    KvUiManage::getInstance()->setPermissionCheck([&asked](const QString& key) {
-        asked << key;
-        return true;
-    });
+    KvUiManage::getInstance()->setPermissionCheck(
+        [&asked](const QString& key, std::function<void(bool)> answer) {
+            asked << key;
+            answer(true);
+            return true;
+        });
     InitLogic::getInstance()->links.showTradeList();
     QCOMPARE(asked, QStringList{QStringLiteral("pay_record_view")});
     auto* shown = qobject_cast<TradeChildForm*>(KvUiManage::getInstance()->forms.value("TradeChildForm"));

@@ -1,4 +1,5 @@
 #include "HttpTestSupport.h"
+#include "LoggedLines.h"
 #include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
@@ -25,7 +26,6 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,25 +34,6 @@ namespace {
 const QByteArray kListPath = "/api/Staff/userList";
 // Not fetched by a login: what the sandbox logs under it is the test's own.
 const QByteArray kNoticePath = "/api/Order/getBroadcast";
-
-// Log lines written while a capture is installed, from any thread.
-QMutex g_logMutex;
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_logLines << message;
-    }
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
-QStringList loggedLines() {
-    QMutexLocker lock(&g_logMutex);
-    return g_logLines;
-}
 
 // The header value of a logged request; null when it was not sent.
 QString headerOf(const QJsonObject& entry, const QString& name) {
@@ -742,11 +723,7 @@ private slots:
         login();
         QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
         const QString refreshToken = SessionCache::refreshToken();
-        {
-            QMutexLocker lock(&g_logMutex);
-            g_logLines.clear();
-        }
-        g_previousHandler = qInstallMessageHandler(captureMessage);
+        logged::start();
         PayData payData;
         fillPayment(&payData, "130000000000004321", "1.00");
         int payResults = 0;
@@ -756,12 +733,12 @@ private slots:
         auto record = std::make_shared<CallbackRecord>();
         m_action->post(kListPath, QJsonObject{{"getTime", 7}}, CallbackRecord::into(record), false, false);
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
-        qInstallMessageHandler(g_previousHandler);
+        logged::stop();
         const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
 
         QStringList plain;
         QStringList uuids;
-        for (const QString& line : loggedLines()) {
+        for (const QString& line : logged::lines()) {
             const QRegularExpressionMatch match =
                 QRegularExpression(
                     QStringLiteral("^HTTP:UUID=([0-9a-f]{32});(POST_DATA|RESPONSE_DATA)=(.*)$"))

@@ -145,13 +145,18 @@ private slots:
                                  "/api/Trade/getV3TradeSearchInfo", "/api/Member/memberLevelList"})
             QVERIFY2(lastBody(m_sandbox, path).value("getTime").isDouble(), path);
 
-        // A second login replaces and deletes the first result and its lists.
+        // A success that arrives while a login exists is ignored: no second initialisation, and
+        // the first login with its lists stays.
         const QPointer<LoginResult> first = SessionCache::loginResult();
         const QPointer<UserResult> firstUsers = SessionCache::userResult();
-        QVERIFY(login(QStringLiteral("cashier02"), QStringLiteral("123456")));
-        QVERIFY(first.isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(firstUsers.isNull() && SessionCache::userResult(), 10000);
-        QCOMPARE(SessionCache::permissionKeys(), QStringList{"pay_record_view"});
+        const int userLists = m_sandbox.requests("/api/Staff/userList").size();
+        QVERIFY(!login(QStringLiteral("cashier02"), QStringLiteral("123456")));
+        QCOMPARE(SessionCache::loginResult(), first);
+        QCOMPARE(SessionCache::userResult(), firstUsers);
+        QCOMPARE(m_initsAfterLogin, 1);
+        QCOMPARE(m_sandbox.requests("/api/Staff/userList").size(), userLists);
+        QCOMPARE(SessionCache::permissionKeys().first(), QStringLiteral("cashier"));
+        QVERIFY(toastTexts().isEmpty());
     }
 
     void qrLogin() {
@@ -180,10 +185,34 @@ private slots:
         QVERIFY(m_sandbox.control("qr", {{"action", "scan"}, {"codeNum", codeNum}}).value("ok").toBool());
         poll();
         QCOMPARE(scanned, 1);
+        // A confirmed code that the window no longer shows does not log in; the poll still ends.
         QVERIFY(m_sandbox.control("qr", {{"action", "confirm"}, {"codeNum", codeNum}}).value("ok").toBool());
-        m_action->queryLoginCode(codeNum, [&scanned]() { ++scanned; });
-        QTRY_VERIFY_WITH_TIMEOUT(SessionCache::isLoggedIn(), 10000);
+        int done = 0;
+        m_action->queryLoginCode(
+            codeNum, [&scanned]() { ++scanned; }, []() { return false; }, [&done]() { ++done; });
+        QTRY_COMPARE_WITH_TIMEOUT(done, 1, 10000);
+        QVERIFY(!SessionCache::isLoggedIn());
+        QCOMPARE(m_initsAfterLogin, 0);
+
+        // A current one does; completion comes after the login.
+        m_action->getLoginCode();
+        codeNum.clear();
+        connect(KvUiManage::getInstance(), &KvUiManage::login_get_qrcode, this,
+                [&](bool ok, LoginCodeResult* result) { codeNum = ok && result ? result->codeNum() : "-"; });
+        QTRY_VERIFY_WITH_TIMEOUT(!codeNum.isEmpty(), 10000);
+        disconnect(KvUiManage::getInstance(), &KvUiManage::login_get_qrcode, this, nullptr);
+        QVERIFY(m_sandbox.control("qr", {{"action", "confirm"}, {"codeNum", codeNum}}).value("ok").toBool());
+        bool loggedInAtDone = false;
+        m_action->queryLoginCode(
+            codeNum, [&scanned]() { ++scanned; }, []() { return true; },
+            [&]() {
+                ++done;
+                loggedInAtDone = SessionCache::isLoggedIn();
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(done, 2, 10000);
+        QVERIFY(loggedInAtDone);
         QCOMPARE(SessionCache::loginResult()->userInfoObject()->username(), QStringLiteral("cashier01"));
+        QCOMPARE(m_initsAfterLogin, 1);
         QCOMPARE(scanned, 1);
     }
 
@@ -191,16 +220,17 @@ private slots:
         QVERIFY(login(QStringLiteral("cashier02"), QStringLiteral("123456")));
         UserInfo admin;
         admin.setUsername(QStringLiteral("admin"));
-        admin.setPassword(QStringLiteral("123456"));
         UserInfo cashier;
         cashier.setUsername(QStringLiteral("cashier01"));
-        cashier.setPassword(QStringLiteral("123456"));
-        QCOMPARE(verify(QStringLiteral("pay_refund"), &admin), 1);
+        QCOMPARE(verify(QStringLiteral("pay_refund"), &admin, QStringLiteral("123456")), 1);
         QCOMPARE(lastBody(m_sandbox, "/api/Staff/verifyUserPermission").value("username").toString(),
                  QStringLiteral("admin"));
-        QCOMPARE(verify(QStringLiteral("pay_refund"), &cashier), 0);
+        QVERIFY(admin.password().isEmpty()); // the typed password is not kept in the staff record
+        QCOMPARE(verify(QStringLiteral("pay_refund"), &cashier, QStringLiteral("123456")), 0);
+        QCOMPARE(verify(QStringLiteral("pay_refund"), &admin, QStringLiteral("654321")), 0);
+        QCOMPARE(toastTexts(), QStringList{QStringLiteral("授权人账号或密码错误")});
         closeToastsAndDialogs();
-        QCOMPARE(verify(QStringLiteral("pay_refund"), nullptr), 0);
+        QCOMPARE(verify(QStringLiteral("pay_refund"), nullptr, QStringLiteral("123456")), 0);
         QVERIFY(!lastBody(m_sandbox, "/api/Staff/verifyUserPermission").contains("username"));
         QCOMPARE(toastTexts(), QStringList{QStringLiteral("请选择授权人")});
     }
@@ -453,10 +483,10 @@ private:
     }
 
     // 1 or 0 for the answer, -1 when none came.
-    int verify(const QString& permission, UserInfo* user) {
+    int verify(const QString& permission, UserInfo* user, const QString& password) {
         int answer = -1;
         m_action->verifyUserPermission(
-            permission, [&answer](bool ok) { answer = ok ? 1 : 0; }, user);
+            permission, [&answer](bool ok) { answer = ok ? 1 : 0; }, user, password);
         const bool answered = QTest::qWaitFor([&answer]() { return answer >= 0; }, 10000);
         Q_UNUSED(answered)
         return answer;

@@ -12,8 +12,11 @@
 #include "settings/SettingForm.h"
 #include "ui/KvUiManage.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +47,7 @@ public:
         delete cache->settingCheckout.data();
         delete cache->settingPrint.data();
         delete cache->settingSystem.data();
+        delete cache->settingIdentify.data();
         InitLogic::initSettings();
     }
     // The cashier "张三" of "演示店", whose agent allows cash unless cashStatus is 0.
@@ -78,6 +82,22 @@ public:
     }
     template <class T> static T* child(QWidget* form, const char* name) {
         return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    // Sets the controls named in the map: a check box to a bool, a combo box to an index (or to the
+    // choice of a text), an edit to a text.
+    static void setControls(QWidget* page, const QVariantMap& controls) {
+        for (auto it = controls.begin(); it != controls.end(); ++it) {
+            QWidget* widget = page->findChild<QWidget*>(it.key());
+            QVERIFY2(widget, qPrintable(it.key()));
+            if (auto* box = qobject_cast<QCheckBox*>(widget))
+                box->setChecked(it.value().toBool());
+            else if (auto* combo = qobject_cast<QComboBox*>(widget))
+                combo->setCurrentIndex(it.value().type() == QVariant::String
+                                           ? combo->findText(it.value().toString())
+                                           : it.value().toInt());
+            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                edit->setText(it.value().toString());
+        }
     }
 
     // The settings file's bytes; empty when there is none.

@@ -23,21 +23,6 @@ namespace {
 
 using Fixture = SettingPagesFixture;
 
-// Sets the controls named in the map: a check box to a bool, a combo box to an index, an edit to
-// a text.
-void setControls(QWidget* page, const QVariantMap& controls) {
-    for (auto it = controls.begin(); it != controls.end(); ++it) {
-        QWidget* widget = page->findChild<QWidget*>(it.key());
-        QVERIFY2(widget, qPrintable(it.key()));
-        if (auto* box = qobject_cast<QCheckBox*>(widget))
-            box->setChecked(it.value().toBool());
-        else if (auto* combo = qobject_cast<QComboBox*>(widget))
-            combo->setCurrentIndex(it.value().toInt());
-        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            edit->setText(it.value().toString());
-    }
-}
-
 // The properties of a settings object that the map names, as they differ from it.
 QStringList differences(const QObject* setting, const QVariantMap& expected) {
     QStringList wrong;
@@ -156,7 +141,7 @@ void TestSettingPages::checkoutSave() {
     QFETCH(QVariantMap, expected);
     const QPointer<SettingCheckout> shared = CacheManage::getInstance()->settingCheckout;
     auto* page = Fixture::reopen<SettingCheckoutForm>();
-    setControls(page, controls);
+    Fixture::setControls(page, controls);
     Fixture::press(page, Qt::Key_Return);
     QCOMPARE(Fixture::toasts(), QStringList{QStringLiteral("保存成功")});
     QCOMPARE(differences(Fixture::saved<SettingCheckout>().get(), expected), QStringList());

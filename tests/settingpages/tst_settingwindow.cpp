@@ -164,19 +164,25 @@ void TestSettingWindow::handoverOnlyTells() {
 void TestSettingWindow::pageTakesTheWindowsPlace_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("height");
     QTest::newRow("收银设置") << "btnCheckout"
-                              << "SettingCheckoutForm";
+                              << "SettingCheckoutForm" << 500;
     QTest::newRow("扫码设置") << "btnScan"
-                              << "SettingScanForm";
+                              << "SettingScanForm" << 500;
+    QTest::newRow("识别设置") << "btnIdentify"
+                              << "SettingIdentifyForm" << 654;
     QTest::newRow("打印设置") << "btnPrint"
-                              << "SettingPrintForm";
+                              << "SettingPrintForm" << 500;
+    QTest::newRow("快捷键") << "btnShortcutKey"
+                            << "SettingShortCutForm" << 500;
     QTest::newRow("系统设置") << "btnSystem"
-                              << "SettingSystemForm";
+                              << "SettingSystemForm" << 500;
 }
 
 void TestSettingWindow::pageTakesTheWindowsPlace() {
     QFETCH(QString, button);
     QFETCH(QString, page);
+    QFETCH(int, height);
     SettingForm* hub = SettingPagesFixture::show<SettingForm>();
     hub->move(123, 77);
     hub->findChild<QToolButton*>(button)->click();
@@ -184,7 +190,7 @@ void TestSettingWindow::pageTakesTheWindowsPlace() {
     QVERIFY(shown && shown->isVisible());
     QVERIFY(!hub->isVisible());
     QCOMPARE(shown->pos(), QPoint(123, 77));
-    QCOMPARE(shown->size(), QSize(400, 500));
+    QCOMPARE(shown->size(), QSize(400, height));
     QCOMPARE(KvUiManage::getInstance()->currentForm.data(), shown);
 
     // Esc brings the settings window back where the page was.

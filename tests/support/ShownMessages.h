@@ -39,6 +39,16 @@ inline QList<MessageDialog*> messageDialogs() {
     return dialogs;
 }
 
+// The message dialog on screen that says text; null when none does.
+inline MessageDialog* messageDialog(const QString& text) {
+    for (MessageDialog* dialog : messageDialogs()) {
+        QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("lbMsg"));
+        if (label && label->text() == text)
+            return dialog;
+    }
+    return nullptr;
+}
+
 // Their messages.
 inline QStringList messageTexts() {
     QStringList texts;

@@ -141,8 +141,14 @@ private slots:
 
         QStringList asked;
         bool grant = false;
-        ui->setPermissionCheck([&asked, &grant](const QString& key) {
+        bool answerAtOnce = true;
+        std::function<void(bool)> laterAnswer;
+        ui->setPermissionCheck([&](const QString& key, std::function<void(bool)> answer) {
             asked << key;
+            if (answerAtOnce)
+                answer(grant); // an answer before the return is not acted on twice
+            else
+                laterAnswer = answer;
             return grant;
         });
         ui->showChild<PageOne>(QStringLiteral("pay_record_view"));
@@ -179,6 +185,20 @@ private slots:
         QVERIFY(mainForm->isVisible() && one->isVisible() && !two->isVisible());
         QCOMPARE(one->views, 2);
         QCOMPARE(mainForm->pageLayout->count(), 2);
+        mainForm->hide();
+
+        // Authorised later by another staff member: the page shows when the grant arrives, and
+        // not for a refusal.
+        grant = false;
+        answerAtOnce = false;
+        ui->showChild<PageTwo>(QStringLiteral("pay_record_view"));
+        QVERIFY(!mainForm->isVisible() && laterAnswer);
+        laterAnswer(false);
+        QVERIFY(!mainForm->isVisible());
+        ui->showChild<PageTwo>(QStringLiteral("pay_record_view"));
+        laterAnswer(true);
+        QVERIFY(mainForm->isVisible() && two->isVisible() && !one->isVisible());
+        QCOMPARE(asked.size(), 2);
         mainForm->hide();
     }
 

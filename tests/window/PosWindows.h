@@ -13,14 +13,32 @@ struct PosWindows {
     // starts at (x, y) and is 80 pixels wide.
     platform::WindowHandle add(platform::WindowHandle parent, const std::string& className, int height,
                                const std::string& text = std::string(), int x = 0, int y = 0) {
+        return addWindow(parent, className, text, {x, y, x + 80, y + height}, 0, 0);
+    }
+
+    // Adds a top-level window with the rectangle from (left, top) to (right, bottom) whose client
+    // area starts (clientLeft, clientTop) inside it (the frame and the caption).
+    platform::WindowHandle addFramed(const std::string& className, const std::string& text, int left, int top,
+                                     int right, int bottom, int clientLeft, int clientTop) {
+        return addWindow(0, className, text, {left, top, right, bottom}, clientLeft, clientTop);
+    }
+
+private:
+    struct Edges {
+        int left, top, right, bottom;
+    };
+    platform::WindowHandle addWindow(platform::WindowHandle parent, const std::string& className,
+                                     const std::string& text, Edges edges, int clientLeft, int clientTop) {
         platform::FakeWindow w;
         w.parent = parent;
         w.className = className;
         w.text = text;
-        w.left = x;
-        w.top = y;
-        w.right = x + 80;
-        w.bottom = y + height;
+        w.left = edges.left;
+        w.top = edges.top;
+        w.right = edges.right;
+        w.bottom = edges.bottom;
+        w.clientLeft = clientLeft;
+        w.clientTop = clientTop;
         return desktop->addWindow(w);
     }
 };

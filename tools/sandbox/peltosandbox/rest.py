@@ -18,7 +18,7 @@ from aiohttp import web
 from . import demo_data, payments, stats
 from .context import redact
 from .payments import PayError, get_int, get_text
-from .scenarios import PROCESSING_KINDS
+from .scenarios import PROCESSING_KINDS, omitted_login_members
 from .signing import SignatureError, dumps, verify_rest
 
 log = logging.getLogger("sandbox.rest")
@@ -66,13 +66,21 @@ def op_login(ctx, session, body):
     staff = store.staff_by_name(username)
     if staff is None or not staff.check_password(password):
         return 0, "账号或密码错误", {}
-    return 1, "登录成功", store.login_json(store.issue_session(staff))
+    return 1, "登录成功", _login_reply(ctx, staff)
+
+
+def _login_reply(ctx, staff):
+    """A new session's login reply, without the members the scenario leaves out."""
+    data = ctx.store.login_json(ctx.store.issue_session(staff))
+    for name in omitted_login_members(ctx.scenario.state):
+        data.pop(name, None)
+    return data
 
 
 def op_get_login_code(ctx, session, body):
     if get_text(body, "userType") != "shop":
         return 0, "参数userType有误", {}
-    qr = ctx.store.new_qr()
+    qr = ctx.store.new_qr(ctx.scenario["qr"]["expire_in"])
     return 1, "", {
         "expireIn": qr.expire_in,
         "mobileLoginAuth": 1,
@@ -101,7 +109,7 @@ def op_query_login_code(ctx, session, body):
         return 0, "已扫码，请在手机上确认登录", {"status": "scan"}
     if qr.state == "confirmed":
         qr.state = "used"
-        return 1, "登录成功", store.login_json(store.issue_session(qr.staff))
+        return 1, "登录成功", _login_reply(ctx, qr.staff)
     if qr.state == "used":
         return 0, "二维码已使用", {"status": "used"}
     return 0, "二维码已过期", {"status": "expired"}

@@ -18,6 +18,9 @@ FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status
 # kinds that always handle the request first and only then lose or delay its reply
 PROCESSING_KINDS = ("late", "lost")
 DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
+# The members of a login reply that login.omit may leave out.
+LOGIN_MEMBERS = ("userInfo", "shopInfo", "agentInfo", "merchantInfo", "oemInfo",
+                 "ticketAdvertisementInfo", "depositInfo", "shopMallSetting")
 
 DEFAULTS = {
     # payments (REST and websocket): the outcome of the next payments
@@ -47,7 +50,11 @@ DEFAULTS = {
         "drop_on_request": False, # abort the connection when a 1006/1007 arrives
         "drop_after_processing": False,  # handle the next 1006/1007, then abort before the answer
     },
-    "qr": {"auto": 0},            # QR codes scanned after N polls, confirmed two polls later
+    # QR login: codes scanned after N polls and confirmed two polls later (0: by the control
+    # endpoint only); the seconds a new code lives (its expireIn)
+    "qr": {"auto": 0, "expire_in": 120},
+    # login replies (password and QR): comma-separated members left out, e.g. "shopInfo"
+    "login": {"omit": ""},
     "time_discount": "0.00",      # the time-period discount of member calculations, in yuan
     "delay_ms": 0,                # delay before every REST reply
     "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt, stall
@@ -56,6 +63,10 @@ DEFAULTS = {
 
 class ScenarioError(ValueError):
     pass
+
+
+def omitted_login_members(state):
+    return [name.strip() for name in state["login"]["omit"].split(",") if name.strip()]
 
 
 @dataclass
@@ -117,6 +128,11 @@ def _validate(state):
     if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0 \
             or state["pay"]["reuse_window_ms"] < 0:
         raise ScenarioError("counts must not be negative")
+    if state["qr"]["expire_in"] < 1:
+        raise ScenarioError("qr.expire_in must be at least 1")
+    unknown = set(omitted_login_members(state)) - set(LOGIN_MEMBERS)
+    if unknown:
+        raise ScenarioError("login.omit: unknown member %s" % ", ".join(sorted(unknown)))
     from . import amounts
     if amounts.parse(state["time_discount"]) is None:
         raise ScenarioError("time_discount must be an amount")

@@ -126,3 +126,21 @@ def test_verify_user_permission(sb):
                password="123456")["data"]["hasPermission"] == 0
     assert ask(permission="pay_refund", username="admin", password="x")["status"] == 0
     assert ask(permission="pay_refund")["status"] == 0
+
+
+def test_qr_code_lifetime_switch(sb):
+    sb.ctl("/control/scenario", {"qr": {"expire_in": 3}})
+    assert sb.post("/api/User/getLoginCode", {"userType": "shop"})["data"]["expireIn"] == 3
+    assert sb.control("POST", "/control/scenario", {"qr": {"expire_in": 0}})[1]["ok"] is False
+
+
+def test_login_replies_can_leave_members_out(sb):
+    sb.ctl("/control/scenario", {"login": {"omit": "shopInfo, oemInfo"}})
+    _, data = sb.login("admin")
+    assert "shopInfo" not in data and "oemInfo" not in data
+    assert data["userInfo"]["username"] == "admin" and "merchantInfo" in data
+    code = sb.post("/api/User/getLoginCode", {"userType": "shop"})["data"]["codeNum"]
+    sb.ctl("/control/qr", {"action": "confirm", "codeNum": code})
+    reply = sb.post("/api/User/queryLoginCode", {"codeNum": code})
+    assert reply["status"] == 1 and "shopInfo" not in reply["data"]
+    assert sb.control("POST", "/control/scenario", {"login": {"omit": "nothing"}})[1]["ok"] is False

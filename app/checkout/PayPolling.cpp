@@ -1,0 +1,83 @@
+#include "PayPolling.h"
+
+#include "PayTimings.h"
+
+#include "service/HttpAction.h"
+
+#include <QTimer>
+
+namespace {
+const char* const kCount = "checkPayStatusCount";
+const char* const kTradeId = "tradeId";
+const char* const kPayType = "payType";
+const char* const kUuid = "uuid";
+} // namespace
+
+PayPolling::PayPolling(QObject* parent) : QObject(parent) {
+    m_query = [](long tradeId, const QString& payType, bool polling, const QString& uuid) {
+        HttpAction::getInstance()->queryTrade(tradeId, payType, false, polling, uuid);
+    };
+}
+
+PayPolling::~PayPolling() {
+    stopAll();
+}
+
+void PayPolling::setQuery(Query query) {
+    if (query)
+        m_query = std::move(query);
+}
+
+void PayPolling::start(const QString& uuid, long tradeId, const QString& payType) {
+    stop(uuid);
+    m_finals.remove(uuid);
+    auto* timer = new QTimer();
+    timer->setProperty(kCount, 1);
+    timer->setProperty(kTradeId, QVariant::fromValue<qlonglong>(tradeId));
+    timer->setProperty(kPayType, payType);
+    timer->setProperty(kUuid, uuid);
+    connect(timer, &QTimer::timeout, this, [this, timer]() { tick(timer); });
+    timers.insert(uuid, timer);
+    timer->start(PayTimings::current().pollIntervalMs);
+}
+
+bool PayPolling::stop(const QString& uuid) {
+    QTimer* timer = timers.take(uuid);
+    if (!timer)
+        return false;
+    timer->stop();
+    // A stop from inside the timer's own tick must not delete it under its feet.
+    timer->deleteLater();
+    return true;
+}
+
+bool PayPolling::takeFinalAnswer(const QString& uuid) {
+    return !uuid.isEmpty() && m_finals.remove(uuid);
+}
+
+void PayPolling::stopAll() {
+    const QList<QString> uuids = timers.keys();
+    for (const QString& uuid : uuids)
+        stop(uuid);
+    m_finals.clear();
+}
+
+void PayPolling::tick(QTimer* timer) {
+    const int count = timer->property(kCount).toInt();
+    const long tradeId = static_cast<long>(timer->property(kTradeId).toLongLong());
+    const QString payType = timer->property(kPayType).toString();
+    const QString uuid = timer->property(kUuid).toString();
+    if (count < PayTimings::current().pollQueries) {
+        timer->setProperty(kCount, count + 1);
+        m_query(tradeId, payType, true, uuid);
+        return;
+    }
+    // The last query of this poll: shown with the loading text, under the payment's uuid so that
+    // its answer reaches only this payment.
+    timer->stop();
+    if (timers.value(uuid) == timer)
+        timers.remove(uuid);
+    timer->deleteLater();
+    m_finals.insert(uuid);
+    m_query(tradeId, payType, false, uuid);
+}

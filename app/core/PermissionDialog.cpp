@@ -1,0 +1,112 @@
+#include "PermissionDialog.h"
+
+#include "model/UserInfo.h"
+#include "model/UserResult.h"
+#include "service/CacheManage.h"
+#include "service/HttpAction.h"
+#include "ui/Button.h"
+#include "ui/Toast.h"
+
+#include "VirtualKey.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+constexpr int kEnter = 13;
+constexpr int kFieldHeight = 32;
+constexpr int kMaxPassword = 20;
+} // namespace
+
+PermissionDialog::PermissionDialog(const QString& key, std::function<void(bool)> callback, QWidget* parent)
+    : BaseDialog(parent), callback(std::move(callback)), permissionKey(key) {
+    setObjectName(QStringLiteral("PermissionDialog"));
+    setWindowTitle(QStringLiteral("权限校验"));
+    setModal(false);
+
+    QGridLayout* grid = new QGridLayout(this);
+    grid->setContentsMargins(50, 20, 50, 20);
+    grid->setSpacing(6);
+    cbAccount = new QComboBox(this);
+    cbAccount->setObjectName(QStringLiteral("cbAccount"));
+    cbAccount->setMinimumHeight(kFieldHeight);
+    etPsw = new QLineEdit(this);
+    etPsw->setObjectName(QStringLiteral("etPsw"));
+    etPsw->setMaxLength(kMaxPassword);
+    etPsw->setEchoMode(QLineEdit::Password);
+    etPsw->setMinimumHeight(kFieldHeight);
+    etPsw->setContextMenuPolicy(Qt::NoContextMenu);
+    etPsw->setAttribute(Qt::WA_InputMethodEnabled, false);
+    btnConfirm = new Button(QStringLiteral("确定(Enter)"), this);
+    btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
+    btnConfirm->setMinimumSize(150, kFieldHeight);
+    btnConfirm->setAutoDefault(false);
+    btnConfirm->setDefault(false);
+    grid->addWidget(new QLabel(QStringLiteral("帐号："), this), 0, 0);
+    grid->addWidget(cbAccount, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("密码："), this), 1, 0);
+    grid->addWidget(etPsw, 1, 1);
+    grid->addWidget(btnConfirm, 2, 0, 1, 2, Qt::AlignHCenter);
+
+    resize(330, 148);
+    fixSize();
+    QMetaObject::connectSlotsByName(this);
+}
+
+void PermissionDialog::initData() {
+    cbAccount->clear();
+    staffByIndex.clear();
+    const QPointer<UserResult> staff = CacheManage::getInstance()->userResult;
+    if (!staff)
+        return;
+    for (const QPointer<UserInfo>& user : staff->userListObjects()) {
+        if (!user || user->username().isEmpty())
+            continue;
+        staffByIndex.insert(cbAccount->count(), user);
+        cbAccount->addItem(user->realname());
+    }
+    if (cbAccount->count() > 0)
+        cbAccount->setCurrentIndex(0);
+    etPsw->setFocus();
+}
+
+void PermissionDialog::on_btnConfirm_clicked() {
+    if (etPsw->text().isEmpty()) {
+        Toast::showTip(QStringLiteral("请输入密码"), 0, false);
+        return;
+    }
+    isConfirmed = true;
+    close();
+}
+
+void PermissionDialog::keyPressEvent(QKeyEvent* event) {
+    BaseDialog::keyPressEvent(event);
+    if (VirtualKey::fromKeyEvent(event) == kEnter)
+        btnConfirm->limitClick();
+}
+
+void PermissionDialog::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (answered)
+        return;
+    const QPointer<UserInfo> staff = staffByIndex.value(cbAccount->currentIndex());
+    if (!isConfirmed || !staff) {
+        answerOnce(false);
+        return;
+    }
+    // The typed password travels with the request only; the cached staff record keeps its own.
+    answered = true;
+    HttpAction::getInstance()->verifyUserPermission(permissionKey, callback, staff, etPsw->text());
+}
+
+void PermissionDialog::answerOnce(bool granted) {
+    if (answered)
+        return;
+    answered = true;
+    if (callback)
+        callback(granted);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers shared by the payment road's tests: keys by Qt key, the windows on screen. Toasts and
+// message dialogs: ShownMessages.h.
+
+#include "ShownMessages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace checkout_test {
+
+// Presses and releases a key on a widget, as the keyboard would.
+inline void key(QWidget* target, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The newest visible top-level window of class T, or null.
+template <class T> T* shownWindow() {
+    T* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (T* t = qobject_cast<T*>(widget))
+            if (t->isVisible())
+                found = t;
+    return found;
+}
+
+} // namespace checkout_test

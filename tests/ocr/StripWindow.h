@@ -1,0 +1,37 @@
+#pragma once
+
+// A shown, frameless window that paints one amount strip (DigitStrip.h) at (kStripX, kStripY) on
+// a light background: a stand-in for the POS screen that screen-digit capture reads. Offscreen, a
+// grab of the desktop works only inside one shown window.
+
+#include "DigitStrip.h"
+
+#include <QPainter>
+#include <QWidget>
+
+class StripWindow : public QWidget {
+public:
+    static constexpr int kStripX = 20, kStripY = 20;
+
+    explicit StripWindow(const QRect& geometry) {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+    void showText(const QString& text, const digitstrip::Style& style) {
+        m_strip = text.isEmpty() ? QImage() : digitstrip::render(text, style);
+        repaint();
+    }
+    // The strip's corner on the screen.
+    QPoint stripOrigin() const { return pos() + QPoint(kStripX, kStripY); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(245, 245, 240));
+        if (!m_strip.isNull())
+            painter.drawImage(kStripX, kStripY, m_strip);
+    }
+
+private:
+    QImage m_strip;
+};
