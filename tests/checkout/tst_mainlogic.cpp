@@ -6,6 +6,7 @@
 #include "CheckoutTestSupport.h"
 #include "LoggedInFixture.h"
 
+#include "checkout/CheckoutMemberForm.h"
 #include "checkout/MainLogic.h"
 #include "checkout/OperatorChooseDialog.h"
 #include "checkout/PayResultDialog.h"
@@ -142,6 +143,8 @@ private slots:
         CacheManage* cache = CacheManage::getInstance();
         cache->settingCheckout->setIsUseSocket(false);
         cache->settingCheckout->setIsChooseOperator(false);
+        // A code handed to the checkout page waits there: these tests start payments themselves.
+        cache->settingCheckout->setIsAutoCheckout(false);
         cache->settingCheckout->setCheckoutFormTime(30); // successes stay on screen
         cache->settingIdentify->setIsOpenMonitor(false);
         logic()->requestAmount(QString());
@@ -219,7 +222,10 @@ private slots:
         pushBurst(scanned);
         QTRY_COMPARE(m_checkoutCodes, QStringList{QStringLiteral("0:") + scanned});
         QCOMPARE(logic()->scanFromOtherApp, foreign);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("showCheckoutPage")});
+        // The checkout page shows with the code (collected by hand in these tests).
+        QWidget* page = KvUiManage::getInstance()->forms.value(QStringLiteral("CheckoutChildForm"));
+        QVERIFY(page && page->isVisible());
+        QVERIFY(logic()->unwiredCalls.isEmpty());
         desktop->foreground = 0;
     }
 
@@ -428,8 +434,10 @@ private slots:
         QVERIFY(payData);
         QVERIFY(results.first().contains(QStringLiteral("cardData")));
         QTRY_VERIFY(!payDialog());
-        QVERIFY(logic()->unwiredCalls.contains(QStringLiteral("showMemberCheckout")));
-        delete payData.data(); // the member checkout page's to delete
+        // Member checkout holds the payment now; the logout of cleanup ends it.
+        CheckoutMemberForm* member = shownWindow<CheckoutMemberForm>();
+        QVERIFY(member);
+        QCOMPARE(member->payData, payData);
     }
 
     // Answers for a payment that is no longer current leave the dialog on screen alone: a paid one
