@@ -111,6 +111,7 @@ void CheckoutMemberForm::buildForm() {
     const TitledColumn frame = TitledColumn::make(this, "widget", QStringLiteral("发现优惠券"), 9);
     widget = frame.titleBar;
     QVBoxLayout* column = frame.column;
+    column->setSpacing(4); // room for the coupon list
     QWidget* central = centralWidget();
 
     // The member.
@@ -152,12 +153,13 @@ void CheckoutMemberForm::buildForm() {
     btnMemberPay->setCheckable(true);
     btnMemberPay->setAutoRaise(true);
     btnMemberPay->setText(QStringLiteral("会员钱包\n(D)"));
-    btnMemberPay->setIcon(QIcon(QStringLiteral(":/image/Resources/image/pay_member_wallet_hand_over_icon.png")));
+    btnMemberPay->setIcon(
+        QIcon(QStringLiteral(":/image/Resources/image/pay_member_wallet_hand_over_icon.png")));
     btnMemberPay->setIconSize(QSize(28, 28));
     btnMemberPay->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btnMemberPay->setWhatsThis(QStringLiteral("common"));
     btnMemberPay->setFocusPolicy(Qt::NoFocus);
-    btnMemberPay->setMinimumSize(84, 78);
+    btnMemberPay->setMinimumSize(84, 66);
     payType->addWidget(btnMemberPay);
     amounts->addWidget(layoutPayType);
 
@@ -207,8 +209,8 @@ void CheckoutMemberForm::buildForm() {
     point->addWidget(lbPointCoupon);
     column->addWidget(layoutPoint);
 
-    column->addWidget(makeDiscountRow(central, "widget_9", QStringLiteral("可用优惠券"), "lbCardCoupon",
-                                      &lbCardCoupon));
+    column->addWidget(
+        makeDiscountRow(central, "widget_9", QStringLiteral("可用优惠券"), "lbCardCoupon", &lbCardCoupon));
 
     lv = new KvListView(central);
     lv->setObjectName(QStringLiteral("lv"));
@@ -323,7 +325,8 @@ void CheckoutMemberForm::onCalculateFail() {
 
 bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefresh) {
     auto* parsed = new PayCardResult();
-    if (!jsonToQObject(result, parsed) || !parsed->discountParamsObject() || parsed->discountParams().isEmpty()) {
+    if (!jsonToQObject(result, parsed) || !parsed->discountParamsObject() ||
+        parsed->discountParams().isEmpty()) {
         delete parsed;
         return false;
     }
@@ -331,16 +334,18 @@ bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefres
     delete cardResult.data();
     cardResult = parsed;
     const DiscountParams& breakdown = *parsed->discountParamsObject();
-    const QPointer<MemberInfo> memberInfo = parsed->memberInfo().isEmpty() ? nullptr : parsed->memberInfoObject();
+    const QPointer<MemberInfo> memberInfo =
+        parsed->memberInfo().isEmpty() ? nullptr : parsed->memberInfoObject();
 
     if (payData) {
         payData->setIncomeAmount(MathUtil::toDecimalString(breakdown.incomeAmount(), 2));
         payData->setMemberId(memberInfo ? memberInfo->id() : 0);
     }
     lbOrderAmount->setText(money(breakdown.incomeAmount()));
-    lbAmount->setText(QStringLiteral("￥%1").arg(
-        MathUtil::toDecimalString(payData ? payData->payAmount() : QString(), 2)));
-    lbCouponAmount->setText(QStringLiteral("-￥%1").arg(MathUtil::toDecimalString(breakdown.totalDiscountText(), 2)));
+    lbAmount->setText(
+        QStringLiteral("￥%1").arg(MathUtil::toDecimalString(payData ? payData->payAmount() : QString(), 2)));
+    lbCouponAmount->setText(
+        QStringLiteral("-￥%1").arg(MathUtil::toDecimalString(breakdown.totalDiscountText(), 2)));
     lbMemberCoupon->setText(discount(breakdown.memberCoupon()));
     lbPointCoupon->setText(discount(breakdown.pointDeduction()));
     lbCardCoupon->setText(discount(breakdown.cardCoupon()));
@@ -378,7 +383,8 @@ bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefres
     QHash<long, bool> kept;
     bool changed = false;
     const QPointer<CardData> cards = parsed->cardDataObject();
-    const QList<QPointer<CardCouponData>> cardList = cards ? cards->cardListObjects() : QList<QPointer<CardCouponData>>();
+    const QList<QPointer<CardCouponData>> cardList =
+        cards ? cards->cardListObjects() : QList<QPointer<CardCouponData>>();
     for (const QPointer<CardCouponData>& card : cardList) {
         if (!card || !chosen.value(card->cardMemberRelationId(), false))
             continue;
@@ -400,14 +406,16 @@ bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefres
     cbPoint->clear();
     cbUsePoint->setChecked(false);
     const QPointer<PointDeductionDetail> points = breakdown.pointDeductionDetailObject();
-    const QList<QPointer<PointData>> pointList = points ? points->pointListObjects() : QList<QPointer<PointData>>();
+    const QList<QPointer<PointData>> pointList =
+        points ? points->pointListObjects() : QList<QPointer<PointData>>();
     for (const QPointer<PointData>& option : pointList) {
         if (option)
             cbPoint->addItem(QString::number(option->spentPoint()));
     }
     if (cbPoint->count() > 0) {
         cbUsePoint->setChecked(true);
-        const int match = payData ? cbPoint->findText(QString::number(payData->point()), Qt::MatchExactly) : -1;
+        const int match =
+            payData ? cbPoint->findText(QString::number(payData->point()), Qt::MatchExactly) : -1;
         cbPoint->setCurrentIndex(match >= 0 ? match : cbPoint->count() - 1);
         layoutPoint->show();
     } else {

@@ -495,7 +495,8 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- pages and auto checkout --------------------------------------------------------------------------------
+// ---- pages and auto checkout
+// --------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
     CheckoutChildForm::showPage();

@@ -40,12 +40,16 @@ public:
     QVariantMap pointDeductionDetail() const { return m_pointDeductionDetail.map(); }
     void setPointDeductionDetail(const QVariantMap& value);
     Q_INVOKABLE void bindPointDeductionDetail(const QJsonValue& value);
-    QPointer<PointDeductionDetail> pointDeductionDetailObject() const { return m_pointDeductionDetail.object(); }
+    QPointer<PointDeductionDetail> pointDeductionDetailObject() const {
+        return m_pointDeductionDetail.object();
+    }
 
     QVariantMap memberCouponDetail() const { return m_memberCouponDetail.map(); }
     void setMemberCouponDetail(const QVariantMap& value);
     Q_INVOKABLE void bindMemberCouponDetail(const QJsonValue& value);
-    QPointer<MemberCouponDetailData> memberCouponDetailObject() const { return m_memberCouponDetail.object(); }
+    QPointer<MemberCouponDetailData> memberCouponDetailObject() const {
+        return m_memberCouponDetail.object();
+    }
 
     // The time-period discount.
     QVariantMap productCoupon() const { return m_productCoupon.map(); }

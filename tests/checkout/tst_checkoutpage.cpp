@@ -2,9 +2,8 @@
 // with and without automatic collection, the amount shared with the payment controller, the
 // input patterns, what showing, switching tabs and hiding do to the fields, Enter, and the remark
 // dialog of the keypad.
-#include "../scanner/KeyScript.h"
 #include "CheckoutTestSupport.h"
-#include "LoggedInFixture.h"
+#include "PaymentRoadSupport.h"
 
 #include "checkout/CheckoutChildForm.h"
 #include "checkout/MainLogic.h"
@@ -12,17 +11,13 @@
 #include "checkout/RemarkDialog.h"
 #include "core/InitLogic.h"
 #include "core/WindowSuspend.h"
-#include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
-#include "service/SettingHelper.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/Keyboard.h"
 #include "ui/KvUiManage.h"
 #include "ui/LeftTextEdit.h"
 #include "ui/UiTimings.h"
-
-#include "platform/fake/FakeKeyboardHookSource.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,10 +50,7 @@ private slots:
         ui.buttonDebounceMs = 300;
         UiTimings::set(ui);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
-        SettingScan scan;
-        scan.setOpenScanMonitor(true);
-        scan.setDelayTime(150);
-        QVERIFY(SettingHelper::save(&scan));
+        QVERIFY(payment_road::enableScanning());
     }
 
     void init() {
@@ -184,7 +176,8 @@ private slots:
         QTest::newRow("letters in a code") << "etPayCode"
                                            << "13ab45"
                                            << "1345";
-        QTest::newRow("33 digits") << "etPayCode" << QString(33, QLatin1Char('1')) << QString(32, QLatin1Char('1'));
+        QTest::newRow("33 digits") << "etPayCode" << QString(33, QLatin1Char('1'))
+                                   << QString(32, QLatin1Char('1'));
     }
     void patterns() {
         QFETCH(QString, field);
@@ -259,24 +252,18 @@ private:
     int payments() { return m_program.sandbox().requests(QStringLiteral("/api/Pay/v3Micropay")).size(); }
 
     QJsonObject lastPayment() {
-        const QJsonValue body =
-            m_program.sandbox().requests(QStringLiteral("/api/Pay/v3Micropay")).last().toObject().value("body");
-        return body.isObject() ? body.toObject() : QJsonDocument::fromJson(body.toString().toUtf8()).object();
+        return payment_road::bodyOf(
+            m_program.sandbox().requests(QStringLiteral("/api/Pay/v3Micropay")).last());
     }
 
     // A WeChat code not seen before and not linked to a member.
     QString code() { return QStringLiteral("14%1").arg(++m_codes, 16, 10, QLatin1Char('0')); }
 
-    // A scanner burst: the digits typed 3 ms apart, then Enter.
-    void pushBurst(const QString& scanned) {
-        m_keyTime += 60000;
-        for (const platform::KeyboardHookEvent& event : keyscript::parse(scanned + QLatin1Char('#'), m_keyTime))
-            m_program.fakes().keyboard->push(event);
-    }
+    void pushBurst(const QString& scanned) { m_scanner.burst(scanned); }
 
     LoggedInFixture m_program;
     int m_codes = 0;
-    std::uint32_t m_keyTime = 1000;
+    payment_road::Scanner m_scanner{m_program};
 };
 
 QTEST_MAIN(TestCheckoutPage)

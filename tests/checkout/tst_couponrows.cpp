@@ -62,7 +62,8 @@ private slots:
     void resultChildren() {
         auto* result = new PayCardResult();
         QVERIFY(jsonToQObject(
-            QStringLiteral(R"({"payType":"wx_pay","memberInfo":{"id":5001,"nickname":"张三","remainAmount":"200.00"},
+            QStringLiteral(
+                R"({"payType":"wx_pay","memberInfo":{"id":5001,"nickname":"张三","remainAmount":"200.00"},
                "cardData":{"canUse":1,"canNotUse":1,"cardList":[{"cardMemberRelationId":7001,"canUse":1},
                {"cardMemberRelationId":7004,"canUse":0,"reason":["仅限周末使用"]}]},
                "discountParams":{"incomeAmount":28.5,"memberCoupon":1.5,
@@ -93,11 +94,20 @@ private slots:
         QTest::addColumn<QString>("limitText");
         QTest::addColumn<QString>("shownTitle");
         QTest::addColumn<QString>("content");
-        QTest::newRow("cash") << "CASH" << "满100减10" << 100.0 << "" << "不可叠加" << "满100减10"
+        QTest::newRow("cash") << "CASH"
+                              << "满100减10" << 100.0 << ""
+                              << "不可叠加"
+                              << "满100减10"
                               << "满100.00可使用，不可叠加";
-        QTest::newRow("discount, no combination text")
-            << "DISCOUNT" << "a/b/c" << 0.0 << "8.5折" << "" << "abc" << "8.5折，";
-        QTest::newRow("other kind") << "GIFT" << "赠品/券" << 0.0 << "赠送饮品一杯" << "可叠加使用" << "赠品券"
+        QTest::newRow("discount, no combination text") << "DISCOUNT"
+                                                       << "a/b/c" << 0.0 << "8.5折"
+                                                       << ""
+                                                       << "abc"
+                                                       << "8.5折，";
+        QTest::newRow("other kind") << "GIFT"
+                                    << "赠品/券" << 0.0 << "赠送饮品一杯"
+                                    << "可叠加使用"
+                                    << "赠品券"
                                     << "赠送饮品一杯";
     }
     void rowTexts() {
@@ -126,8 +136,9 @@ private slots:
         CacheManage::getInstance()->selectedCoupons = {{7002, true}, {7003, false}};
         KvListView list;
         list.setSelectionMode(QAbstractItemView::MultiSelection);
-        list.setItems<CouponCardAdapter>(QList<QPointer<CardCouponData>>{
-            coupon(7001, "CASH", 1), coupon(7002, "DISCOUNT", 1), coupon(7003, "CASH", 1), coupon(7004, "CASH", 0)});
+        list.setItems<CouponCardAdapter>(
+            QList<QPointer<CardCouponData>>{coupon(7001, "CASH", 1), coupon(7002, "DISCOUNT", 1),
+                                            coupon(7003, "CASH", 1), coupon(7004, "CASH", 0)});
         const QList<bool> selected{false, true, false, false};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(list.item(i)->isSelected(), selected.at(i));
@@ -165,7 +176,8 @@ private slots:
         row->refreshStyle();
         QCOMPARE(row->couponCard->whatsThis(), state);
         QCOMPARE(row->lbTitle->styleSheet(), titleStyle);
-        QCOMPARE(row->lbContent->styleSheet(), selected ? QStringLiteral("color:white;") : QStringLiteral("color:#999999"));
+        QCOMPARE(row->lbContent->styleSheet(),
+                 selected ? QStringLiteral("color:white;") : QStringLiteral("color:#999999"));
         // A row outside a list counts as not selected.
         CouponCardAdapter loose;
         loose.focused = focused;
@@ -204,7 +216,8 @@ private slots:
         rowAt(list, 0)->btnReason->click();
         const QList<MessageDialog*> dialogs = shown::messageDialogs();
         QCOMPARE(dialogs.size(), 1);
-        QCOMPARE(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbTitle"))->text(), QStringLiteral("卡券不可用原因"));
+        QCOMPARE(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbTitle"))->text(),
+                 QStringLiteral("卡券不可用原因"));
         QCOMPARE(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbMsg"))->text(), message);
         QVERIFY(dialogs.first()->findChild<QPushButton*>(QStringLiteral("btnCancel"))->isHidden());
     }

@@ -3,9 +3,8 @@
 // wallet and its balance check, points, the payment handed back, failed calculations putting the
 // earlier choices back, one calculation at a time, late answers after Esc, and a socket lost
 // during a calculation.
-#include "../scanner/KeyScript.h"
 #include "CheckoutTestSupport.h"
-#include "LoggedInFixture.h"
+#include "PaymentRoadSupport.h"
 
 #include "checkout/CheckoutMemberForm.h"
 #include "checkout/CouponCardAdapter.h"
@@ -13,16 +12,12 @@
 #include "checkout/PayResultDialog.h"
 #include "model/CardCouponData.h"
 #include "model/PayData.h"
-#include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
-#include "service/SettingHelper.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvListView.h"
 #include "ui/KvUiManage.h"
 #include "ui/UiTimings.h"
-
-#include "platform/fake/FakeKeyboardHookSource.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +31,7 @@
 
 using checkout_test::key;
 using checkout_test::shownWindow;
+using payment_road::bodyOf;
 using shown::toastTexts;
 
 namespace {
@@ -94,11 +90,6 @@ void click(long couponId) {
                       list->visualItemRect(itemOf(couponId)).center());
 }
 
-QJsonObject bodyOf(const QJsonValue& entry) {
-    const QJsonValue body = entry.toObject().value(QStringLiteral("body"));
-    return body.isObject() ? body.toObject() : QJsonDocument::fromJson(body.toString().toUtf8()).object();
-}
-
 QList<long> cardIds(const QJsonObject& body) {
     QList<long> ids;
     for (const QJsonValue& card : body.value(QStringLiteral("cardList")).toArray())
@@ -118,10 +109,7 @@ private slots:
         ui.buttonDebounceMs = 200;
         UiTimings::set(ui);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
-        SettingScan scan;
-        scan.setOpenScanMonitor(true);
-        scan.setDelayTime(150);
-        QVERIFY(SettingHelper::save(&scan));
+        QVERIFY(payment_road::enableScanning());
     }
 
     void init() {
@@ -222,6 +210,34 @@ private slots:
         QVERIFY(chosen().isEmpty());
     }
 
+    // What opening offers: the wallet only with a balance, the first coupon chosen only when
+    // usable; without the wallet row, D does nothing.
+    void openings_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("wallet");
+        QTest::addColumn<QList<long>>("first");
+        QTest::newRow("张三") << kZhangSan << "30.00" << true << QList<long>{7001};
+        QTest::newRow("张三 below 20.00") << kZhangSan << "15.00" << true << QList<long>();
+        QTest::newRow("王五 without balance")
+            << QStringLiteral("280000000000000003") << "30.00" << false << QList<long>{7101};
+    }
+    void openings() {
+        QFETCH(QString, code);
+        QFETCH(QString, amount);
+        QFETCH(bool, wallet);
+        QFETCH(QList<long>, first);
+        QVERIFY(open(code, amount));
+        QCOMPARE(!form()->layoutPayType->isHidden(), wallet);
+        QCOMPARE(form()->btnMemberPay->isChecked(), wallet);
+        QCOMPARE(chosen(), first);
+        const int sent = m_program.sandbox().requests(kCalcPath).size();
+        key(form(), Qt::Key_D);
+        QCOMPARE(form()->isCalculating(), wallet);
+        QVERIFY(settled());
+        QCOMPARE(m_program.sandbox().requests(kCalcPath).size(), sent + (wallet ? 1 : 0));
+    }
+
     // With a time-period discount, a coupon that does not combine with it is warned about and
     // stays chosen.
     void timeDiscountNotice() {
@@ -253,7 +269,8 @@ private slots:
         QTest::qWait(250); // the button's debounce
         key(form(), Qt::Key_Return);
         QTRY_COMPARE(trades().size(), 1);
-        QCOMPARE(trades().last().toObject().value(QStringLiteral("payType")).toString(), QStringLiteral("wx_pay"));
+        QCOMPARE(trades().last().toObject().value(QStringLiteral("payType")).toString(),
+                 QStringLiteral("wx_pay"));
     }
 
     // A refused calculation puts the choices of the result on screen back, and the payment
@@ -261,7 +278,8 @@ private slots:
     void failedCalculationRestores() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         const QString income = form()->lbOrderAmount->text();
-        scenario({{QStringLiteral("coupon"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("fail")}}}});
+        scenario(
+            {{QStringLiteral("coupon"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("fail")}}}});
         key(form(), Qt::Key_D);
         QVERIFY(settled());
         QVERIFY(form()->btnMemberPay->isChecked());
@@ -275,7 +293,8 @@ private slots:
         QCOMPARE(form()->lbOrderAmount->text(), income);
         QVERIFY(toastTexts().contains(QStringLiteral("优惠计算失败，请重试")));
 
-        scenario({{QStringLiteral("coupon"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("auto")}}}});
+        scenario(
+            {{QStringLiteral("coupon"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("auto")}}}});
         key(form(), Qt::Key_Return);
         QTRY_VERIFY(!formShown());
         QTRY_COMPARE(m_program.sandbox().requests(kPayPath).size(), 2);
@@ -369,25 +388,17 @@ private:
     }
 
     void scenario(const QJsonObject& switches) {
-        QVERIFY(m_program.sandbox().control(QStringLiteral("scenario"), switches).value(QStringLiteral("ok")).toBool());
+        QVERIFY(payment_road::scenario(m_program.sandbox(), switches));
     }
 
-    void fault(const QJsonObject& rule) {
-        QVERIFY(m_program.sandbox().control(QStringLiteral("fault"), rule).value(QStringLiteral("ok")).toBool());
-    }
+    void fault(const QJsonObject& rule) { QVERIFY(payment_road::fault(m_program.sandbox(), rule)); }
 
-    QJsonArray trades() {
-        return m_program.sandbox().controlGet(QStringLiteral("trades")).value(QStringLiteral("trades")).toArray();
-    }
+    QJsonArray trades() { return payment_road::trades(m_program.sandbox()); }
 
-    void pushBurst(const QString& scanned) {
-        m_keyTime += 60000;
-        for (const platform::KeyboardHookEvent& event : keyscript::parse(scanned + QLatin1Char('#'), m_keyTime))
-            m_program.fakes().keyboard->push(event);
-    }
+    void pushBurst(const QString& scanned) { m_scanner.burst(scanned); }
 
     LoggedInFixture m_program;
-    std::uint32_t m_keyTime = 1000;
+    payment_road::Scanner m_scanner{m_program};
 };
 
 QTEST_MAIN(TestMemberCheckout)
