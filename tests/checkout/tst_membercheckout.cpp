@@ -204,6 +204,11 @@ private slots:
         QTRY_COMPARE(trades().size(), 1); // finding the member made no trade
         const QJsonObject paid = trades().last().toObject();
         QCOMPARE(paid.value(QStringLiteral("payType")).toString(), QStringLiteral("member_wallet"));
+        const QString payPath = socket ? QStringLiteral("action:1007") : kPayPath;
+        const QJsonObject sentPayment = bodyOf(m_program.sandbox().requests(payPath).last());
+        QCOMPARE(cardIds(sentPayment), (QList<long>{7002}));
+        QCOMPARE(sentPayment.value(QStringLiteral("point")).toInt(), points);
+        QCOMPARE(sentPayment.value(QStringLiteral("memberId")).toVariant().toLongLong(), 5001);
         const QJsonObject member = m_program.sandbox().controlGet(QStringLiteral("members/5001"));
         QVERIFY(!member.value(QStringLiteral("coupons")).toArray().contains(7002));
         QVERIFY(member.value(QStringLiteral("coupons")).toArray().contains(7001));
