@@ -336,6 +336,32 @@ private slots:
         QVERIFY(form()->btnPay->isEnabled());
     }
 
+    // A chosen coupon that an answer marks unusable is dropped, and the calculation without it
+    // leaves at once, before the screen takes that answer.
+    void chosenCouponTurnedUnusable() {
+        QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
+        QCOMPARE(chosen(), (QList<long>{7001}));
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 300}, {"times", 1}});
+        const int before = m_program.sandbox().requests(kCalcPath).size() + 1;
+        form()->cbUsePoint->setChecked(false);
+        QVERIFY(form()->isCalculating());
+        QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before);
+        // The service's answer to that change, as it might come.
+        emit KvUiManage::getInstance()->calculate_coupon_success(
+            QStringLiteral(R"({"payType":"wx_pay","memberInfo":{"id":5001},"cardData":{"cardList":[
+                {"cardMemberRelationId":7001,"canUse":0},{"cardMemberRelationId":7002,"canUse":1}]},
+                "discountParams":{"incomeAmount":1.0}})"),
+            true, form()->payData);
+        QVERIFY(chosen().isEmpty());
+        QVERIFY(selectedRows().isEmpty());
+        QVERIFY(form()->isCalculating());
+        QCOMPARE(form()->lbOrderAmount->text(), QStringLiteral("￥1.00"));
+        QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
+        QVERIFY(cardIds(bodyOf(m_program.sandbox().requests(kCalcPath).last())).isEmpty());
+        QVERIFY(settled());
+        QVERIFY(form()->lbOrderAmount->text() != QStringLiteral("￥1.00"));
+    }
+
     // Esc abandons the payment; the answer of its calculation arriving afterwards is dropped,
     // and the next scan starts afresh.
     void answerAfterEscIsDropped() {
