@@ -2,6 +2,7 @@
 // device folder of files, and the in-memory spooler and parallel ports.
 #include "LoadedLibraries.h"
 #include "TempProgramDir.h"
+#include "ThreadedListener.h"
 #include "platform/fake/FakeParallelPort.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/linux/LinuxParallelPort.h"
@@ -217,28 +218,18 @@ private:
 
 // A print server that takes each connection and closes it at once, on its own thread (the
 // spooler's calls block the test's), counting the connections.
-class ClosingServer : public QThread {
+class ClosingServer : public ThreadedListener {
 public:
     ~ClosingServer() override {
         m_stop = true;
         wait();
     }
 
-    bool startListening() {
-        start();
-        m_listening.acquire();
-        return m_port != 0;
-    }
-    quint16 port() const { return m_port; }
     int connections() const { return m_connections; }
 
 protected:
-    void run() override {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0))
-            m_port = server.serverPort();
-        m_listening.release();
-        while (m_port != 0 && !m_stop) {
+    void serve(QTcpServer& server) override {
+        while (!m_stop) {
             if (!server.waitForNewConnection(20))
                 continue;
             while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -250,10 +241,8 @@ protected:
     }
 
 private:
-    QSemaphore m_listening;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
-    quint16 m_port = 0;
 };
 
 class TestPrintTransport : public QObject {
