@@ -26,6 +26,7 @@
 #include "MathUtil.h"
 #include "VirtualKey.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -54,6 +55,9 @@ constexpr int kRelatedClosed = 6;
 constexpr int kButtonGap = 6;
 constexpr int kButtonsPerLine = 4;
 constexpr int kColumnMargins = 18;
+// The border and padding of a button around its caption, and the smallest caption font.
+constexpr int kCaptionPadding = 10;
+constexpr qreal kSmallestCaptionPoints = 7.0;
 
 const QString kPaymentRow = QStringLiteral("支付方式");
 const QString kNone = QStringLiteral("无");
@@ -73,6 +77,25 @@ QLabel* amountLabel(QWidget* parent, const char* name, const QString& style) {
     label->setStyleSheet(style);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A caption wider than its button is set in a smaller font, so that it shows whole.
+void fitCaption(QPushButton* button, int width) {
+    QFont font = button->parentWidget()->font();
+    const int room = width - kCaptionPadding;
+    while (QFontMetrics(font).horizontalAdvance(button->text()) > room &&
+           font.pointSizeF() > kSmallestCaptionPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
+}
+
+// Whether text has no place to wrap (no space, nothing but Latin characters) and is wider than room.
+bool unbreakableWider(QLabel* label, const QString& text, int room) {
+    for (const QChar c : text)
+        if (c.isSpace() || c.unicode() >= 0x80)
+            return false;
+    label->ensurePolished();
+    return label->fontMetrics().horizontalAdvance(text) > room;
 }
 
 long loginShopId() {
@@ -311,6 +334,9 @@ void TradeDetailForm::addRow(const QString& title, const QString& value) {
         icon->setFixedWidth(qMax(0, width / 2 - valueLabel->width() - 21));
         msgLayout->addWidget(icon);
         m_rows << icon;
+    } else if (unbreakableWider(valueLabel, value, width / 2 - 15)) {
+        // A long number cannot wrap: it takes a line of its own under its title.
+        valueLabel->setFixedWidth(width - 30);
     } else {
         valueLabel->setFixedWidth(width / 2 - 15);
     }
@@ -366,8 +392,13 @@ void TradeDetailForm::layoutButtons() {
         return;
     const int width = contentWidth();
     const int each = (width - kButtonGap * shown) / qMin(shown, kButtonsPerLine);
-    for (Button* button : buttons())
+    for (Button* button : buttons()) {
         button->setFixedWidth(each);
+        fitCaption(button, each);
+    }
+    // The buttons' line count may have changed: the column gives them the room they now take.
+    operateLayout->invalidate();
+    layoutOperate->updateGeometry();
 }
 
 void TradeDetailForm::check_status(QString json) {

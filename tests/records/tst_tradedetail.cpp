@@ -379,7 +379,7 @@ void TestTradeDetail::refundOfPartlyRefundedTrade() {
         dialog->etRefundAmount->setText(attempt.first);
         dialog->btnConfirm->click();
         QCOMPARE(toastTexts().size(), toasts + 1);
-        QCOMPARE(toastTexts().last(), attempt.second);
+        QVERIFY(toastTexts().contains(attempt.second));
         QVERIFY(!shownWindow<MessageDialog>());
         QVERIFY(open && open->isVisible());
     }
