@@ -1,5 +1,6 @@
 #include "AuthFinishDialog.h"
 
+#include "DialogPieces.h"
 #include "RefundDialog.h"
 #include "TradeLogic.h"
 
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kEnter = 13;
 
-QLabel* caption(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
 QLineEdit* amountEdit(QWidget* parent, const char* name, const QString& placeholder) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -33,42 +28,33 @@ QLineEdit* amountEdit(QWidget* parent, const char* name, const QString& placehol
     return edit;
 }
 
-Button* button(QWidget* parent, const char* name, const QString& text) {
-    auto* made = new Button(text, parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setMinimumHeight(32);
-    return made;
-}
-
 } // namespace
 
-AuthFinishDialog::AuthFinishDialog(QPointer<TradeData> trade, std::function<void()> confirmed, QWidget* parent)
+using DialogPieces::label;
+
+AuthFinishDialog::AuthFinishDialog(QPointer<TradeData> trade, std::function<void()> confirmed,
+                                   QWidget* parent)
     : BaseDialog(parent), trade(std::move(trade)), m_confirmed(std::move(confirmed)) {
     setObjectName(QStringLiteral("AuthFinishDialog"));
     setWindowTitle(QStringLiteral("预授权操作"));
     auto* grid = new QGridLayout(this);
 
-    grid->addWidget(caption(this, "label", QStringLiteral("预授权金额：")), 0, 0);
-    lbAmount = caption(this, "lbAmount", QStringLiteral("￥18.88"));
+    grid->addWidget(label(this, "label", QStringLiteral("预授权金额：")), 0, 0);
+    lbAmount = label(this, "lbAmount", QStringLiteral("￥18.88"));
     lbAmount->setMinimumHeight(32);
     grid->addWidget(lbAmount, 0, 1);
-    grid->addWidget(caption(this, "label_3", QStringLiteral("消费金额：")), 1, 0);
+    grid->addWidget(label(this, "label_3", QStringLiteral("消费金额：")), 1, 0);
     etAmount = amountEdit(this, "etAmount", QStringLiteral("请输入消费金额"));
     grid->addWidget(etAmount, 1, 1);
-    grid->addWidget(caption(this, "label_4", QStringLiteral("不打折金额：")), 2, 0);
+    grid->addWidget(label(this, "label_4", QStringLiteral("不打折金额：")), 2, 0);
     etUnDiscountAmount = amountEdit(this, "etUnDiscountAmount", QStringLiteral("请输入不打折金额"));
     grid->addWidget(etUnDiscountAmount, 2, 1);
     grid->setRowStretch(3, 1);
     grid->setRowMinimumHeight(3, 40);
 
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    auto* buttons = new QHBoxLayout(widget);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    btnFinish = button(widget, "btnFinish", QStringLiteral("预授权完成(Enter)"));
-    btnCancel = button(widget, "btnCancel", QStringLiteral("取消(Esc)"));
-    buttons->addWidget(btnFinish);
-    buttons->addWidget(btnCancel);
+    QWidget* widget =
+        DialogPieces::buttonRow(this, &btnFinish, "btnFinish", QStringLiteral("预授权完成(Enter)"), QString(),
+                                &btnCancel, "btnCancel", QStringLiteral("取消(Esc)"), QString());
     grid->addWidget(widget, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 

@@ -1,5 +1,6 @@
 #include "RefundDialog.h"
 
+#include "DialogPieces.h"
 #include "TradeLogic.h"
 
 #include "ui/Button.h"
@@ -17,23 +18,11 @@
 const QString RefundDialog::AMOUNT_PATTERN = QStringLiteral("([0-9]{0,6}[\\.][0-9]{0,2})");
 
 namespace {
-
 constexpr int kEnter = 13;
-
-QLabel* caption(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-Button* button(QWidget* parent, const char* name, const QString& text, const QString& tag, int minimumHeight) {
-    auto* made = new Button(text, tag, parent);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setMinimumHeight(minimumHeight);
-    return made;
-}
-
 } // namespace
+
+using DialogPieces::button;
+using DialogPieces::label;
 
 QValidator* RefundDialog::amountValidator(QObject* parent) {
     return new QRegExpValidator(QRegExp(AMOUNT_PATTERN), parent);
@@ -45,26 +34,27 @@ RefundDialog::RefundDialog(QPointer<TradeData> trade, RefundAnswer callback, QWi
     setWindowTitle(QStringLiteral("操作退款"));
     auto* grid = new QGridLayout(this);
 
-    grid->addWidget(caption(this, "label_2", QStringLiteral("已退金额：")), 0, 0);
+    grid->addWidget(label(this, "label_2", QStringLiteral("已退金额：")), 0, 0);
     auto* widget_2 = new QWidget(this);
     widget_2->setObjectName(QStringLiteral("widget_2"));
     auto* refunded = new QHBoxLayout(widget_2);
     refunded->setContentsMargins(0, 0, 0, 0);
-    lbRefundAmount = caption(widget_2, "lbRefundAmount", QString());
+    lbRefundAmount = label(widget_2, "lbRefundAmount", QString());
     lbRefundAmount->setStyleSheet(QStringLiteral("color:red;"));
-    btnAllAmount = button(widget_2, "btnAllAmount", QStringLiteral("全额"), QStringLiteral("theme_label"), 30);
+    btnAllAmount =
+        button(widget_2, "btnAllAmount", QStringLiteral("全额"), QStringLiteral("theme_label"), 30);
     refunded->addWidget(lbRefundAmount, 1);
     refunded->addWidget(btnAllAmount);
     grid->addWidget(widget_2, 0, 1);
 
-    grid->addWidget(caption(this, "label", QStringLiteral("退款金额：")), 1, 0);
+    grid->addWidget(label(this, "label", QStringLiteral("退款金额：")), 1, 0);
     etRefundAmount = new QLineEdit(this);
     etRefundAmount->setObjectName(QStringLiteral("etRefundAmount"));
     etRefundAmount->setMinimumHeight(32);
     etRefundAmount->setValidator(amountValidator(etRefundAmount));
     grid->addWidget(etRefundAmount, 1, 1);
 
-    QLabel* reasonLabel = caption(this, "label_3", QStringLiteral("退款原因："));
+    QLabel* reasonLabel = label(this, "label_3", QStringLiteral("退款原因："));
     reasonLabel->setStyleSheet(QStringLiteral("padding-top:3px;"));
     reasonLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(reasonLabel, 2, 0, Qt::AlignTop);
@@ -76,14 +66,9 @@ RefundDialog::RefundDialog(QPointer<TradeData> trade, RefundAnswer callback, QWi
     grid->addWidget(etReason, 2, 1);
     grid->setRowStretch(3, 1);
 
-    auto* widget = new QWidget(this);
-    widget->setObjectName(QStringLiteral("widget"));
-    auto* buttons = new QHBoxLayout(widget);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    btnConfirm = button(widget, "btnConfirm", QStringLiteral("确定(Enter)"), QString(), 32);
-    btnCancel = button(widget, "btnCancel", QStringLiteral("取消(Esc)"), QStringLiteral("theme_line"), 32);
-    buttons->addWidget(btnConfirm);
-    buttons->addWidget(btnCancel);
+    QWidget* widget = DialogPieces::buttonRow(this, &btnConfirm, "btnConfirm", QStringLiteral("确定(Enter)"),
+                                              QString(), &btnCancel, "btnCancel", QStringLiteral("取消(Esc)"),
+                                              QStringLiteral("theme_line"));
     grid->addWidget(widget, 4, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 

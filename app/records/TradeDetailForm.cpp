@@ -240,8 +240,8 @@ void TradeDetailForm::showTradeView(const TradeData& shown) {
         addAmountRow(QStringLiteral("加油金额"), shown.originProductAmount(), false);
     } else {
         addAmountRow(QStringLiteral("订单金额"),
-                     shown.incomeAmount() + shown.cardCoupon() + shown.activityCoupon() + shown.memberCoupon() +
-                         shown.pointDeduction(),
+                     shown.incomeAmount() + shown.cardCoupon() + shown.activityCoupon() +
+                         shown.memberCoupon() + shown.pointDeduction(),
                      false);
     }
     addAmountRow(QStringLiteral("分时优惠"), shown.productCoupon(), true);
@@ -254,7 +254,8 @@ void TradeDetailForm::showTradeView(const TradeData& shown) {
         addAmountRow(QStringLiteral("结算金额"), shown.settlementTotalFee(), false);
     if (shown.payType() == PayTypeTable::MEMBER_WALLET) {
         auto cash = [](double value) {
-            return MathUtil::compare(value, 0) ? QStringLiteral("￥%1").arg(money(value)) : QStringLiteral("0.00");
+            return MathUtil::compare(value, 0) ? QStringLiteral("￥%1").arg(money(value))
+                                               : QStringLiteral("0.00");
         };
         addRow(QStringLiteral("消费本金金额"), cash(shown.principalBaseCash()));
         addRow(QStringLiteral("消费赠送金额"), cash(shown.principalGiftCash()));
@@ -289,7 +290,8 @@ void TradeDetailForm::showRefundView(const TradeData& shown) {
     addRow(QStringLiteral("SN号"), shown.sn());
     addRow(QStringLiteral("终端号"), shown.unionMerchantId());
     const QString payType = shown.payType();
-    if (payType == PayTypeTable::WX_PAY || payType == PayTypeTable::ALI_PAY || payType == PayTypeTable::UNION_ONLINE) {
+    if (payType == PayTypeTable::WX_PAY || payType == PayTypeTable::ALI_PAY ||
+        payType == PayTypeTable::UNION_ONLINE) {
         addRow(QStringLiteral("凭证号"), shown.transactionId());
     } else if (payType == PayTypeTable::UNION_QRCODE || payType == PayTypeTable::UNION_OFFLINE) {
         addRow(QStringLiteral("参考号"), shown.unionReferenceNo());
@@ -375,11 +377,10 @@ void TradeDetailForm::updateButtons(double refunded) {
     btnPrintRefund->setVisible(MathUtil::compare(refunded, 0));
     btnCheckStatus->setVisible(status == PayStatusCode::NOTPAY || status == PayStatusCode::USERPAYING ||
                                status == PayStatusCode::OPERATE_SETTLING);
-    const bool openAuthorisation = shown.posType() == kPreAuthorisation &&
-                                   shown.payType() != PayTypeTable::UNION_OFFLINE &&
-                                   status == PayStatusCode::OPERATE_SUCCESS &&
-                                   shown.relevancePosType() != kRelatedCompleted &&
-                                   shown.relevancePosType() != kRelatedClosed;
+    const bool openAuthorisation =
+        shown.posType() == kPreAuthorisation && shown.payType() != PayTypeTable::UNION_OFFLINE &&
+        status == PayStatusCode::OPERATE_SUCCESS && shown.relevancePosType() != kRelatedCompleted &&
+        shown.relevancePosType() != kRelatedClosed;
     btnAuthFinish->setVisible(openAuthorisation);
     btnAuthRevoke->setVisible(openAuthorisation);
     btnRefund->setVisible(refundable && !openAuthorisation);

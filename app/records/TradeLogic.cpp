@@ -33,7 +33,8 @@ const QString TradeLogic::REFUND_BANK_CARD_TEXT =
     QStringLiteral("PC端无法处理线下银联退款操作，请使用POS终端进行退款！");
 const QString TradeLogic::REFUND_AMOUNT_ZERO_TEXT = QStringLiteral("请输入大于0的退款金额!");
 const QString TradeLogic::REFUND_AMOUNT_REST_TEXT = QStringLiteral("退款金额不能大于可退金额!");
-const QString TradeLogic::REFUND_UNKNOWN_TEXT = QStringLiteral("网络异常，退款结果未知，请刷新流水确认后再操作");
+const QString TradeLogic::REFUND_UNKNOWN_TEXT =
+    QStringLiteral("网络异常，退款结果未知，请刷新流水确认后再操作");
 const QString TradeLogic::AUTH_NOT_PREAUTH_TEXT = QStringLiteral("非预授权请求流水无法操作");
 const QString TradeLogic::AUTH_BANK_CARD_TEXT = QStringLiteral("客户端无法处理pos端银联预授权流水");
 const QString TradeLogic::AUTH_STATE_TEXT = QStringLiteral("操作失败");
@@ -226,7 +227,8 @@ void TradeLogic::refund(QPointer<TradeData> trade, QString amount, QString remar
     if (!trade)
         return;
     if (check) {
-        if (trade->payType() == PayTypeTable::UNION_OFFLINE || trade->payType() == PayTypeTable::UNION_QRCODE) {
+        if (trade->payType() == PayTypeTable::UNION_OFFLINE ||
+            trade->payType() == PayTypeTable::UNION_QRCODE) {
             toast(REFUND_BANK_CARD_TEXT);
             return;
         }
@@ -254,8 +256,8 @@ void TradeLogic::refund(QPointer<TradeData> trade, QString amount, QString remar
         if (!confirmed || !trade)
             return;
         const QString module = trade->module();
-        const bool cardCheck =
-            module == ModuleCode::RECHARGE || module == ModuleCode::TIMES_CARD || module == ModuleCode::PAYMENT_CARD;
+        const bool cardCheck = module == ModuleCode::RECHARGE || module == ModuleCode::TIMES_CARD ||
+                               module == ModuleCode::PAYMENT_CARD;
         sendRefund(trade, amount, remark, answer, cardCheck, QStringLiteral("退款中"));
     });
 }
@@ -306,30 +308,30 @@ bool TradeLogic::authFinish(QPointer<TradeData> trade, QString amount, QString n
         toast(refusal);
         return false;
     }
-    DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), [trade, value, undiscounted,
-                                                                   confirmed](bool accepted) {
-        if (!accepted || !trade)
-            return;
-        // Made while the trade lives: the caller may let it go once confirmed.
-        QPointer<PayData> payData = new PayData;
-        payData->setPayAmount(MathUtil::toDecimalString(value, 2));
-        if (MathUtil::compare(undiscounted, 0))
-            payData->setUnDiscountAmount(MathUtil::toDecimalString(undiscounted, 2));
-        payData->setPayType(trade->payType());
-        payData->setPosType(kCompletionPosType);
-        payData->setOldTradeId(trade->tradeId());
-        payData->setMemberId(trade->memberId());
-        if (confirmed)
-            confirmed();
-        // The completion collects money, so it needs the right to collect, as every payment does.
-        PermissionManage::check(PermissionKey::CASHIER, [payData](bool granted) {
-            if (!payData)
+    DialogManage::showConfirm(
+        QStringLiteral("是否确认预授权完成？"), [trade, value, undiscounted, confirmed](bool accepted) {
+            if (!accepted || !trade)
                 return;
-            if (granted)
-                MainLogic::getInstance()->startPay(payData, false, false);
-            else
-                delete payData.data();
+            // Made while the trade lives: the caller may let it go once confirmed.
+            QPointer<PayData> payData = new PayData;
+            payData->setPayAmount(MathUtil::toDecimalString(value, 2));
+            if (MathUtil::compare(undiscounted, 0))
+                payData->setUnDiscountAmount(MathUtil::toDecimalString(undiscounted, 2));
+            payData->setPayType(trade->payType());
+            payData->setPosType(kCompletionPosType);
+            payData->setOldTradeId(trade->tradeId());
+            payData->setMemberId(trade->memberId());
+            if (confirmed)
+                confirmed();
+            // The completion collects money, so it needs the right to collect, as every payment does.
+            PermissionManage::check(PermissionKey::CASHIER, [payData](bool granted) {
+                if (!payData)
+                    return;
+                if (granted)
+                    MainLogic::getInstance()->startPay(payData, false, false);
+                else
+                    delete payData.data();
+            });
         });
-    });
     return true;
 }

@@ -110,8 +110,8 @@ public:
     // A refund of trade. answer hears every outcome, a lost or unreadable reply included
     // (RefundOutcome::Unknown, after the request layer's own toast); a refunded trade's voucher is
     // printed before answer runs. trade must stay alive until then.
-    void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark, RefundAnswer answer,
-                int cardCheck, const QString& loadingText);
+    void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
+                RefundAnswer answer, int cardCheck, const QString& loadingText);
     void nearbyStatRecord(int codeId);
     // The handover of the shift stat reports. answered runs once its reply has been handled
     // (receipt printed, logout done), whatever the outcome; stat must stay alive until then.

@@ -38,6 +38,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using checkout_test::answer;
 using checkout_test::key;
 using checkout_test::shownWindow;
 
@@ -64,16 +65,6 @@ QJsonObject bodyOf(const QJsonValue& entry) {
 
 CacheManage* cache() {
     return CacheManage::getInstance();
-}
-
-// Answers the newest message dialog; false when none is shown.
-bool answer(bool confirm) {
-    MessageDialog* message = shownWindow<MessageDialog>();
-    if (!message)
-        return false;
-    message->findChild<QPushButton*>(confirm ? QStringLiteral("btnConfirm") : QStringLiteral("btnCancel"))->click();
-    QCoreApplication::processEvents();
-    return true;
 }
 
 // Authorises the shown permission question as 王芳 (admin); false when none is shown.
@@ -217,7 +208,8 @@ QStringList TestTradeDetail::visibleButtons(TradeDetailForm* form) {
 }
 
 bool TestTradeDetail::backAtTheList(TradeDetailForm* form) {
-    auto* list = qobject_cast<TradeChildForm*>(KvUiManage::getInstance()->forms.value(QStringLiteral("TradeChildForm")));
+    auto* list = qobject_cast<TradeChildForm*>(
+        KvUiManage::getInstance()->forms.value(QStringLiteral("TradeChildForm")));
     return !form->isVisible() && list && list->isVisible();
 }
 
@@ -240,12 +232,14 @@ void TestTradeDetail::demoTradeRowsAndButtons_data() {
     QTest::addColumn<QStringList>("absent");
     QTest::addColumn<QStringList>("buttons");
     const QString close = QStringLiteral("关闭(0)"), print = QStringLiteral("打印流水(1)");
-    QTest::newRow("partly refunded")
-        << kPartlyRefunded << QStringLiteral("￥40.00")
-        << QStringList{"订单金额|￥40.00", "已退金额|-￥10.00", "流水编号|100005", "支付方式|支付宝",
-                       "服务星级|无", "服务评论|无", "备注|无", "操作员工|赵静"}
-        << QStringList{"优惠券", "预授权操作", "旧流水编号", "结算金额", "消费本金金额"}
-        << QStringList{close, print, "打印退款(2)", "操作退款(3)"};
+    QTest::newRow("partly refunded") << kPartlyRefunded << QStringLiteral("￥40.00")
+                                     << QStringList{"订单金额|￥40.00", "已退金额|-￥10.00",
+                                                    "流水编号|100005",  "支付方式|支付宝",
+                                                    "服务星级|无",      "服务评论|无",
+                                                    "备注|无",          "操作员工|赵静"}
+                                     << QStringList{"优惠券", "预授权操作", "旧流水编号", "结算金额",
+                                                    "消费本金金额"}
+                                     << QStringList{close, print, "打印退款(2)", "操作退款(3)"};
     QTest::newRow("member wallet with coupons")
         << kMemberWallet << QStringLiteral("￥42.50")
         << QStringList{"订单金额|￥50.00", "优惠券|-￥5.00", "会员优惠|-￥2.50", "消费本金金额|￥42.50",
@@ -302,17 +296,25 @@ void TestTradeDetail::demoTradeRowsAndButtons() {
 // Trades the sandbox does not have: a fuel sale, an eat-in order, a refund record of the list;
 // and five buttons sharing the width four to a line. Rows of an earlier view are deleted.
 void TestTradeDetail::cannedTradeViews() {
-    const QJsonObject fuel{{"type", 1},          {"tradeId", 9001},           {"module", "gas"},
-                           {"spuName", "92#汽油"}, {"gunName", "3"},             {"incomeAmount", 188.0},
-                           {"originProductAmount", 200.0}, {"productCoupon", 12.0}, {"payType", "wx_pay"},
-                           {"payTypeText", "微信支付"}, {"payStatus", "SUCCESS"}, {"starLevel", 5},
+    const QJsonObject fuel{{"type", 1},
+                           {"tradeId", 9001},
+                           {"module", "gas"},
+                           {"spuName", "92#汽油"},
+                           {"gunName", "3"},
+                           {"incomeAmount", 188.0},
+                           {"originProductAmount", 200.0},
+                           {"productCoupon", 12.0},
+                           {"payType", "wx_pay"},
+                           {"payTypeText", "微信支付"},
+                           {"payStatus", "SUCCESS"},
+                           {"starLevel", 5},
                            {"content", "很好"}};
     TradeDetailForm* form = openCanned(fuel);
     QVERIFY(form);
     QPointer<QWidget> oldRow = form->layoutMsg->findChild<QLabel*>(QStringLiteral("rowValue"));
     QCOMPARE(form->lbPayAmount_->text(), QStringLiteral("实收金额"));
-    QCOMPARE(form->rowTexts().mid(0, 4), (QStringList{"油品|92#汽油", "油枪号|3号枪", "加油金额|￥200.00",
-                                                      "分时优惠|-￥12.00"}));
+    QCOMPARE(form->rowTexts().mid(0, 4),
+             (QStringList{"油品|92#汽油", "油枪号|3号枪", "加油金额|￥200.00", "分时优惠|-￥12.00"}));
     QVERIFY(form->rowTexts().contains(QStringLiteral("服务星级|5")));
     QVERIFY(form->rowTexts().contains(QStringLiteral("服务评论|很好")));
     QVERIFY(!form->rowTexts().contains(QStringLiteral("操作员工|")));
@@ -326,11 +328,19 @@ void TestTradeDetail::cannedTradeViews() {
     QVERIFY(!form->rowTexts().join(',').contains(QStringLiteral("油枪号")));
     QVERIFY(form->btnRefund->isHidden());
 
-    const QJsonObject refundRecord{
-        {"type", 2},           {"tradeId", 100005},      {"amount", 10.0},         {"refundId", "300002"},
-        {"payStatusText", "退款成功"}, {"payType", "union_qrcode"}, {"unionReferenceNo", "000000100005"},
-        {"unionTradeNo", "T1"}, {"unionMerchantId", "8983"}, {"transactionId", "not shown"},
-        {"operateTime", "2024-05-01 10:05:00"}, {"refundTime", "not shown"}, {"realname", "王芳"}};
+    const QJsonObject refundRecord{{"type", 2},
+                                   {"tradeId", 100005},
+                                   {"amount", 10.0},
+                                   {"refundId", "300002"},
+                                   {"payStatusText", "退款成功"},
+                                   {"payType", "union_qrcode"},
+                                   {"unionReferenceNo", "000000100005"},
+                                   {"unionTradeNo", "T1"},
+                                   {"unionMerchantId", "8983"},
+                                   {"transactionId", "not shown"},
+                                   {"operateTime", "2024-05-01 10:05:00"},
+                                   {"refundTime", "not shown"},
+                                   {"realname", "王芳"}};
     form = openCanned(refundRecord);
     QCOMPARE(form->titleBar->text(), QStringLiteral("退款详情"));
     QCOMPARE(form->lbPayAmount_->text(), QStringLiteral("退款金额"));
@@ -371,8 +381,9 @@ void TestTradeDetail::refundOfPartlyRefundedTrade() {
     QCOMPARE(dialog->etRefundAmount->text(), QStringLiteral("30.00"));
     QPointer<RefundDialog> open(dialog);
 
-    const QList<QPair<QString, QString>> refused{{QStringLiteral("30.01"), TradeLogic::REFUND_AMOUNT_REST_TEXT},
-                                                 {QString(), TradeLogic::REFUND_AMOUNT_ZERO_TEXT}};
+    const QList<QPair<QString, QString>> refused{
+        {QStringLiteral("30.01"), TradeLogic::REFUND_AMOUNT_REST_TEXT},
+        {QString(), TradeLogic::REFUND_AMOUNT_ZERO_TEXT}};
     for (const auto& attempt : refused) {
         QTest::qWait(kDebounceMs + 50);
         const int toasts = toastTexts().size();
@@ -416,8 +427,9 @@ void TestTradeDetail::refundRefusedByServiceAndCardCheck() {
     TradeDetailForm* form = openTrade(kRecharge);
     QVERIFY(form);
     QList<RefundOutcome> outcomes;
-    TradeLogic::refund(form->trade, QStringLiteral("20.00"), QString(),
-                       [&outcomes](RefundOutcome outcome) { outcomes << outcome; }, true);
+    TradeLogic::refund(
+        form->trade, QStringLiteral("20.00"), QString(),
+        [&outcomes](RefundOutcome outcome) { outcomes << outcome; }, true);
     QVERIFY(answer(true));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes, QList<RefundOutcome>{RefundOutcome::Refused}, kWaitMs);
     QCOMPARE(bodyOf(m_program.sandbox().requests(kRefundPath).last()).value("cardCheck").toInt(-1), 1);
@@ -437,8 +449,9 @@ void TestTradeDetail::refundRefusedByServiceAndCardCheck() {
     QVERIFY(form);
     closeToastsAndDialogs();
     const int before = refundRequests();
-    TradeLogic::refund(form->trade, QStringLiteral("1.00"), QString(), [&outcomes](RefundOutcome o) { outcomes << o; },
-                       true);
+    TradeLogic::refund(
+        form->trade, QStringLiteral("1.00"), QString(), [&outcomes](RefundOutcome o) { outcomes << o; },
+        true);
     QCOMPARE(toastTexts(), QStringList{TradeLogic::REFUND_BANK_CARD_TEXT});
     QVERIFY(!shownWindow<MessageDialog>());
     QCOMPARE(refundRequests(), before);
@@ -536,7 +549,8 @@ void TestTradeDetail::completionPaysWithPosType4() {
     QVERIFY(authorise());
     QJsonArray made;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(made = m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray()).isEmpty(),
+        !(made = m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray())
+             .isEmpty(),
         kWaitMs);
     const long completion = made.first().toObject().value("tradeId").toVariant().toLongLong();
     const QJsonObject trade = sandboxTrade(completion);
@@ -554,19 +568,26 @@ void TestTradeDetail::completionChecks_data() {
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("undiscounted");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("posType 3") << QJsonObject{{"posType", 3}} << "-5" << "" << TradeLogic::AUTH_NOT_PREAUTH_TEXT;
-    QTest::newRow("bank card") << QJsonObject{{"payType", "union_offline"}} << "10" << ""
-                               << TradeLogic::AUTH_BANK_CARD_TEXT;
-    QTest::newRow("not open") << QJsonObject{{"payStatus", "SUCCESS"}} << "10" << "" << TradeLogic::AUTH_STATE_TEXT;
-    QTest::newRow("consumed") << QJsonObject{{"relevancePosType", 4}} << "10" << ""
-                              << TradeLogic::AUTH_CONSUMED_TEXT;
-    QTest::newRow("empty") << QJsonObject() << "" << "" << TradeLogic::AUTH_AMOUNT_TEXT;
-    QTest::newRow("negative") << QJsonObject() << "-5" << "" << TradeLogic::AUTH_AMOUNT_TEXT;
-    QTest::newRow("above the total") << QJsonObject() << "500.01" << "" << TradeLogic::AUTH_AMOUNT_TOTAL_TEXT;
-    QTest::newRow("undiscounted above") << QJsonObject() << "100" << "100.01" << TradeLogic::AUTH_UNDISCOUNT_TEXT;
-    QTest::newRow("undiscounted negative") << QJsonObject() << "100" << "-1"
-                                           << TradeLogic::AUTH_UNDISCOUNT_SIGN_TEXT;
-    QTest::newRow("passes") << QJsonObject() << "500" << "500" << QString();
+    QTest::newRow("posType 3") << QJsonObject{{"posType", 3}} << "-5"
+                               << "" << TradeLogic::AUTH_NOT_PREAUTH_TEXT;
+    QTest::newRow("bank card") << QJsonObject{{"payType", "union_offline"}} << "10"
+                               << "" << TradeLogic::AUTH_BANK_CARD_TEXT;
+    QTest::newRow("not open") << QJsonObject{{"payStatus", "SUCCESS"}} << "10"
+                              << "" << TradeLogic::AUTH_STATE_TEXT;
+    QTest::newRow("consumed") << QJsonObject{{"relevancePosType", 4}} << "10"
+                              << "" << TradeLogic::AUTH_CONSUMED_TEXT;
+    QTest::newRow("empty") << QJsonObject() << ""
+                           << "" << TradeLogic::AUTH_AMOUNT_TEXT;
+    QTest::newRow("negative") << QJsonObject() << "-5"
+                              << "" << TradeLogic::AUTH_AMOUNT_TEXT;
+    QTest::newRow("above the total") << QJsonObject() << "500.01"
+                                     << "" << TradeLogic::AUTH_AMOUNT_TOTAL_TEXT;
+    QTest::newRow("undiscounted above") << QJsonObject() << "100"
+                                        << "100.01" << TradeLogic::AUTH_UNDISCOUNT_TEXT;
+    QTest::newRow("undiscounted negative") << QJsonObject() << "100"
+                                           << "-1" << TradeLogic::AUTH_UNDISCOUNT_SIGN_TEXT;
+    QTest::newRow("passes") << QJsonObject() << "500"
+                            << "500" << QString();
 }
 
 void TestTradeDetail::completionChecks() {
@@ -580,7 +601,8 @@ void TestTradeDetail::completionChecks() {
     TradeData trade;
     jsonObjectToQObject<TradeData>(json, &trade);
     bool confirmed = false;
-    const bool passed = TradeLogic::authFinish(&trade, amount, undiscounted, [&confirmed]() { confirmed = true; });
+    const bool passed =
+        TradeLogic::authFinish(&trade, amount, undiscounted, [&confirmed]() { confirmed = true; });
     QCOMPARE(passed, refusal.isEmpty());
     QCOMPARE(toastTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(bool(shown::messageDialog(QStringLiteral("是否确认预授权完成？"))), passed);
@@ -597,7 +619,8 @@ void TestTradeDetail::statusCheckOfTheShownTradeOnly() {
     QSignalSpy statuses(KvUiManage::getInstance(), &KvUiManage::check_status);
     press(form, Qt::Key_6);
     QTRY_COMPARE_WITH_TIMEOUT(statuses.size(), 1, kWaitMs);
-    const QJsonObject body = bodyOf(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).last());
+    const QJsonObject body =
+        bodyOf(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).last());
     QCOMPARE(body.value("tradeId").toVariant().toLongLong(), static_cast<qlonglong>(kNotPaid));
     QCOMPARE(body.value("payType").toString(), QStringLiteral("wx_pay"));
     QVERIFY(form->rowTexts().contains(QStringLiteral("支付状态|未支付")));
@@ -652,9 +675,8 @@ void TestTradeDetail::keys() {
 // The window is hidden while a refund travels (the trade it showed deleted): the reply still
 // prints the voucher of the refunded trade.
 void TestTradeDetail::hidingDuringRefundStillPrints() {
-    m_program.sandbox().control(QStringLiteral("fault"), QJsonObject{{"path", kRefundPath},
-                                                                     {"kind", "delay"},
-                                                                     {"delay_ms", 600}});
+    m_program.sandbox().control(QStringLiteral("fault"),
+                                QJsonObject{{"path", kRefundPath}, {"kind", "delay"}, {"delay_ms", 600}});
     TradeDetailForm* form = openTrade(kPartlyRefunded);
     QVERIFY(form);
     QPointer<TradeData> shown = form->trade;

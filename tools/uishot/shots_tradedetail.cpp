@@ -20,21 +20,20 @@ using uishot::save;
 namespace {
 
 QJsonObject partlyRefunded() {
-    return QJsonObject{
-        {"type", 1},
-        {"tradeId", 100005},
-        {"shopId", 200},
-        {"module", "pay"},
-        {"payType", "ali_pay"},
-        {"payTypeText", "支付宝"},
-        {"payStatus", "REFUND"},
-        {"payStatusText", "部分退款"},
-        {"incomeAmount", 40.0},
-        {"memberCoupon", 2.0},
-        {"createTime", "2024-05-01 14:20:31"},
-        {"remark", "少收一件，顾客要求部分退款"},
-        {"realname", "赵静"},
-        {"refundList", QJsonArray{QJsonObject{{"refundStatus", 1}, {"refundAmount", 10.0}}}}};
+    return QJsonObject{{"type", 1},
+                       {"tradeId", 100005},
+                       {"shopId", 200},
+                       {"module", "pay"},
+                       {"payType", "ali_pay"},
+                       {"payTypeText", "支付宝"},
+                       {"payStatus", "REFUND"},
+                       {"payStatusText", "部分退款"},
+                       {"incomeAmount", 40.0},
+                       {"memberCoupon", 2.0},
+                       {"createTime", "2024-05-01 14:20:31"},
+                       {"remark", "少收一件，顾客要求部分退款"},
+                       {"realname", "赵静"},
+                       {"refundList", QJsonArray{QJsonObject{{"refundStatus", 1}, {"refundAmount", 10.0}}}}};
 }
 
 QJsonObject refundRecord() {
