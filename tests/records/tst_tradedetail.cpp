@@ -402,7 +402,13 @@ void TestTradeDetail::refundOfPartlyRefundedTrade() {
     dialog->etRefundAmount->setText(QStringLiteral("30.00"));
     dialog->etReason->setText(QStringLiteral("顾客退货"));
     QTest::qWait(kDebounceMs + 50);
-    dialog->btnConfirm->click();
+    // Enter twice: one confirmation, and the second press is told it came too fast.
+    const int toasts = toastTexts().size();
+    key(dialog, Qt::Key_Return);
+    key(dialog, Qt::Key_Return);
+    QCOMPARE(toastTexts().size(), toasts + 1);
+    QVERIFY(toastTexts().contains(kTooFast));
+    QCOMPARE(shown::messageDialogs().size(), 1);
     MessageDialog* confirm = shownWindow<MessageDialog>();
     QVERIFY(confirm);
     QVERIFY(confirm->findChild<QLabel*>(QStringLiteral("lbMsg"))->text().contains(QStringLiteral("￥30.00")));
@@ -436,7 +442,10 @@ void TestTradeDetail::refundRefusedByServiceAndCardCheck() {
 
     press(form, Qt::Key_3);
     QPointer<RefundDialog> dialog = shownWindow<RefundDialog>();
-    QVERIFY2(dialog, qPrintable(toastTexts().join(',') + QLatin1Char(' ') + visibleButtons(form).join(',')));
+    QVERIFY(dialog);
+    // Nothing refunded yet: the whole income is offered.
+    QCOMPARE(dialog->lbRefundAmount->text(), QStringLiteral("￥0.00"));
+    QCOMPARE(dialog->btnAllAmount->text(), QStringLiteral("全额(￥100.00)"));
     dialog->etRefundAmount->setText(QStringLiteral("20.00"));
     dialog->btnConfirm->click();
     QVERIFY(answer(true));
@@ -482,6 +491,10 @@ void TestTradeDetail::refundAskedOfAnotherStaffMember() {
     LoggedInFixture::settle();
     QCOMPARE(refundRequests(), 0);
     QVERIFY(dialog && dialog->isVisible());
+    // Esc closes the dialog; the window stays as it was.
+    key(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(form->isVisible());
 }
 
 // The refund's reply is lost after the service refunded: the cashier is told the outcome is
