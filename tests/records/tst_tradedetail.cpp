@@ -559,6 +559,9 @@ void TestTradeDetail::completionPaysWithPosType4() {
     QVERIFY(shown::messageDialog(QStringLiteral("是否确认预授权完成？")));
     QVERIFY(answer(true));
     QVERIFY(backAtTheList(form));
+    // Nothing is paid before another staff member grants the right to collect.
+    LoggedInFixture::settle();
+    QVERIFY(m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray().isEmpty());
     QVERIFY(authorise());
     QJsonArray made;
     QTRY_VERIFY_WITH_TIMEOUT(
