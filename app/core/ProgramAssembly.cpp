@@ -6,11 +6,13 @@
 #include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
+#include "checkout/CheckoutChildForm.h"
 #include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
 #include "records/HandoverChildForm.h"
 #include "records/SettleChildForm.h"
 #include "records/TradeChildForm.h"
+#include "records/TradeDetailForm.h"
 #include "records/TradeLogic.h"
 #include "settings/SettingForm.h"
 
@@ -129,6 +131,7 @@ void wireCheckout() {
     SocketAction::getInstance()->setMicropayResultLink([](HttpResult* result, QPointer<PayData> payData) {
         MainLogic::getInstance()->onMicropayResult(result, payData);
     });
+    InitLogic::getInstance()->links.setShowCheckout(&CheckoutChildForm::showPage);
 }
 
 // Amount capture and auto checkout (the core calls IdentityLogic directly).
@@ -159,6 +162,7 @@ void wireRecords() {
     };
     SocketAction::getInstance()->setBroadcastListLink(
         [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    hooks.showTradeDetail = &TradeDetailForm::showCachedTrade;
     InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
 
     // -- shift handover and settlement ----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "HttpActionHooks.h"
 #include "HttpData.h"
 #include "JsonBinding.h"
+#include "RefundOutcome.h"
 #include "SessionCache.h"
 
 #include <QByteArray>
@@ -101,13 +102,18 @@ public:
     void v3Micropay(QPointer<PayData> payData, bool isRetry);
     // The websocket client's fallback when the socket fails before a payment is answered.
     void micropayFallback(QPointer<PayData> payData);
-    // Over the connected socket, or posted; a calculation lost with the socket is posted.
+    // A discount calculation of member checkout, over the connected socket or posted; answered
+    // once through KvUiManage::calculate_coupon_success or calculate_coupon_fail (a network or
+    // server error, and a socket lost before the answer, fail).
     void couponStatic(QPointer<PayData> payData);
     void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
     void tradeDetail(long tradeId, const QString& loadingText, int mode);
     void v3TradeList(const SearchTrade& search);
+    // A refund of trade. answer hears every outcome, a lost or unreadable reply included
+    // (RefundOutcome::Unknown, after the request layer's own toast); a refunded trade's voucher is
+    // printed before answer runs. trade must stay alive until then.
     void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
-                std::function<void(bool)> callback, int cardCheck, const QString& loadingText);
+                RefundAnswer answer, int cardCheck, const QString& loadingText);
     void nearbyStatRecord(int codeId);
     // The handover of the shift stat reports. answered runs once its reply has been handled
     // (receipt printed, logout done), whatever the outcome; stat must stay alive until then.

@@ -1,6 +1,8 @@
 // The printer transports against real local peers: a TCP listener, a pseudo-terminal pair, a
 // device folder of files, and the in-memory spooler and parallel ports.
+#include "LoadedLibraries.h"
 #include "TempProgramDir.h"
+#include "ThreadedListener.h"
 #include "platform/fake/FakeParallelPort.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/linux/LinuxParallelPort.h"
@@ -11,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -18,7 +21,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -97,6 +102,7 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            m_connectedAt = std::chrono::steady_clock::now().time_since_epoch().count();
             if (pauseMs > 0)
                 socket->setReadBufferSize(chunk); // what is not read stays with the sender
             for (;;) {
@@ -134,12 +140,22 @@ public:
         m_thread->wait();
         return m_received;
     }
+    // Milliseconds since the printer's connection was taken; -1 before it was.
+    qint64 msSinceConnected() const {
+        const auto at = m_connectedAt.load();
+        if (at < 0)
+            return -1;
+        const std::chrono::steady_clock::duration since =
+            std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(at);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    }
 
 private:
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;
     QByteArray m_received;
     std::atomic<bool> m_stop{false};
+    std::atomic<std::chrono::steady_clock::rep> m_connectedAt{-1};
 };
 
 // A pseudo-terminal pair: the printer program writes to the slave, the test reads the master.
@@ -199,6 +215,35 @@ private:
 };
 
 } // namespace
+
+// A print server that takes each connection and closes it at once, on its own thread (the
+// spooler's calls block the test's), counting the connections.
+class ClosingServer : public ThreadedListener {
+public:
+    ~ClosingServer() override {
+        m_stop = true;
+        wait();
+    }
+
+    int connections() const { return m_connections; }
+
+protected:
+    void serve(QTcpServer& server) override {
+        while (!m_stop) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++m_connections;
+                socket->abort();
+                delete socket;
+            }
+        }
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+};
 
 class TestPrintTransport : public QObject {
     Q_OBJECT
@@ -302,22 +347,22 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
 }
 
 // A printer that keeps taking a little now and then (16 KB every 50 ms: a 16 MB job would take it
-// some 50 s) never holds the caller much longer than the time-out in all.
+// some 50 s) never holds the caller much longer than the time-out in all. Timed from the printer's
+// connection: the document is made before it is sent, and how long that takes is the machine's.
 void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
     const QList<PrintData> lines = receiptOf(16 * 1024 * 1024);
-    QElapsedTimer building; // the document is made before it is sent, and takes its time
-    building.start();
-    QVERIFY(!documentOf(lines).isEmpty());
-    const qint64 buildingMs = building.elapsed();
-
-    PrinterTransportSettings::setWriteTimeoutForTesting(300);
+    constexpr int kTimeoutMs = 300;
+    PrinterTransportSettings::setWriteTimeoutForTesting(kTimeoutMs);
     TcpSink sink(-1, 50, 16 * 1024);
     PrinterTransportSettings::setNetworkPortForTesting(sink.port());
     const Outcome outcome = printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), lines);
+    // Not taken yet (a starved sink thread): the caller was let go before the printer read at all.
+    const qint64 sendingMs = std::max<qint64>(0, sink.msSinceConnected());
     QCOMPARE(outcome.failures, 1);
-    QVERIFY2(outcome.elapsedMs < 2 * buildingMs + 3000,
-             qPrintable(
-                 QStringLiteral("%1 ms, making the document %2 ms").arg(outcome.elapsedMs).arg(buildingMs)));
+    QVERIFY2(sendingMs < kTimeoutMs + 3000,
+             qPrintable(QStringLiteral("%1 ms after the connection, %2 ms in all")
+                            .arg(sendingMs)
+                            .arg(outcome.elapsedMs)));
     sink.stop();
     QVERIFY(sink.received().size() < 8 * 1024 * 1024);
 }
@@ -363,14 +408,27 @@ void TestPrintTransport::spoolerFailures() {
     QCOMPARE(fake->jobs.size(), std::size_t(2));
 }
 
+// The native spooler against a stand-in print server that drops every connection: CUPS, opened
+// only now, is asked for each operation, and each fails cleanly.
 void TestPrintTransport::nativeSpoolerRefusesUnknownQueue() {
+    ClosingServer server;
+    QVERIFY(server.startListening());
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(server.port()));
+    QVERIFY2(!loaded::library(QStringLiteral("libcups.so")), "CUPS was loaded before the spooler was asked");
     platform::installSpooler(platform::createNativeSpooler());
+
     QVERIFY(!platform::spooler().canOpenPrinter("pelto-no-such-queue"));
+    QVERIFY(loaded::library(QStringLiteral("libcups.so")));
+    int asked = server.connections();
+    QVERIFY(asked > 0);
     const platform::RawJobResult result =
         platform::spooler().printRaw("pelto-no-such-queue", "My Document", "x");
     QVERIFY(!result.completed);
+    QVERIFY(server.connections() > asked);
+    asked = server.connections();
     // Asking an absent or empty spooler for its queues neither hangs nor leaks.
-    platform::spooler().printerNames();
+    QVERIFY(platform::spooler().printerNames().empty());
+    QVERIFY(server.connections() > asked);
     QCOMPARE(
         printTo(deviceOf(PrinterDevice::TypeWindowsQueue, "pelto-no-such-queue"), receiptOf(10)).failures, 1);
 }
