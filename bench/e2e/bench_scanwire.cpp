@@ -12,7 +12,7 @@
 //
 //     bench_scanwire [payments]
 #include "../../tests/scanner/KeyScript.h"
-#include "ShiftRoad.h"
+#include "LoggedInFixture.h"
 #include "WireRelay.h"
 
 #include "checkout/MainLogic.h"
@@ -102,9 +102,6 @@ int main(int argc, char** argv) {
     HttpAction::getInstance()->hooks.printTrade = [](QPointer<TradeData>, bool, bool) {
     }; // not this road's cost
     MainLogic* logic = MainLogic::getInstance();
-    logic->requestAmount(kAmount);
-    QObject context;
-    ShiftRoad::standInCheckoutPage(&context);
     PaintWatch watch;
     app.installEventFilter(&watch);
     platform::FakeKeyboardHookSource* keyboard = program.fakes().keyboard;
@@ -112,8 +109,10 @@ int main(int argc, char** argv) {
     std::vector<qint64> scanToWire, replyToPaint, postToWire, replyToCallback;
     std::uint32_t keyTime = 1000;
     for (int round = 0; round < rounds; ++round) {
-        // The road: a burst through the hook, the dialog painted with the success.
+        // The road: the captured amount, a burst through the hook, the checkout page paying, the
+        // dialog painted with the success.
         LoggedInFixture::settle();
+        logic->requestAmount(kAmount);
         keyTime += 60000;
         std::vector<platform::KeyboardHookEvent> burst =
             keyscript::parse(nextCode() + QLatin1Char('#'), keyTime);

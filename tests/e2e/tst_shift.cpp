@@ -10,8 +10,7 @@
 namespace {
 
 // Seams whose owner is not part of the program yet; every other recorded call is a fault.
-const QStringList kNotYetBuilt{QStringLiteral("MainLogic.showCheckoutPage"),
-                               QStringLiteral("MainLogic.startAutoCheckout(")};
+const QStringList kNotYetBuilt{QStringLiteral("MainLogic.startAutoCheckout(")};
 
 bool notYetBuilt(const QString& call) {
     for (const QString& prefix : kNotYetBuilt)

@@ -16,7 +16,6 @@
 #include "core/TipsSuspend.h"
 #include "core/UpdateHelper.h"
 #include "core/WindowSuspend.h"
-#include "model/PayData.h"
 #include "model/SettleDetailData.h"
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
@@ -43,7 +42,6 @@
 #include "printer/PrinterTransportSettings.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -86,6 +84,15 @@ QString floatingAmount() {
     WindowSuspend* floating = WindowSuspend::existing();
     QLabel* label = floating ? floating->findChild<QLabel*>(QStringLiteral("lbAmount")) : nullptr;
     return floating && floating->isVisible() && label ? label->text() : QString();
+}
+
+QWidget* form(const char* className);
+
+// The amount field of the checkout page.
+QString checkoutAmount() {
+    QWidget* page = form("CheckoutChildForm");
+    QLineEdit* field = page ? page->findChild<QLineEdit*>(QStringLiteral("etAmount")) : nullptr;
+    return field ? field->text() : QString();
 }
 
 QWidget* form(const char* className) {
@@ -202,31 +209,10 @@ bool ShiftRoad::setUp() {
     m_sound = sound.get();
     MediaPlayer::getInstance()->setBackend(std::move(sound));
     ThemeStyle::apply(qApp);
-    // The voice clips beside the program, as the build puts them there.
-    const QDir clips(SandboxProcess::sourceDir() + QStringLiteral("/resources/audio"));
-    QDir().mkpath(m_program.programDir() + QStringLiteral("/audio"));
-    for (const QString& clip : clips.entryList({QStringLiteral("*.wav")}, QDir::Files))
-        QFile::copy(clips.filePath(clip), m_program.programDir() + QStringLiteral("/audio/") + clip);
-    m_context = std::make_unique<QObject>();
-    standInCheckoutPage(m_context.get());
+
     // Every payment code of the road is new; a repeat inside the window would be refused.
     scenario({{"pay", QJsonObject{{"reuse_window_ms", 60000}}}});
     return true;
-}
-
-void ShiftRoad::standInCheckoutPage(QObject* context) {
-    QObject::connect(KvUiManage::getInstance(), &KvUiManage::checkout_get_scan_code, context,
-                     [](int, QString code) {
-                         MainLogic* logic = MainLogic::getInstance();
-                         if (logic->unwiredCalls.isEmpty() ||
-                             logic->unwiredCalls.last() != QStringLiteral("showCheckoutPage"))
-                             return; // the page was shown: it pays
-                         auto* payData = new PayData();
-                         payData->setAmount(logic->amount);
-                         payData->setPayAmount(logic->amount);
-                         payData->setAuthCode(code);
-                         logic->startPay(payData, true, false);
-                     });
 }
 
 void ShiftRoad::picture(const QString& name, QWidget* window) {
@@ -329,16 +315,18 @@ RoadStep ShiftRoad::start() {
                   QStringLiteral("the floating window with 0.00"));
     picture(QStringLiteral("floating-window"), WindowSuspend::existing());
 
-    // The websocket logs in; the main window (opened on its handover page) shows it.
+    // The websocket logs in; the main window, opened on its checkout page, shows it. (The
+    // shift's figures so far are taken first, for the handover's comparison.)
     check.that(m_program.waitForSocketLogin(), QStringLiteral("the websocket did not log in"));
     m_figuresAtStart = shiftFigures();
     check.that(!m_figuresAtStart.isEmpty(), QStringLiteral("no shift statistics"));
+    InitLogic::getInstance()->links.showCheckout();
     QWidget* main = form("MainForm");
-    if (check.that(main, QStringLiteral("no main window"))) {
+    if (check.that(main && form("CheckoutChildForm"),
+                   QStringLiteral("no main window with the checkout page"))) {
         check.equal(labelText(main, "lbNetwork"), QStringLiteral("网络良好"),
                     QStringLiteral("network state"));
         picture(QStringLiteral("main-window"), main);
-        main->hide();
     }
     step.summary = QStringLiteral("cashier01 logged in by password; floating window %1; main window says %2")
                        .arg(floatingAmount(), labelText(main, "lbNetwork"));
@@ -376,22 +364,29 @@ RoadStep ShiftRoad::amount() {
     check.that(SettingHelper::save(cache->settingPrint), QStringLiteral("the print settings were not saved"));
     IdentityLogic::getInstance()->startMonitor();
 
-    // The POS shows the total on its customer display.
-    const QByteArray line = QByteArray("\x1bQA") + kAmount.toLatin1() + '\r';
-    check.that(m_pos->writeAll(line), QStringLiteral("the POS could not write its display line"));
-    QByteArray relayed;
-    check.waitFor([this, &relayed, &line]() { return (relayed += m_display->readAvailable()) == line; },
-                  QStringLiteral("the display line at the real display's port"));
+    // The POS shows the total on its customer display; the real display gets the same bytes.
+    posShows(&check);
     check.waitFor([]() { return floatingAmount() == kAmount; },
                   QStringLiteral("128.50 on the floating window"));
-    check.equal(MainLogic::getInstance()->amount, kAmount, QStringLiteral("amount of the checkout"));
+    check.equal(checkoutAmount(), kAmount, QStringLiteral("amount on the checkout page"));
     picture(QStringLiteral("floating-window-amount"), WindowSuspend::existing());
+    picture(QStringLiteral("checkout-page"), form("MainForm"));
     step.summary =
         QStringLiteral("display line relayed byte for byte; floating window shows %1").arg(floatingAmount());
     return step;
 }
 
 // ---- 3. pay ---------------------------------------------------------------------------------------
+
+void ShiftRoad::posShows(Check* check) {
+    const QByteArray line = QByteArray("\x1bQA") + kAmount.toLatin1() + '\r';
+    check->that(m_pos->writeAll(line), QStringLiteral("the POS could not write its display line"));
+    QByteArray relayed;
+    check->waitFor([this, &relayed, &line]() { return (relayed += m_display->readAvailable()) == line; },
+                   QStringLiteral("the display line at the real display's port"));
+    check->waitFor([]() { return MainLogic::getInstance()->amount == kAmount; },
+                   QStringLiteral("the captured amount at the checkout"));
+}
 
 bool ShiftRoad::scanAndWait(const QString& code, const QString& title) {
     pushBurst(code);
@@ -505,6 +500,7 @@ RoadStep ShiftRoad::otherRoads() {
 
     // a) The same payment over the websocket.
     const int before = trades().size();
+    posShows(&check);
     check.that(scanAndWait(wechatCode(2), kPaid), QStringLiteral("no success over the websocket"));
     QJsonArray made = trades();
     if (check.equal(made.size(), before + 1, QStringLiteral("payments at the sandbox")))
@@ -517,6 +513,7 @@ RoadStep ShiftRoad::otherRoads() {
     // b) The socket drops after the service took the money and stays down: the cashier is asked,
     //    knows the customer was charged and declines; the notice poll reports the payment.
     scenario({{"ws", QJsonObject{{"drop_after_processing", true}, {"refuse", true}}}});
+    posShows(&check);
     pushBurst(wechatCode(3));
     const QString wobble =
         QStringLiteral("支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。");
@@ -544,6 +541,7 @@ RoadStep ShiftRoad::otherRoads() {
 
     // c) Over HTTPS the answer is lost after the charge: the result is unknown, once charged.
     cache->settingCheckout->setIsUseSocket(false);
+    posShows(&check);
     sandbox().control(QStringLiteral("fault"),
                       {{"path", "/api/Pay/v3Micropay"}, {"kind", "drop"}, {"process", true}, {"times", 1}});
     check.that(scanAndWait(wechatCode(4), QStringLiteral("支付结果未知")),

@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class QObject;
 class QWidget;
 
 // One step of the shift: what it did, and every check that failed (none: it passed).
@@ -82,11 +81,6 @@ public:
     // Every seam call that found no owner: "HttpAction::hooks.printTrade", ...
     static QStringList unwiredCalls();
 
-    // Until the checkout page is part of the program, a scanned code is paid as that page pays it
-    // with automatic collection on (the controller's amount and the code), for as long as context
-    // lives; once the page exists (the controller no longer records showing it) this does nothing.
-    static void standInCheckoutPage(QObject* context);
-
     LoggedInFixture& program() { return m_program; }
     SandboxProcess& sandbox() { return m_program.sandbox(); }
 
@@ -102,11 +96,12 @@ private:
     QJsonObject scenario(const QJsonObject& switches);
     // The statistics of the shift as the handover page shows them.
     QJsonObject shiftFigures();
+    // The POS shows 128.50 on its display: relayed, captured, the checkout's amount.
+    void posShows(Check* check);
     // Pays the code over the current road and waits for the dialog's title; false on time-out.
     bool scanAndWait(const QString& code, const QString& title);
 
     Observers m_observers;
-    std::unique_ptr<QObject> m_context; // connections of the road
     LoggedInFixture m_program;
     std::unique_ptr<ReceiptPrinterListener> m_printer;
     std::unique_ptr<PtyPair> m_pos;     // the POS writes its display lines into the master
