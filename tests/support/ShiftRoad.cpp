@@ -12,6 +12,7 @@
 #include "core/InitLogic.h"
 #include "core/LoginForm.h"
 #include "core/LoginInput.h"
+#include "core/PermissionDialog.h"
 #include "core/ThemeStyle.h"
 #include "core/TipsSuspend.h"
 #include "core/UpdateHelper.h"
@@ -24,8 +25,10 @@
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingPrint.h"
 #include "records/HandoverChildForm.h"
+#include "records/RefundDialog.h"
 #include "records/StatisticsView.h"
 #include "records/TradeChildForm.h"
+#include "records/TradeDetailForm.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
@@ -42,9 +45,11 @@
 #include "printer/PrinterTransportSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +68,7 @@ constexpr int kDebounceMs = 100;     // buttons
 constexpr int kSettleMs = 50;        // a window shown, before its picture
 const QString kAmount = QStringLiteral("128.50");
 const QString kPaid = QStringLiteral("支付成功");
+const QString kRefund = QStringLiteral("28.50");
 
 // Customer codes of WeChat, none linked to a member of the demo shop.
 QString wechatCode(int n) {
@@ -87,6 +93,16 @@ QString floatingAmount() {
 }
 
 QWidget* form(const char* className);
+
+// The newest visible top-level window of class T, or null.
+template <class T> T* shownWindow() {
+    T* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (T* t = qobject_cast<T*>(widget))
+            if (t->isVisible())
+                found = t;
+    return found;
+}
 
 // The amount field of the checkout page.
 QString checkoutAmount() {
@@ -483,7 +499,70 @@ RoadStep ShiftRoad::records() {
     if (check.that(first, QStringLiteral("no first row")))
         check.equal(long(first->tradeId()), m_tradeId, QStringLiteral("trade of the first row"));
     picture(QStringLiteral("trade-list"), form("MainForm"));
-    step.summary = QStringLiteral("trade %1 first of %2").arg(m_tradeId).arg(page->totalCount());
+
+    // Its detail, from the row's "详情".
+    QWidget* row = page->listView()->itemWidget(page->listView()->item(0));
+    QPushButton* detailButton = row ? row->findChild<QPushButton*>(QStringLiteral("btnDetail")) : nullptr;
+    if (!check.that(detailButton, QStringLiteral("no detail button on the first row")))
+        return step;
+    detailButton->click();
+    const auto detail = [this]() {
+        auto* shown = qobject_cast<TradeDetailForm*>(form("TradeDetailForm"));
+        return shown && shown->trade && shown->trade->tradeId() == m_tradeId ? shown : nullptr;
+    };
+    if (!check.waitFor([&detail]() { return detail() != nullptr; }, QStringLiteral("the trade's detail")))
+        return step;
+    LoggedInFixture::settle();
+    TradeDetailForm* window = detail();
+    picture(QStringLiteral("trade-detail"), window);
+
+    // A partial refund of 28.50 by cashier01, who lacks the right: 王芳 (admin) authorises it.
+    window->btnRefund->click();
+    QPointer<RefundDialog> refund = shownWindow<RefundDialog>();
+    if (!check.that(refund, QStringLiteral("no refund dialog")))
+        return step;
+    refund->etRefundAmount->setText(kRefund);
+    picture(QStringLiteral("refund-dialog"), refund);
+    refund->btnConfirm->click();
+    auto* question = shownWindow<PermissionDialog>();
+    if (!check.that(question, QStringLiteral("no authorisation asked")))
+        return step;
+    picture(QStringLiteral("authorisation-dialog"), question);
+    auto* accounts = question->findChild<QComboBox*>();
+    accounts->setCurrentIndex(accounts->findText(QStringLiteral("王芳")));
+    question->findChild<QLineEdit*>()->setText(QStringLiteral("123456"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(question, &enter);
+    MessageDialog* confirm = nullptr;
+    check.waitFor(
+        [&confirm]() {
+            const QList<MessageDialog*> shownDialogs = shown::messageDialogs();
+            confirm = shownDialogs.isEmpty() ? nullptr : shownDialogs.last();
+            return confirm != nullptr;
+        },
+        QStringLiteral("the refund's confirmation"));
+    if (!confirm)
+        return step;
+    check.that(
+        confirm->findChild<QLabel*>(QStringLiteral("lbMsg"))->text().contains(QStringLiteral("￥") + kRefund),
+        QStringLiteral("the confirmation lacks the amount"));
+    confirm->findChild<QPushButton*>(QStringLiteral("btnConfirm"))->click();
+    const QList<QByteArray> vouchers = newReceipts(1, QStringLiteral("refund"));
+    if (check.equal(vouchers.size(), 1, QStringLiteral("refund vouchers")))
+        check.that(
+            EscPosReader::read(vouchers.first()).rowStartingWith(QStringLiteral("退款金额：") + kRefund),
+            QStringLiteral("the refund voucher lacks 退款金额：28.50"));
+    const QJsonArray refunds = sandbox().requests(QStringLiteral("/api/Pay/refund"));
+    if (check.equal(refunds.size(), 1, QStringLiteral("refunds at the service")))
+        check.equal(bodyOf(refunds.first()).value(QStringLiteral("refundFee")).toString(), kRefund,
+                    QStringLiteral("amount refunded"));
+    check.waitFor([]() { return form("TradeChildForm") != nullptr && form("TradeDetailForm") == nullptr; },
+                  QStringLiteral("the trade list again"));
+    step.summary =
+        QStringLiteral("trade %1 first of %2; detail shown; 28.50 refunded after 王芳 authorised it; "
+                       "refund voucher printed")
+            .arg(m_tradeId)
+            .arg(page->totalCount());
     return step;
 }
 
@@ -579,6 +658,8 @@ RoadStep ShiftRoad::handover() {
     check.equal(
         money(figures.value("receivable").toDouble() - m_figuresAtStart.value("receivable").toDouble()),
         money(paid), QStringLiteral("receivable added by this shift's payments"));
+    check.equal(money(figures.value("refund").toDouble() - m_figuresAtStart.value("refund").toDouble()),
+                kRefund, QStringLiteral("refunds added by this shift"));
     picture(QStringLiteral("handover-page"), form("MainForm"));
 
     page->btnHandover->click();

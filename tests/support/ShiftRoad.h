@@ -66,7 +66,8 @@ public:
     // 4. One voucher with the trade number and 128.50, the announcement's clips in order, the
     //    result dialog closed by its count-down.
     RoadStep afterPayment();
-    // 5. The trade list shows the trade first.
+    // 5. The trade list shows the trade first; its detail; a refund of 28.50 by cashier01 that admin
+    //    authorises; the refund voucher.
     RoadStep records();
     // 6. The same payment over the websocket; once with the socket dropped after the service took
     //    the money (the notice poll reports it: one charge, one voucher); once with the HTTPS
