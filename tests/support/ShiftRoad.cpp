@@ -1,5 +1,6 @@
 #include "ShiftRoad.h"
 
+#include "../checkout/CheckoutTestSupport.h"
 #include "../scanner/KeyScript.h"
 #include "EscPosReader.h"
 #include "ShownMessages.h"
@@ -57,6 +58,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using checkout_test::shownWindow;
+
 namespace {
 
 constexpr int kWaitMs = 15000;
@@ -93,16 +96,6 @@ QString floatingAmount() {
 }
 
 QWidget* form(const char* className);
-
-// The newest visible top-level window of class T, or null.
-template <class T> T* shownWindow() {
-    T* found = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (T* t = qobject_cast<T*>(widget))
-            if (t->isVisible())
-                found = t;
-    return found;
-}
 
 // The amount field of the checkout page.
 QString checkoutAmount() {
