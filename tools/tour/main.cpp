@@ -1,8 +1,8 @@
 // The tour: the program's main road, driven through its real windows in one process with the
 // platform fakes standing in for the scanner, the POS and the synthetic input, the sandbox payment
 // service on free ports and a loopback receipt printer. Every window passed and every receipt
-// printed is written as a PNG into the output folder (default "demo-tour"); one line per step
-// says what happened. Exit code 0 only when every step did what it should.
+// printed is written as a PNG into the output folder (default "demo-tour"), the log into its
+// tour.log; one line per step says what happened. Exit code 0 only when every step did what it should.
 //
 //     pelto-tour [output-folder]
 #include "EscPosReader.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -18,6 +19,15 @@
 #include <functional>
 
 namespace {
+
+// The program's own log lines and Qt's warnings go to tour.log in the output folder, so that the
+// terminal shows the steps only.
+QFile* g_log = nullptr;
+
+void toLogFile(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_log)
+        g_log->write(message.toUtf8() + '\n');
+}
 
 void say(const QString& line) {
     std::printf("%s\n", line.toUtf8().constData());
@@ -36,6 +46,11 @@ int main(int argc, char** argv) {
     if (!QDir().mkpath(outDir)) {
         say(QStringLiteral("tour: the folder %1 cannot be made").arg(outDir));
         return 2;
+    }
+    static QFile log(outDir + QStringLiteral("/tour.log")); // lives as long as the handler is used
+    if (log.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        g_log = &log;
+        qInstallMessageHandler(&toLogFile);
     }
     int pictures = 0;
     QStringList unwritten;
