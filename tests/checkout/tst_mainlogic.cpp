@@ -5,6 +5,7 @@
 #include "../scanner/KeyScript.h"
 #include "CheckoutTestSupport.h"
 #include "LoggedInFixture.h"
+#include "LoggedLines.h"
 
 #include "checkout/MainLogic.h"
 #include "checkout/OperatorChooseDialog.h"
@@ -95,6 +96,18 @@ bool answer(bool confirm) {
     return true;
 }
 
+// The payments auto checkout was started with since the case began ("wx_pay, order 12.00, paid
+// 12.00"), as its log tells (one line a start).
+int g_logMark = 0;
+QStringList autoCheckouts() {
+    const QString prefix = QStringLiteral("auto checkout: ");
+    QStringList starts;
+    for (const QString& line : logged::lines().mid(g_logMark))
+        if (line.startsWith(prefix) && line.contains(QStringLiteral(", order ")))
+            starts << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
+    return starts;
+}
+
 QString messageText() {
     MessageDialog* message = shownWindow<MessageDialog>();
     return message ? message->findChild<QLabel*>(QStringLiteral("lbMsg"))->text() : QString();
@@ -119,6 +132,7 @@ private slots:
         ui.buttonDebounceMs = 300;
         UiTimings::set(ui);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+        logged::start();
         // Scanning on, every channel, as the scan page saves it.
         SettingScan scan;
         scan.setOpenScanMonitor(true);
@@ -146,6 +160,7 @@ private slots:
         cache->settingIdentify->setIsOpenMonitor(false);
         logic()->requestAmount(QString());
         logic()->unwiredCalls.clear();
+        g_logMark = logged::lines().size();
         RemarkDialog::remarkText.clear();
         m_printed.clear();
         m_checkoutCodes.clear();
@@ -338,7 +353,7 @@ private slots:
         QCOMPARE(m_printed, QStringList{QStringLiteral("%1:1").arg(tradeId)});
         // Closing starts auto checkout with the tender and amounts.
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("startAutoCheckout(wx_pay,12.00,12.00)")});
+        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 12.00, paid 12.00")});
     }
 
     void outcomes_data() {
@@ -479,7 +494,7 @@ private slots:
         QCOMPARE(m_printed.size(), 1);
         // Closing after a polled success starts auto checkout with the trade's amounts.
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("startAutoCheckout(wx_pay,15.00,15.00)")});
+        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 15.00, paid 15.00")});
     }
 
     // The dialog closed while the poll runs: the poll finds the payment paid and it prints once.

@@ -2,6 +2,7 @@
 // outcome's title, icon and button, the discount rows, the self-closing success and the auto
 // checkout it starts, the keys, and the tender icons.
 #include "CheckoutTestSupport.h"
+#include "LoggedLines.h"
 
 #include "AppInfo.h"
 #include "TempProgramDir.h"
@@ -53,12 +54,18 @@ PayResultDialog* openDialog() {
     return dialog;
 }
 
+// Where the current case's log lines begin.
+int g_logMark = 0;
+
+// The payments auto checkout was started with in this case ("wx_pay, order 15.00, paid 12.50"), as
+// its log tells (one line a start).
 QStringList autoCheckouts() {
-    QStringList calls;
-    for (const QString& call : MainLogic::getInstance()->unwiredCalls)
-        if (call.startsWith(QStringLiteral("startAutoCheckout")))
-            calls << call;
-    return calls;
+    const QString prefix = QStringLiteral("auto checkout: ");
+    QStringList starts;
+    for (const QString& line : logged::lines().mid(g_logMark))
+        if (line.startsWith(prefix) && line.contains(QStringLiteral(", order ")))
+            starts << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
+    return starts;
 }
 
 // Records the button's caption when the dialog gets its close event.
@@ -87,6 +94,7 @@ private:
 private slots:
     void initTestCase() {
         initAppResources();
+        logged::start();
         PayTimings timings;
         timings.countdownTickMs = 3600 * 1000; // the test ticks by hand
         timings.autoCloseTickMs = kAutoCloseTickMs;
@@ -98,7 +106,7 @@ private slots:
     }
 
     void init() {
-        MainLogic::getInstance()->unwiredCalls.clear();
+        g_logMark = logged::lines().size();
         CacheManage::getInstance()->settingCheckout->setCheckoutFormTime(3);
     }
 
@@ -325,7 +333,7 @@ private slots:
         QPointer<PayResultDialog> dialog(openDialog());
         CaptionAtClose atClose(dialog);
         dialog->showResult(payData, &result, QStringLiteral("SUCCESS"));
-        const QStringList expected{QStringLiteral("startAutoCheckout(wx_pay,15.00,12.50)")};
+        const QStringList expected{QStringLiteral("wx_pay, order 15.00, paid 12.50")};
         if (seconds <= 0) {
             QVERIFY(!dialog->isVisible());
             QCOMPARE(autoCheckouts(), expected);
