@@ -204,6 +204,8 @@ void SettingAutoCheckoutForm::buildStepRows() {
         row.countLabel = new QLabel(QStringLiteral("次"), layoutContent);
         row.countLabel->setObjectName(QStringLiteral("lbCount_%1").arg(i));
         row.countLabel->setFixedWidth(kCountLabelWidth);
+        row.countLabel->setMinimumHeight(kRowHeight);
+        row.countLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.point = new QLineEdit(layoutContent);
         row.point->setObjectName(QStringLiteral("etPoint_%1").arg(i));
         row.point->setEnabled(false);

@@ -349,6 +349,12 @@ TEST_CASE(replayedKeysTypeIntoAnotherProgramsEdit) {
     REQUIRE(desktop->foregroundWindow() == handle(posWindow));
     CHECK_EQ(desktop->windowProcessId(desktop->foregroundWindow()), static_cast<std::int64_t>(pos.pid()));
 
+    // Windows turns the keypad's virtual keys into digits whatever the Num Lock state; Wine asks the
+    // X server's keymap, which gives digits only while Num Lock is on (off on the virtual display).
+    if ((::GetKeyState(VK_NUMLOCK) & 1) == 0) {
+        press(*input, VK_NUMLOCK, platform::kSyntheticKeyMarker);
+        pumpUntil([] { return (::GetKeyState(VK_NUMLOCK) & 1) != 0; }, 2000);
+    }
     for (int key : {97, 98, 110, 101, 96}) // keypad 1, 2, point, 5, 0
         press(*input, key, platform::kSyntheticKeyMarker);
     pumpUntil([&] { return text().size() >= 5; }, 3000);
