@@ -55,9 +55,16 @@ QHBoxLayout* pageRow(const QString& name, QWidget* parent, QVBoxLayout* column) 
     return layout;
 }
 
-QLineEdit* pauseEdit(const QString& name, QWidget* parent) {
-    QLineEdit* edit = numberEdit(name, 5, parent);
+// A row of the page with a pause field between its two labels; returns the field.
+QLineEdit* pauseRow(QVBoxLayout* column, QWidget* parent, const QString& rowName, const QString& editName,
+                    const QStringList& labelNames, const QStringList& labelTexts) {
+    QHBoxLayout* layout = pageRow(rowName, parent, column);
+    QLineEdit* edit = numberEdit(editName, 5, parent);
     edit->setMaximumWidth(kPauseEditWidth);
+    layout->addWidget(label(labelNames.at(0), labelTexts.at(0), parent));
+    layout->addWidget(edit);
+    layout->addWidget(label(labelNames.at(1), labelTexts.at(1), parent));
+    layout->addStretch();
     return edit;
 }
 } // namespace
@@ -72,11 +79,7 @@ SettingAutoCheckoutForm::SettingAutoCheckoutForm(QWidget* parent) : SettingPageF
 
     QWidget* agreementRow = makeAgreementRow(QStringLiteral("widget_2"));
     column->addWidget(agreementRow);
-    QFrame* line = new QFrame(central);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
+    column->addWidget(line(QStringLiteral("line"), central));
 
     cbOpen = checkBox(QStringLiteral("cbOpen"), QStringLiteral("启用自动结账"), central);
     column->addWidget(cbOpen);
@@ -112,19 +115,12 @@ SettingAutoCheckoutForm::SettingAutoCheckoutForm(QWidget* parent) : SettingPageF
     scrollArea->setWidget(layoutContent);
     column->addWidget(scrollArea, 1);
 
-    QHBoxLayout* delay = pageRow(QStringLiteral("widget_6"), central, column);
-    etDelaySecond = pauseEdit(QStringLiteral("etDelaySecond"), central);
-    delay->addWidget(label(QStringLiteral("label_2"), QStringLiteral("支付成功后"), central));
-    delay->addWidget(etDelaySecond);
-    delay->addWidget(label(QStringLiteral("label_3"), QStringLiteral("毫秒执行第一步（0~10000）"), central));
-    delay->addStretch();
-
-    QHBoxLayout* period = pageRow(QStringLiteral("widget_7"), central, column);
-    etPeriodSecond = pauseEdit(QStringLiteral("etPeriodSecond"), central);
-    period->addWidget(label(QStringLiteral("label_4"), QStringLiteral("各步骤间隔"), central));
-    period->addWidget(etPeriodSecond);
-    period->addWidget(label(QStringLiteral("label_5"), QStringLiteral("毫秒(0~10000)"), central));
-    period->addStretch();
+    etDelaySecond = pauseRow(column, central, QStringLiteral("widget_6"), QStringLiteral("etDelaySecond"),
+                             {QStringLiteral("label_2"), QStringLiteral("label_3")},
+                             {QStringLiteral("支付成功后"), QStringLiteral("毫秒执行第一步（0~10000）")});
+    etPeriodSecond = pauseRow(column, central, QStringLiteral("widget_7"), QStringLiteral("etPeriodSecond"),
+                              {QStringLiteral("label_4"), QStringLiteral("label_5")},
+                              {QStringLiteral("各步骤间隔"), QStringLiteral("毫秒(0~10000)")});
 
     QHBoxLayout* amount = pageRow(QStringLiteral("widget_8"), central, column);
     QStringList steps;

@@ -5,6 +5,7 @@
 // POS has the foreground, one replay at a time, and a replay that outlives the settings it came
 // from.
 #include "../settingpages/SettingPagesFixture.h"
+#include "../window/PosWindows.h"
 #include "LoggedLines.h"
 #include "ReplayRecorder.h"
 
@@ -130,17 +131,9 @@ void TestAutoCheckout::initTestCase() {
     logged::start();
     m_keys.attach(input(), keyboard());
     QVERIFY(ScannerHook::getInstance()->Start());
-    platform::FakeWindow pos;
-    pos.className = "TPosMain";
-    pos.text = "收银台";
-    pos.right = 800;
-    pos.bottom = 600;
-    pos.processId = kPosPid;
-    m_pos = desktop()->addWindow(pos);
-    platform::FakeWindow other = pos;
-    other.className = "Notepad";
-    other.processId = kOtherPid;
-    m_other = desktop()->addWindow(other);
+    PosWindows windows{desktop()};
+    m_pos = windows.addProgram("TPosMain", "收银台", kPosPid);
+    m_other = windows.addProgram("Notepad", "记事本", kOtherPid);
 }
 
 void TestAutoCheckout::init() {

@@ -4,6 +4,7 @@
 // called up by hand (every payment replays), and a WeChat payment whose code was scanned while the
 // POS was in front. A logout while the replay runs leaves it intact.
 #include "../scanner/KeyScript.h"
+#include "../window/PosWindows.h"
 #include "LoggedInFixture.h"
 #include "ReplayRecorder.h"
 #include "ShownMessages.h"
@@ -82,13 +83,7 @@ private slots:
         scan.setDelayTime(150);
         QVERIFY(SettingHelper::save(&scan));
         m_keys.attach(m_program.fakes().input, m_program.fakes().keyboard);
-        platform::FakeWindow pos;
-        pos.className = "TPosMain";
-        pos.text = "收银台";
-        pos.right = 800;
-        pos.bottom = 600;
-        pos.processId = kPosPid;
-        m_pos = m_program.fakes().desktop->addWindow(pos);
+        m_pos = PosWindows{m_program.fakes().desktop}.addProgram("TPosMain", "收银台", kPosPid);
     }
 
     void init() {

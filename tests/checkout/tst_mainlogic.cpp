@@ -5,7 +5,6 @@
 #include "../scanner/KeyScript.h"
 #include "CheckoutTestSupport.h"
 #include "LoggedInFixture.h"
-#include "LoggedLines.h"
 
 #include "checkout/MainLogic.h"
 #include "checkout/OperatorChooseDialog.h"
@@ -96,16 +95,10 @@ bool answer(bool confirm) {
     return true;
 }
 
-// The payments auto checkout was started with since the case began ("wx_pay, order 12.00, paid
-// 12.00"), as its log tells (one line a start).
+// Where the current case's log lines begin, and the auto checkouts started since.
 int g_logMark = 0;
 QStringList autoCheckouts() {
-    const QString prefix = QStringLiteral("auto checkout: ");
-    QStringList starts;
-    for (const QString& line : logged::lines().mid(g_logMark))
-        if (line.startsWith(prefix) && line.contains(QStringLiteral(", order ")))
-            starts << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
-    return starts;
+    return checkout_test::autoCheckoutStarts(g_logMark);
 }
 
 QString messageText() {

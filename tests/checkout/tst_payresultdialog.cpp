@@ -2,7 +2,6 @@
 // outcome's title, icon and button, the discount rows, the self-closing success and the auto
 // checkout it starts, the keys, and the tender icons.
 #include "CheckoutTestSupport.h"
-#include "LoggedLines.h"
 
 #include "AppInfo.h"
 #include "TempProgramDir.h"
@@ -54,18 +53,10 @@ PayResultDialog* openDialog() {
     return dialog;
 }
 
-// Where the current case's log lines begin.
+// Where the current case's log lines begin, and the auto checkouts started since.
 int g_logMark = 0;
-
-// The payments auto checkout was started with in this case ("wx_pay, order 15.00, paid 12.50"), as
-// its log tells (one line a start).
 QStringList autoCheckouts() {
-    const QString prefix = QStringLiteral("auto checkout: ");
-    QStringList starts;
-    for (const QString& line : logged::lines().mid(g_logMark))
-        if (line.startsWith(prefix) && line.contains(QStringLiteral(", order ")))
-            starts << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
-    return starts;
+    return checkout_test::autoCheckoutStarts(g_logMark);
 }
 
 // Records the button's caption when the dialog gets its close event.

@@ -72,20 +72,21 @@ std::unique_ptr<SettingAutoCheckout> savedSetting() {
     return setting;
 }
 
-ChoosePointScreen* shownPicker() {
+// The visible top-level window of class T, or null.
+template <class T> T* visibleWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* picker = qobject_cast<ChoosePointScreen*>(widget))
-            if (picker->isVisible())
-                return picker;
+        if (auto* window = qobject_cast<T*>(widget))
+            if (window->isVisible())
+                return window;
     return nullptr;
 }
 
+ChoosePointScreen* shownPicker() {
+    return visibleWindow<ChoosePointScreen>();
+}
+
 QuoteSettingDialog* shownQuote() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<QuoteSettingDialog*>(widget))
-            if (dialog->isVisible())
-                return dialog;
-    return nullptr;
+    return visibleWindow<QuoteSettingDialog>();
 }
 
 } // namespace
