@@ -199,6 +199,8 @@ void AutoCheckoutManage::start(const QString& payType, const QString& orderAmoun
         qCritical("auto checkout: %s: the POS window is not known; nothing replayed", payment.constData());
         return;
     }
+    // The hook whose shield the replay sets is made here, on the GUI thread it belongs to.
+    ScannerHook::getInstance();
     replay.payType = payType;
     replay.orderAmount = orderAmount;
     replay.paidAmount = paidAmount;
