@@ -370,6 +370,16 @@ void TestAutoCheckout::shield() {
     QCOMPARE(physicalKeySwallowed('Q'), shieldKeyboard);
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
     QCOMPARE(m_keys.downs(), (QList<int>{'A', 'B'}));
+    QTRY_VERIFY(keyboard()->isIdle());
+    QStringList passed; // since Q
+    for (const platform::KeyboardHookEvent& event : keyboard()->passed())
+        passed << QStringLiteral("%1%2%3")
+                      .arg(event.dwExtraInfo == platform::kSyntheticKeyMarker ? "" : "physical ")
+                      .arg(QChar(event.vkCode))
+                      .arg(event.isUp() ? '^' : 'v');
+    const QStringList expected =
+        shieldKeyboard ? QStringList{"Bv", "B^"} : QStringList{"physical Qv", "physical Q^", "Bv", "B^"};
+    QCOMPARE(passed, expected);
     QVERIFY(!physicalKeySwallowed('W'));
 }
 
