@@ -1,5 +1,7 @@
 #include "MainLogic.h"
 
+#include "CheckoutChildForm.h"
+#include "CheckoutMemberForm.h"
 #include "ModuleCode.h"
 #include "OperatorChooseDialog.h"
 #include "PayResultDialog.h"
@@ -494,16 +496,15 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- later pages --------------------------------------------------------------------------------
+// ---- pages and auto checkout
+// --------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
-    unwiredCalls << QStringLiteral("showCheckoutPage");
-    qInfo("checkout: the checkout page is not built yet");
+    CheckoutChildForm::showPage();
 }
 
 void MainLogic::showMemberCheckout() {
-    unwiredCalls << QStringLiteral("showMemberCheckout");
-    qInfo("checkout: the member checkout page is not built yet");
+    KvUiManage::getInstance()->showForm<CheckoutMemberForm>(false);
 }
 
 void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,

@@ -94,14 +94,11 @@ public:
     // waited for an answer of the cashier are dropped, the printed trades are forgotten.
     void onLogout();
 
-    // The pages of later steps, reached through these members; each logs its call (and records
-    // it in unwiredCalls) while its page does not exist.
     // The checkout page inside the main window.
     void showCheckoutPage();
     // The member checkout page (the payment follows through KvUiManage::find_coupon_card).
     void showMemberCheckout();
-    // Replays the tender's recorded checkout into the POS: AutoCheckoutManage::start (not a page:
-    // it records nothing).
+    // Replays the tender's recorded checkout into the POS: AutoCheckoutManage::start.
     void startAutoCheckout(const QString& payType, const QString& orderAmount, const QString& paidAmount);
     QStringList unwiredCalls;
 

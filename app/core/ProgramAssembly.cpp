@@ -6,6 +6,7 @@
 #include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
+#include "checkout/CheckoutChildForm.h"
 #include "checkout/MainLogic.h"
 #include "printing/PrinterLogic.h"
 #include "records/HandoverChildForm.h"
@@ -129,6 +130,7 @@ void wireCheckout() {
     SocketAction::getInstance()->setMicropayResultLink([](HttpResult* result, QPointer<PayData> payData) {
         MainLogic::getInstance()->onMicropayResult(result, payData);
     });
+    InitLogic::getInstance()->links.setShowCheckout(&CheckoutChildForm::showPage);
 }
 
 // Amount capture and auto checkout (the core calls IdentityLogic directly).

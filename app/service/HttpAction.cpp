@@ -8,6 +8,7 @@
 #include "ReplyClassifier.h"
 #include "RequestSigner.h"
 
+#include "model/PayData.h"
 #include "model/QueryTradeListResult.h"
 #include "model/SettleDetailData.h"
 #include "model/SettleRecordResult.h"
@@ -75,6 +76,8 @@ HttpAction::HttpAction() : QObject(nullptr) {
     qRegisterMetaType<QSharedPointer<SettleResult>>("QSharedPointer<SettleResult>");
     qRegisterMetaType<QSharedPointer<SettleRecordResult>>("QSharedPointer<SettleRecordResult>");
     qRegisterMetaType<QSharedPointer<SettleDetailData>>("QSharedPointer<SettleDetailData>");
+    // The request of a discount calculation travels with its answer.
+    qRegisterMetaType<QPointer<PayData>>("QPointer<PayData>");
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
     // A login that ends or is replaced takes the requests waiting for a refresh with it.

@@ -101,7 +101,9 @@ public:
     void v3Micropay(QPointer<PayData> payData, bool isRetry);
     // The websocket client's fallback when the socket fails before a payment is answered.
     void micropayFallback(QPointer<PayData> payData);
-    // Over the connected socket, or posted; a calculation lost with the socket is posted.
+    // A discount calculation of member checkout, over the connected socket or posted; answered
+    // once through KvUiManage::calculate_coupon_success or calculate_coupon_fail (a network or
+    // server error, and a socket lost before the answer, fail).
     void couponStatic(QPointer<PayData> payData);
     void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
     void tradeDetail(long tradeId, const QString& loadingText, int mode);

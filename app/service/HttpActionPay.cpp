@@ -34,6 +34,10 @@ void toast(const QString& text) {
     Toast::showTip(text, 0, false);
 }
 
+// The failures of a discount calculation that carry no message of the service.
+const QString COUPON_NETWORK_MESSAGE = QStringLiteral("网络异常，优惠计算失败，请重试");
+const QString COUPON_FAILED_MESSAGE = QStringLiteral("优惠计算失败，请重试");
+
 QString orDefault(const QString& message, const QString& fallback) {
     return message.isEmpty() ? fallback : message;
 }
@@ -129,9 +133,13 @@ void HttpAction::couponStatic(QPointer<PayData> payData) {
     if (!payData)
         return;
     payData->buildCardList(SessionCache::selectedCoupons());
-    // A calculation lost with the socket is posted over HTTPS instead: it takes no money.
-    if (hooks.socketSendRequest(payData, ACTION_COUPON_STATIC,
-                                [this, payData]() { postCouponStatic(payData); }))
+    // A calculation whose socket is lost before its answer fails: the page goes back to the state
+    // before the change, and the cashier makes it again.
+    if (hooks.socketSendRequest(payData, ACTION_COUPON_STATIC, [payData]() {
+            qInfo("HttpAction: the socket was lost before a discount calculation was answered");
+            toast(COUPON_NETWORK_MESSAGE);
+            emit KvUiManage::getInstance()->calculate_coupon_fail(payData);
+        }))
         return;
     postCouponStatic(payData);
 }
@@ -151,15 +159,18 @@ void HttpAction::postCouponStatic(QPointer<PayData> payData) {
     body.insert(QStringLiteral("point"), payData->point());
     body.insert(QStringLiteral("module"), payData->module());
     body.insert(QStringLiteral("cardList"), QJsonArray::fromVariantList(payData->cardList()));
+    // Every calculation is answered exactly once, with the request it belongs to: a refusal, a
+    // network or server error (the request layer has shown it) and any other status fail.
     post(
         "/api/Pay/couponStatic", body,
-        [](RESPONSE_STATUS status, HttpData data) {
-            if (status == RESPONSE_SUCCESS) {
-                emit KvUiManage::getInstance()->calculate_coupon_success(data.data, true);
-            } else if (status == RESPONSE_FAIL) {
-                emit KvUiManage::getInstance()->calculate_coupon_fail();
-                toast(data.message);
+        [payData](RESPONSE_STATUS status, HttpData data) {
+            if (status == RESPONSE_SUCCESS && data.status == 1) {
+                emit KvUiManage::getInstance()->calculate_coupon_success(data.data, true, payData);
+                return;
             }
+            if (status == RESPONSE_FAIL || status == RESPONSE_SUCCESS)
+                toast(orDefault(data.message, COUPON_FAILED_MESSAGE));
+            emit KvUiManage::getInstance()->calculate_coupon_fail(payData);
         },
         false, false);
 }

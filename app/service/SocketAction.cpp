@@ -419,7 +419,7 @@ void SocketAction::answerRefusedRequest(const SocketResponseData& response) {
         result.setMessage(text);
         deliverPayment(&result, entry.payData);
     } else if (entry.action == ACTION_COUPON_STATIC && m_requests.isLatestCoupon(entry.uuid)) {
-        emit KvUiManage::getInstance()->calculate_coupon_fail();
+        emit KvUiManage::getInstance()->calculate_coupon_fail(entry.payData);
     }
 }
 
@@ -464,17 +464,19 @@ void SocketAction::handleCouponStatic(const SocketResponseData& response) {
     int status = 0;
     if (!ReplyClassifier::readStatus(response.data(), &status)) {
         Toast::showTip(ReplyClassifier::SERVER_ERROR_MESSAGE, 0, false);
-        emit KvUiManage::getInstance()->calculate_coupon_fail();
+        emit KvUiManage::getInstance()->calculate_coupon_fail(entry.payData);
         return;
     }
     HttpResult result;
     variantMapToQObject(response.data(), &result);
-    if (status == 0 || status == -5) {
-        emit KvUiManage::getInstance()->calculate_coupon_fail();
-        Toast::showTip(result.message(), 0, false);
-    } else if (status == 1) {
-        emit KvUiManage::getInstance()->calculate_coupon_success(result.data(), true);
+    if (status == 1) {
+        emit KvUiManage::getInstance()->calculate_coupon_success(result.data(), true, entry.payData);
+        return;
     }
+    // A refusal (0, -5) or a status a calculation does not define: answered as failed all the same.
+    emit KvUiManage::getInstance()->calculate_coupon_fail(entry.payData);
+    Toast::showTip(result.message().isEmpty() ? ReplyClassifier::SERVER_ERROR_MESSAGE : result.message(), 0,
+                   false);
 }
 
 void SocketAction::handleBroadcast(const SocketResponseData& response) {

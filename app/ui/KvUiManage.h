@@ -113,8 +113,10 @@ signals:
     void handover_record_load_data(QSharedPointer<SettleRecordResult> records);
     void settle_load_data(QSharedPointer<SettleDetailData> detail);
     void find_coupon_card(QString result, QPointer<PayData> payData);
-    void calculate_coupon_success(QString result, bool isRefresh);
-    void calculate_coupon_fail();
+    // The answer of one discount calculation of member checkout, with the request it was made
+    // for; every calculation gets exactly one of the two.
+    void calculate_coupon_success(QString result, bool isRefresh, QPointer<PayData> payData);
+    void calculate_coupon_fail(QPointer<PayData> payData);
 
 public slots:
     void runOnUiCallback(std::function<void()> fn);

@@ -4,8 +4,7 @@
 #include "DisplaySerialPort.h"
 #include "MathUtil.h"
 #include "StringUtil.h"
-
-#include <QSerialPortInfo>
+#include "ports/DeviceUtil.h"
 
 #include <chrono>
 #include <cmath>
@@ -96,11 +95,11 @@ bool DisplayHelper::startMonitor(QString port) {
 
 bool DisplayHelper::startMonitorAll(QString processName) {
     m_processFilter = processName;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QStringList ports = DeviceUtil::getSerialList();
     if (ports.isEmpty())
         return false;
-    for (const QSerialPortInfo& info : ports) {
-        if (!m_monitor.start(info.portName())) {
+    for (const QString& port : ports) {
+        if (!m_monitor.start(port)) {
             m_monitor.stop();
             return false;
         }
@@ -167,51 +166,90 @@ QString DisplayHelper::RequestAmount(QString hexText, QString port) {
     }
     m_lastChunkTime = now;
 
-    if (hexText.contains(kClear)) {
+    // Lamp commands light their lamp for the whole chunk, wherever they stand in it.
+    const DisplayType chunkLamp = lampOf(hexText);
+    if (chunkLamp != TypeNone)
+        m_lamp = chunkLamp;
+
+    // The display shows what it was sent in order: a clear after a digit line blanks it, and a
+    // digit line after a clear shows. So the chunk is cut at every clear byte and its pieces and
+    // clears are handled in the order they came. The amount returned is the last one found.
+    QString amount;
+    int start = 0;
+    for (;;) {
+        const int clear = nextClearByte(hexText, start);
+        const QString part = hexText.mid(start, clear < 0 ? -1 : clear - start);
+        // Nothing between two clears (or before the first) is no line, and keeps a pending one.
+        if (!part.trimmed().isEmpty()) {
+            const QString found = parseLine(part, port);
+            if (!found.isEmpty())
+                amount = found;
+        }
+        if (clear < 0)
+            break;
+        // A clear ends the lamp of earlier chunks.
         m_lamp = TypeClear;
         notifyAmount(TypeClear, QStringLiteral("0.00"), port);
-        m_lamp = TypeNone;
+        m_lamp = chunkLamp;
+        start = clear + kClear.size();
     }
+    return amount;
+}
 
-    if (hexText.contains(kLampPrefix)) {
-        if (hexText.contains(QLatin1String("1B 73 34")))
-            m_lamp = TypeLamp4;
-        if (hexText.contains(QLatin1String("1B 73 31")))
-            m_lamp = TypePrice;
-        if (hexText.contains(QLatin1String("1B 73 33")))
-            m_lamp = TypeCollect;
-        if (hexText.contains(QLatin1String("1B 73 32")))
-            m_lamp = TypeTotal;
+DisplayHelper::DisplayType DisplayHelper::lampOf(const QString& hexText) {
+    DisplayType lamp = TypeNone;
+    if (!hexText.contains(kLampPrefix))
+        return lamp;
+    // Tested in this order, so the last one present wins.
+    if (hexText.contains(QLatin1String("1B 73 34")))
+        lamp = TypeLamp4;
+    if (hexText.contains(QLatin1String("1B 73 31")))
+        lamp = TypePrice;
+    if (hexText.contains(QLatin1String("1B 73 33")))
+        lamp = TypeCollect;
+    if (hexText.contains(QLatin1String("1B 73 32")))
+        lamp = TypeTotal;
+    return lamp;
+}
+
+int DisplayHelper::nextClearByte(const QString& hexText, int from) {
+    // Bytes stand one space apart, so a clear byte starts the text or follows a space.
+    for (int at = hexText.indexOf(kClear, from); at >= 0; at = hexText.indexOf(kClear, at + 1)) {
+        if (at == 0 || hexText.at(at - 1) == QLatin1Char(' '))
+            return at;
     }
+    return -1;
+}
 
+QString DisplayHelper::parseLine(const QString& hexText, const QString& port) {
     const bool hasLine = hexText.contains(kLineA) || hexText.contains(kLineB);
-    QString amount;
-    if (hasLine || m_lamp != TypeNone || m_pending) {
-        QString digits = hexText;
-        if (hasLine) {
-            const QString& marker = hexText.contains(kLineA) ? kLineA : kLineB;
-            digits = hexText.mid(hexText.lastIndexOf(marker) + kLineCommandLength);
-            // Nothing after the command (also when a clear or a lamp came before it in the
-            // chunk): the digits come in the next chunk.
-            if (digits.trimmed().isEmpty()) {
-                m_pending = true;
-                return QString();
-            }
-        }
-        m_pending = false;
-        QString text = QString::fromLatin1(
-            QByteArray::fromStdString(StringUtil::hexStringToString(digits.toStdString())));
-        text.remove(QLatin1Char('\r'));
-        amount = amountOf(text);
-    }
+    if (!hasLine && m_lamp == TypeNone && !m_pending)
+        return QString();
 
-    if (!amount.isEmpty()) {
-        // A digit line longer than any display shows (line noise, a stuck port) is no amount:
-        // read as a number it would be a sum no till takes.
-        const double value = amount.toDouble();
-        if (!std::isfinite(value) || std::fabs(value) >= kMaxAmount)
+    QString digits = hexText;
+    if (hasLine) {
+        const QString& marker = hexText.contains(kLineA) ? kLineA : kLineB;
+        digits = hexText.mid(hexText.lastIndexOf(marker) + kLineCommandLength);
+        // Nothing after the command (also when a clear or a lamp came before it): the digits
+        // come in the next chunk.
+        if (digits.trimmed().isEmpty()) {
+            m_pending = true;
             return QString();
-        notifyAmount(m_lamp, MathUtil::toDecimalString(amount, 2), port);
+        }
     }
+    m_pending = false;
+    QString text =
+        QString::fromLatin1(QByteArray::fromStdString(StringUtil::hexStringToString(digits.toStdString())));
+    text.remove(QLatin1Char('\r'));
+    const QString amount = amountOf(text);
+    if (amount.isEmpty())
+        return QString();
+
+    // A digit line longer than any display shows (line noise, a stuck port) is no amount: read
+    // as a number it would be a sum no till takes.
+    const double value = amount.toDouble();
+    if (!std::isfinite(value) || std::fabs(value) >= kMaxAmount)
+        return QString();
+    notifyAmount(m_lamp, MathUtil::toDecimalString(amount, 2), port);
     return amount;
 }

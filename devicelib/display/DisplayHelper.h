@@ -51,7 +51,8 @@ public:
     void setDisturbData(QString hexText);
     // Watches one port through the monitor control; false for an empty port name.
     bool startMonitor(QString port);
-    // Watches every serial port, parsing only data written by processName (all when empty).
+    // Watches every serial port DeviceUtil::getSerialList names, parsing only data written by
+    // processName (all when empty); false when there is none or one cannot be watched.
     bool startMonitorAll(QString processName);
     // Relays inPort to outPort and parses the bytes on the way.
     bool startVirtualMonitor(QString inPort, QString outPort);
@@ -61,7 +62,8 @@ public:
     // The monotonic clock of the gap rule, in milliseconds; tests replace it.
     void setClock(std::function<qint64()> clock);
 
-    // The display-command parser: reports the amounts of one chunk and returns the amount found.
+    // The display-command parser: reports the clears and amounts of one chunk in the order they
+    // came and returns the last amount found.
     QString RequestAmount(QString hexText, QString port);
 
 private:
@@ -71,6 +73,12 @@ private:
     void endRelay();
     void endMonitorLines();
     void notifyAmount(DisplayType type, const QString& amount, const QString& port);
+    // Start of the next clear byte at or after from; -1 when there is none.
+    static int nextClearByte(const QString& hexText, int from);
+    // The lamp the lamp commands of a chunk light; TypeNone without any.
+    static DisplayType lampOf(const QString& hexText);
+    // The digit line of a piece of a chunk that holds no clear; reports and returns its amount.
+    QString parseLine(const QString& hexText, const QString& port);
 
     QPointer<DisplaySerialPort> m_relay;
     DisplayMonitor m_monitor;

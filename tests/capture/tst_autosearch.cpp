@@ -5,6 +5,7 @@
 #include "capture/AutoSearchComDialog.h"
 #include "capture/IdentityLogic.h"
 #include "model/settings/SettingIdentify.h"
+#include "ports/DeviceUtil.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/Loading.h"
@@ -13,7 +14,6 @@
 #include "platform/fake/FakeSystem.h"
 
 #include <QLabel>
-#include <QSerialPortInfo>
 #include <QtTest>
 
 using capturetest::AmountSpy;
@@ -61,6 +61,7 @@ class TestAutoSearch : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -92,6 +93,13 @@ void TestAutoSearch::initTestCase() {
     m_system = system.get();
     platform::installSystem(std::move(system));
     CacheManage::getInstance()->settingIdentify = &m_setting;
+    // The search watches every port the machine lists; these two are there even where it lists
+    // none.
+    DeviceUtil::setExtraSerialPorts({QStringLiteral("COM5"), QStringLiteral("COM6")});
+}
+
+void TestAutoSearch::cleanupTestCase() {
+    DeviceUtil::setExtraSerialPorts({});
 }
 
 void TestAutoSearch::init() {
@@ -114,8 +122,6 @@ void TestAutoSearch::configureComCapture() {
 }
 
 AutoSearchComDialog* TestAutoSearch::startSearch() {
-    if (QSerialPortInfo::availablePorts().isEmpty())
-        return nullptr;
     logic()->startAutoSearchCom();
     return logic()->openSearchDialog();
 }
@@ -188,14 +194,14 @@ void TestAutoSearch::closingAlwaysEndsTheSearch() {
 
 void TestAutoSearch::searchSendsAmountsOnlyToTheDialog() {
     AutoSearchComDialog* dialog = startSearch();
-    if (!dialog && QSerialPortInfo::availablePorts().isEmpty())
-        QSKIP("This machine lists no serial port: DisplayHelper::startMonitorAll watches only the ports "
-              "QSerialPortInfo lists.");
     QVERIFY(dialog);
     QVERIFY(logic()->isSearching());
-    // Every port of the machine is watched.
-    const std::string first = QSerialPortInfo::availablePorts().first().portName().toStdString();
-    QCOMPARE(m_host->current()->watchedPorts.front(), first);
+    // Every port of the machine is watched, in the order it lists them.
+    std::vector<std::string> ports;
+    for (const QString& port : DeviceUtil::getSerialList())
+        ports.push_back(port.toStdString());
+    QCOMPARE(m_host->current()->watchedPorts, ports);
+    const std::string first = ports.front();
 
     AmountSpy spy;
     m_host->current()->report(capturetest::monitorWrite(QStringLiteral("1B 73 32"), first));
@@ -217,8 +223,7 @@ void TestAutoSearch::searchSendsAmountsOnlyToTheDialog() {
 
 void TestAutoSearch::savingRestartsCaptureBeforeHandingThePortOn() {
     AutoSearchComDialog* dialog = startSearch();
-    if (!dialog)
-        QSKIP("This machine lists no serial port.");
+    QVERIFY(dialog);
     dialog->setPortAmount(QStringLiteral("12.50"), QStringLiteral("COM8"));
     QStringList events;
     QObject context; // the connections end with the test
@@ -245,9 +250,9 @@ void TestAutoSearch::searchThatCannotStart() {
     QFETCH(bool, elevated);
     QFETCH(QString, tip);
     m_system->elevated = elevated;
-    // The control refuses every port of the machine (or it has none); "COM3" stays watchable.
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        m_host->refusedPorts.push_back(port.portName().toStdString());
+    // The control refuses every port of the machine; "COM3" stays watchable.
+    for (const QString& port : DeviceUtil::getSerialList())
+        m_host->refusedPorts.push_back(port.toStdString());
     AmountSpy spy;
     logic()->startAutoSearchCom();
     QVERIFY(!logic()->isSearching());

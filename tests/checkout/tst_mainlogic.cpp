@@ -2,10 +2,10 @@
 // fakes, a cashier logged in at the sandbox, and real replies over TLS: refusals, the waiting
 // prompt, every outcome of a payment, polling, the websocket's payments and their retry, lost
 // answers, one payment at a time, and logout.
-#include "../scanner/KeyScript.h"
 #include "CheckoutTestSupport.h"
-#include "LoggedInFixture.h"
+#include "PaymentRoadSupport.h"
 
+#include "checkout/CheckoutMemberForm.h"
 #include "checkout/MainLogic.h"
 #include "checkout/OperatorChooseDialog.h"
 #include "checkout/PayResultDialog.h"
@@ -43,6 +43,7 @@
 
 using checkout_test::key;
 using checkout_test::shownWindow;
+using payment_road::bodyOf;
 using shown::toastTexts;
 
 namespace {
@@ -56,11 +57,6 @@ const QString kUnknown = QStringLiteral("支付结果未知");
 const QStringList kPaymentHooks{QStringLiteral("onMicropayResult"), QStringLiteral("onQueryTradeResult"),
                                 QStringLiteral("closePayDialogKeepingData"),
                                 QStringLiteral("reopenPayDialog")};
-
-QJsonObject bodyOf(const QJsonValue& entry) {
-    const QJsonValue body = entry.toObject().value(QStringLiteral("body"));
-    return body.isObject() ? body.toObject() : QJsonDocument::fromJson(body.toString().toUtf8()).object();
-}
 
 MainLogic* logic() {
     return MainLogic::getInstance();
@@ -126,11 +122,7 @@ private slots:
         UiTimings::set(ui);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
         logged::start();
-        // Scanning on, every channel, as the scan page saves it.
-        SettingScan scan;
-        scan.setOpenScanMonitor(true);
-        scan.setDelayTime(150);
-        QVERIFY(SettingHelper::save(&scan));
+        QVERIFY(payment_road::enableScanning());
 
         HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
         hooks.printTrade = [this](QPointer<TradeData> trade, bool announce, bool) {
@@ -149,6 +141,8 @@ private slots:
         CacheManage* cache = CacheManage::getInstance();
         cache->settingCheckout->setIsUseSocket(false);
         cache->settingCheckout->setIsChooseOperator(false);
+        // A code handed to the checkout page waits there: these tests start payments themselves.
+        cache->settingCheckout->setIsAutoCheckout(false);
         cache->settingCheckout->setCheckoutFormTime(30); // successes stay on screen
         cache->settingIdentify->setIsOpenMonitor(false);
         logic()->requestAmount(QString());
@@ -227,7 +221,10 @@ private slots:
         pushBurst(scanned);
         QTRY_COMPARE(m_checkoutCodes, QStringList{QStringLiteral("0:") + scanned});
         QCOMPARE(logic()->scanFromOtherApp, foreign);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("showCheckoutPage")});
+        // The checkout page shows with the code (collected by hand in these tests).
+        QWidget* page = KvUiManage::getInstance()->forms.value(QStringLiteral("CheckoutChildForm"));
+        QVERIFY(page && page->isVisible());
+        QVERIFY(logic()->unwiredCalls.isEmpty());
         desktop->foreground = 0;
     }
 
@@ -436,8 +433,10 @@ private slots:
         QVERIFY(payData);
         QVERIFY(results.first().contains(QStringLiteral("cardData")));
         QTRY_VERIFY(!payDialog());
-        QVERIFY(logic()->unwiredCalls.contains(QStringLiteral("showMemberCheckout")));
-        delete payData.data(); // the member checkout page's to delete
+        // Member checkout holds the payment now; the logout of cleanup ends it.
+        CheckoutMemberForm* member = shownWindow<CheckoutMemberForm>();
+        QVERIFY(member);
+        QCOMPARE(member->payData, payData);
     }
 
     // Answers for a payment that is no longer current leave the dialog on screen alone: a paid one
@@ -812,43 +811,26 @@ private:
     QString code() { return QStringLiteral("14%1").arg(++m_codes, 16, 10, QLatin1Char('0')); }
 
     void scenario(const QJsonObject& switches) {
-        QVERIFY(m_program.sandbox()
-                    .control(QStringLiteral("scenario"), switches)
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+        QVERIFY(payment_road::scenario(m_program.sandbox(), switches));
     }
 
     // A reply fault of the sandbox.
-    void fault(const QJsonObject& rule) {
-        QVERIFY(
-            m_program.sandbox().control(QStringLiteral("fault"), rule).value(QStringLiteral("ok")).toBool());
-    }
+    void fault(const QJsonObject& rule) { QVERIFY(payment_road::fault(m_program.sandbox(), rule)); }
 
-    QJsonArray trades() {
-        return m_program.sandbox()
-            .controlGet(QStringLiteral("trades"))
-            .value(QStringLiteral("trades"))
-            .toArray();
-    }
+    QJsonArray trades() { return payment_road::trades(m_program.sandbox()); }
 
     void useSocket() {
         CacheManage::getInstance()->settingCheckout->setIsUseSocket(true);
         QVERIFY(m_program.waitForSocketLogin());
     }
 
-    // A scanner burst: the digits typed 3 ms apart, then Enter.
-    void pushBurst(const QString& scanned) {
-        m_keyTime += 60000;
-        for (const platform::KeyboardHookEvent& event :
-             keyscript::parse(scanned + QLatin1Char('#'), m_keyTime))
-            m_program.fakes().keyboard->push(event);
-    }
+    void pushBurst(const QString& scanned) { m_scanner.burst(scanned); }
 
     LoggedInFixture m_program;
     QStringList m_printed;
     QStringList m_checkoutCodes;
     int m_codes = 0;
-    std::uint32_t m_keyTime = 1000;
+    payment_road::Scanner m_scanner{m_program};
 };
 
 QTEST_MAIN(TestMainLogic)

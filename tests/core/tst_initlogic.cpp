@@ -184,7 +184,8 @@ private slots:
         // made before the hook was armed, hands it to the checkout page.
         pushBurst(kWeChatCode);
         QTRY_COMPARE(m_codes, QStringList{QStringLiteral("0:") + kWeChatCode});
-        QTRY_VERIFY(MainLogic::getInstance()->unwiredCalls.contains(QStringLiteral("showCheckoutPage")));
+        QTRY_VERIFY(KvUiManage::getInstance()->forms.value(QStringLiteral("CheckoutChildForm")) &&
+                    KvUiManage::getInstance()->forms.value(QStringLiteral("CheckoutChildForm"))->isVisible());
     }
 
     // A second login keeps the settings objects as they were left (no reading of "config.ini")

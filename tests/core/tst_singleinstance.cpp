@@ -40,8 +40,10 @@ public:
         m_output += m_process.readAllStandardOutput();
         return QString::fromLatin1(m_output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // False at once when the probe ends without saying it.
     bool waitToSay(const QString& word, int timeoutMs = kStartMs) {
-        return QTest::qWaitFor([this, &word]() { return said().contains(word); }, timeoutMs);
+        QTest::qWaitFor([this, &word]() { return said().contains(word) || !running(); }, timeoutMs);
+        return said().contains(word);
     }
     bool waitForEnd(int timeoutMs = kStartMs) {
         return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
@@ -49,9 +51,24 @@ public:
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     QProcess& process() { return m_process; }
 
+    // What the probe did, for a failure message: its state, its words and its error output.
+    QString describe() {
+        const QStringList words = said();
+        m_errors += m_process.readAllStandardError();
+        const QString state = running() ? QStringLiteral("running")
+                                        : QStringLiteral("ended %1 with %2")
+                                              .arg(m_process.exitStatus() == QProcess::NormalExit
+                                                       ? QStringLiteral("normally")
+                                                       : QStringLiteral("by a crash"))
+                                              .arg(m_process.exitCode());
+        return QStringLiteral("%1; said [%2]; stderr:\n%3")
+            .arg(state, words.join(QLatin1Char(' ')), QString::fromLocal8Bit(m_errors.right(4000)));
+    }
+
 private:
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
 };
 
 // The probe's local socket: the executable's file name in the folder given as TMPDIR.
@@ -84,9 +101,9 @@ private slots:
         QFETCH(QString, forward);
         QTemporaryDir folder;
         Probe first(folder, args);
-        QVERIFY(first.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(first.waitToSay(QStringLiteral("READY")), qPrintable(first.describe()));
         Probe second(folder, {});
-        QVERIFY(endedAsSecondInstance(second));
+        QVERIFY2(endedAsSecondInstance(second), qPrintable(second.describe()));
         QVERIFY(second.said().isEmpty());
         QVERIFY(first.waitToSay(forward));
         QVERIFY(first.running());
@@ -97,7 +114,7 @@ private slots:
         QCOMPARE(SingleApplication::liveAnswer(), QByteArray("\x00\x00\x00\x05live\x00", 9));
         QTemporaryDir folder;
         Probe first(folder, {});
-        QVERIFY(first.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(first.waitToSay(QStringLiteral("READY")), qPrintable(first.describe()));
         QLocalSocket socket;
         socket.connectToServer(socketPath(folder));
         QVERIFY(socket.waitForConnected(5000));
@@ -117,10 +134,10 @@ private slots:
     void busyInstanceIsNotEnded() {
         QTemporaryDir folder;
         Probe first(folder, {QStringLiteral("--busy-ms=2000")});
-        QVERIFY(first.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(first.waitToSay(QStringLiteral("READY")), qPrintable(first.describe()));
         Probe second(folder, {});
-        QVERIFY(endedAsSecondInstance(second));
-        QVERIFY(first.waitToSay(QStringLiteral("FORM")));
+        QVERIFY2(endedAsSecondInstance(second), qPrintable(second.describe()));
+        QVERIFY2(first.waitToSay(QStringLiteral("FORM")), qPrintable(first.describe()));
         QVERIFY(first.running());
     }
 
@@ -128,13 +145,13 @@ private slots:
     void silentInstanceIsTakenOver() {
         QTemporaryDir folder;
         Probe stuck(folder, {QStringLiteral("--busy-ms=600000")});
-        QVERIFY(stuck.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(stuck.waitToSay(QStringLiteral("READY")), qPrintable(stuck.describe()));
         Probe next(folder, {QStringLiteral("--answer-ms=200"), QStringLiteral("--grace-ms=300")});
-        QVERIFY(next.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(next.waitToSay(QStringLiteral("READY")), qPrintable(next.describe()));
         QVERIFY(stuck.waitForEnd(10000));
         QCOMPARE(stuck.process().exitStatus(), QProcess::CrashExit); // ended from outside
         Probe third(folder, {});
-        QVERIFY(endedAsSecondInstance(third));
+        QVERIFY2(endedAsSecondInstance(third), qPrintable(third.describe()));
         QVERIFY(next.running());
     }
 
@@ -143,15 +160,15 @@ private slots:
         QTemporaryDir folder;
         {
             Probe dead(folder, {});
-            QVERIFY(dead.waitToSay(QStringLiteral("READY")));
+            QVERIFY2(dead.waitToSay(QStringLiteral("READY")), qPrintable(dead.describe()));
             dead.process().kill();
             QVERIFY(dead.waitForEnd());
         }
         QVERIFY(QFileInfo::exists(socketPath(folder)));
         Probe next(folder, {});
-        QVERIFY(next.waitToSay(QStringLiteral("READY")));
+        QVERIFY2(next.waitToSay(QStringLiteral("READY")), qPrintable(next.describe()));
         Probe third(folder, {});
-        QVERIFY(endedAsSecondInstance(third));
+        QVERIFY2(endedAsSecondInstance(third), qPrintable(third.describe()));
     }
 
     // Two starts at the same moment: one server; the other start ends.
@@ -170,7 +187,7 @@ private slots:
         QVERIFY(other.waitForEnd());
         QVERIFY(!other.said().contains(QStringLiteral("READY")));
         Probe third(folder, {});
-        QVERIFY(endedAsSecondInstance(third));
+        QVERIFY2(endedAsSecondInstance(third), qPrintable(third.describe()));
         QVERIFY(server.running());
     }
 };

@@ -42,7 +42,8 @@ private slots:
     void unloadedControlWithoutElevationFails();
     void unloadedControlIsRegisteredWhenElevated();
     void stopEndsWatching();
-    void writesSplitAnywhereGiveOneAmount();
+    void writesSplitAnywhereKeepTheirOrder_data();
+    void writesSplitAnywhereKeepTheirOrder();
 
 private:
     FakeSerialMonitorHost* m_host = nullptr;
@@ -132,10 +133,22 @@ void TestDisplayMonitor::stopEndsWatching() {
     QVERIFY(m_host->current() == nullptr);
 }
 
-// The control reports each write of the POS as it was made; a POS that clears the display and
-// writes the digit line in two writes, cut anywhere, still shows one amount.
-void TestDisplayMonitor::writesSplitAnywhereGiveOneAmount() {
-    const QByteArray stream = QByteArray::fromHex("0C1B514131322E35300D");
+void TestDisplayMonitor::writesSplitAnywhereKeepTheirOrder_data() {
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("clear then line") << QByteArray::fromHex("0C1B514131322E35300D")
+                                     << QStringList{"COM3:5:0.00", "COM3:0:12.50"};
+    QTest::newRow("line then clear") << QByteArray::fromHex("1B514131322E35300C")
+                                     << QStringList{"COM3:0:12.50", "COM3:5:0.00"};
+    QTest::newRow("lamp, line, clear")
+        << QByteArray::fromHex("1B73321B514131322E35300D0C") << QStringList{"COM3:1:12.50", "COM3:5:0.00"};
+}
+
+// The control reports each write of the POS as it was made; a POS that writes a clear and a digit
+// line in two writes, cut anywhere, still shows them once each and in the order written.
+void TestDisplayMonitor::writesSplitAnywhereKeepTheirOrder() {
+    QFETCH(QByteArray, stream);
+    QFETCH(QStringList, expected);
     for (int cut = 1; cut < stream.size(); ++cut) {
         DisplayHelper helper;
         QStringList amounts;
@@ -147,10 +160,9 @@ void TestDisplayMonitor::writesSplitAnywhereGiveOneAmount() {
             const QByteArray hex = part.toHex(' ').toUpper();
             m_host->current()->report(write("pos.exe(77)", hex.toStdString()));
         }
-        QTRY_COMPARE(amounts.size(), 2);
+        QTRY_COMPARE(amounts.size(), expected.size());
         QTest::qWait(DisplayChunkAssembler::kDefaultQuietMs * 2);
-        QVERIFY2(amounts == (QStringList{"COM3:5:0.00", "COM3:0:12.50"}),
-                 qPrintable(QString::number(cut) + ": " + amounts.join(' ')));
+        QVERIFY2(amounts == expected, qPrintable(QString::number(cut) + ": " + amounts.join(' ')));
     }
 }
 

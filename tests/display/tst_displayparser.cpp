@@ -98,6 +98,25 @@ void TestDisplayParser::commands_data() {
     QTest::newRow("clear resets an earlier lamp")
         << QList<Chunk>{{t0, "1B 73 32"}, {t0 + 10, "0C 1B 51 41 31 0D"}}
         << QList<Report>{{5, "0.00"}, {0, "1.00"}} << "1.00";
+    // Clears and digit lines count in the order they came.
+    QTest::newRow("digit line then clear in one chunk")
+        << QList<Chunk>{{t0, "1B 51 41 31 32 2E 35 30 0D 0C"}} << QList<Report>{{0, "12.50"}, {5, "0.00"}}
+        << "12.50";
+    QTest::newRow("digit line without line end then clear")
+        << QList<Chunk>{{t0, "1B 51 41 31 32 2E 35 30 0C"}} << QList<Report>{{0, "12.50"}, {5, "0.00"}}
+        << "12.50";
+    QTest::newRow("lamp, digit line, clear in one chunk")
+        << QList<Chunk>{{t0, "1B 73 32 1B 51 41 31 32 2E 35 30 0C"}}
+        << QList<Report>{{1, "12.50"}, {5, "0.00"}} << "12.50";
+    QTest::newRow("clear, digit line, clear, digit line")
+        << QList<Chunk>{{t0, "0C 1B 51 41 37 0D 0C 1B 51 41 38 0D"}}
+        << QList<Report>{{5, "0.00"}, {0, "7.00"}, {5, "0.00"}, {0, "8.00"}} << "8.00";
+    QTest::newRow("a clear ends the lamp of an earlier chunk after its line")
+        << QList<Chunk>{{t0, "1B 73 32"}, {t0 + 10, "1B 51 41 31 0C"}, {t0 + 20, "1B 51 41 32 0D"}}
+        << QList<Report>{{1, "1.00"}, {5, "0.00"}, {0, "2.00"}} << "2.00";
+    QTest::newRow("a clear keeps the lamp of its own chunk")
+        << QList<Chunk>{{t0, "1B 73 33 0C"}, {t0 + 10, "1B 51 41 35 0D"}}
+        << QList<Report>{{5, "0.00"}, {2, "5.00"}} << "5.00";
     QTest::newRow("lamp order: the later test wins")
         << QList<Chunk>{{t0, "1B 73 31 1B 73 32 1B 51 42 37 0D"}} << QList<Report>{{1, "7.00"}} << "7.00";
     QTest::newRow("price lamp") << QList<Chunk>{{t0, "1B 73 31 1B 51 41 32 2E 35 0D"}}
@@ -160,6 +179,14 @@ void TestDisplayParser::streamSplitAnywhereGivesTheSameAmounts_data() {
     QTest::newRow("lamp and line") << QByteArray("\x1bs2\x1bQA12.50\r") << QList<Report>{{1, "12.50"}};
     QTest::newRow("clear, lamp and line")
         << QByteArray("\x0c\x1bs1\x1bQB3.20\r") << QList<Report>{{5, "0.00"}, {3, "3.20"}};
+    QTest::newRow("line then clear") << QByteArray("\x1bQA12.50\r\x0c")
+                                     << QList<Report>{{0, "12.50"}, {5, "0.00"}};
+    QTest::newRow("line without line end, then clear")
+        << QByteArray("\x1bQA12.50\x0c") << QList<Report>{{0, "12.50"}, {5, "0.00"}};
+    QTest::newRow("clear then line") << QByteArray("\x0c\x1bQA12.50\r")
+                                     << QList<Report>{{5, "0.00"}, {0, "12.50"}};
+    QTest::newRow("lamp, line, clear")
+        << QByteArray("\x1bs2\x1bQA12.50\x0c") << QList<Report>{{1, "12.50"}, {5, "0.00"}};
     QTest::newRow("two writes") << QByteArray("\x1bs1\x1bQA2.00\r\x1bs2\x1bQA10.00\r")
                                 << QList<Report>{{3, "2.00"}, {1, "10.00"}};
 }

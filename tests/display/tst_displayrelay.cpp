@@ -6,25 +6,42 @@
 // The test holds each pair's master; the relay opens the slaves by their paths.
 using Pty = PtyPair;
 
+namespace {
+
+// A relay from the POS's pair to the display's pair, with the amounts it reported as
+// "type:amount".
+struct Relay {
+    Pty pos;     // the POS writes into this pair's master; the relay reads its slave
+    Pty display; // the relay writes this pair's slave; the "display" reads its master
+    DisplayHelper helper;
+    QStringList amounts;
+
+    bool start() {
+        if (!pos.open() || !display.open())
+            return false;
+        helper.amountCallback = [this](DisplayHelper::DisplayType type, QString amount, QString) {
+            amounts << QStringLiteral("%1:%2").arg(int(type)).arg(amount);
+        };
+        return helper.startVirtualMonitor(pos.slavePath, display.slavePath);
+    }
+};
+
+} // namespace
+
 class TestDisplayRelay : public QObject {
     Q_OBJECT
 private slots:
     void relaysLongStreamByteExactWhileParsing();
+    void clearAfterALineComesAfterIt();
     void missingInPortFails();
 };
 
 void TestDisplayRelay::relaysLongStreamByteExactWhileParsing() {
-    Pty pos;     // the POS writes into this pair's master; the relay reads its slave
-    Pty display; // the relay writes this pair's slave; the "display" reads its master
-    QVERIFY(pos.open());
-    QVERIFY(display.open());
-
-    DisplayHelper helper;
-    QStringList amounts;
-    helper.amountCallback = [&amounts](DisplayHelper::DisplayType type, QString amount, QString) {
-        amounts << QStringLiteral("%1:%2").arg(int(type)).arg(amount);
-    };
-    QVERIFY(helper.startVirtualMonitor(pos.slavePath, display.slavePath));
+    Relay relay;
+    QVERIFY(relay.start());
+    Pty& pos = relay.pos;
+    Pty& display = relay.display;
+    const QStringList& amounts = relay.amounts;
 
     // A long stream: many display updates plus filler bytes of every value but the
     // line end and clear bytes, written in uneven pieces.
@@ -53,7 +70,17 @@ void TestDisplayRelay::relaysLongStreamByteExactWhileParsing() {
     QCOMPARE(received, stream);
     QTRY_COMPARE_WITH_TIMEOUT(amounts.size(), expected.size(), 10000);
     QCOMPARE(amounts, expected);
-    QVERIFY(helper.stopMonitor() == false); // no monitor control was running
+    QVERIFY(relay.helper.stopMonitor() == false); // no monitor control was running
+}
+
+// A clear written after a digit line blanks the display: it is reported after the amount, so the
+// amount left standing is the cleared one.
+void TestDisplayRelay::clearAfterALineComesAfterIt() {
+    Relay relay;
+    QVERIFY(relay.start());
+    QVERIFY(relay.pos.writeAll("\x1bs2\x1bQA12.50\x0c\x1bs3\x1bQA3.00\r"));
+    QTRY_COMPARE(relay.amounts.size(), 3);
+    QCOMPARE(relay.amounts, (QStringList{"1:12.50", "5:0.00", "2:3.00"}));
 }
 
 void TestDisplayRelay::missingInPortFails() {

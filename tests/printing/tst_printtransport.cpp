@@ -18,7 +18,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
@@ -97,6 +99,7 @@ public:
             if (!server.waitForNewConnection(10000))
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            m_connectedAt = std::chrono::steady_clock::now().time_since_epoch().count();
             if (pauseMs > 0)
                 socket->setReadBufferSize(chunk); // what is not read stays with the sender
             for (;;) {
@@ -134,12 +137,22 @@ public:
         m_thread->wait();
         return m_received;
     }
+    // Milliseconds since the printer's connection was taken; -1 before it was.
+    qint64 msSinceConnected() const {
+        const auto at = m_connectedAt.load();
+        if (at < 0)
+            return -1;
+        const std::chrono::steady_clock::duration since =
+            std::chrono::steady_clock::now().time_since_epoch() - std::chrono::steady_clock::duration(at);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    }
 
 private:
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;
     QByteArray m_received;
     std::atomic<bool> m_stop{false};
+    std::atomic<std::chrono::steady_clock::rep> m_connectedAt{-1};
 };
 
 // A pseudo-terminal pair: the printer program writes to the slave, the test reads the master.
@@ -302,22 +315,22 @@ void TestPrintTransport::networkHostNameIsNotLookedUp() {
 }
 
 // A printer that keeps taking a little now and then (16 KB every 50 ms: a 16 MB job would take it
-// some 50 s) never holds the caller much longer than the time-out in all.
+// some 50 s) never holds the caller much longer than the time-out in all. Timed from the printer's
+// connection: the document is made before it is sent, and how long that takes is the machine's.
 void TestPrintTransport::networkSlowReaderIsBoundedByTheTimeOut() {
     const QList<PrintData> lines = receiptOf(16 * 1024 * 1024);
-    QElapsedTimer building; // the document is made before it is sent, and takes its time
-    building.start();
-    QVERIFY(!documentOf(lines).isEmpty());
-    const qint64 buildingMs = building.elapsed();
-
-    PrinterTransportSettings::setWriteTimeoutForTesting(300);
+    constexpr int kTimeoutMs = 300;
+    PrinterTransportSettings::setWriteTimeoutForTesting(kTimeoutMs);
     TcpSink sink(-1, 50, 16 * 1024);
     PrinterTransportSettings::setNetworkPortForTesting(sink.port());
     const Outcome outcome = printTo(deviceOf(PrinterDevice::TypeNetwork, "127.0.0.1"), lines);
+    // Not taken yet (a starved sink thread): the caller was let go before the printer read at all.
+    const qint64 sendingMs = std::max<qint64>(0, sink.msSinceConnected());
     QCOMPARE(outcome.failures, 1);
-    QVERIFY2(outcome.elapsedMs < 2 * buildingMs + 3000,
-             qPrintable(
-                 QStringLiteral("%1 ms, making the document %2 ms").arg(outcome.elapsedMs).arg(buildingMs)));
+    QVERIFY2(sendingMs < kTimeoutMs + 3000,
+             qPrintable(QStringLiteral("%1 ms after the connection, %2 ms in all")
+                            .arg(sendingMs)
+                            .arg(outcome.elapsedMs)));
     sink.stop();
     QVERIFY(sink.received().size() < 8 * 1024 * 1024);
 }

@@ -400,6 +400,7 @@ private slots:
         m_action->couponStatic(&payData);
         QTRY_COMPARE_WITH_TIMEOUT(calculated.size(), 1, 10000);
         QCOMPARE(calculated[0][1].toBool(), true);
+        QCOMPARE(qvariant_cast<QPointer<PayData>>(calculated[0][2]), QPointer<PayData>(&payData));
         const QJsonObject body = lastBody(m_sandbox, "/api/Pay/couponStatic");
         QCOMPARE(body.value("attach").toString(), QStringLiteral("备注"));
         QCOMPARE(body.value("remark").toString(), QStringLiteral("备注"));

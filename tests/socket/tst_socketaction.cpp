@@ -103,6 +103,7 @@ class TestSocketAction : public QObject {
 
 private slots:
     void initTestCase() {
+        qRegisterMetaType<QPointer<PayData>>();
         QVERIFY(m_programDir.isValid());
         QVERIFY2(m_sandbox.start(), qPrintable(m_sandbox.errorString()));
         QVERIFY(GlobalConst::setServiceAddressesForTesting(m_sandbox.baseUrl(), m_sandbox.socketUrl()));

@@ -9,6 +9,8 @@
 #include "AppInfo.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -22,6 +24,21 @@ bool LoggedInFixture::setUp() {
     if (!m_programDir.isValid()) {
         m_error = QStringLiteral("no temporary program folder");
         return false;
+    }
+    // An installed program has its voice clips: without them every announcement would fail to
+    // open, and the player's error toast (at most one a second) would land in whichever test
+    // happens to speak first after the last one.
+    const QDir clips(QStringLiteral(PELTO_AUDIO_SOURCE_DIR));
+    const QDir audio(m_programDir.filePath(QStringLiteral("audio")));
+    if (!audio.mkpath(QStringLiteral("."))) {
+        m_error = QStringLiteral("no audio folder in the program folder");
+        return false;
+    }
+    for (const QString& name : clips.entryList({QStringLiteral("*.wav")}, QDir::Files)) {
+        if (!QFile::copy(clips.filePath(name), audio.filePath(name))) {
+            m_error = QStringLiteral("cannot copy the voice clip ") + name;
+            return false;
+        }
     }
     if (!m_sandbox->start()) {
         m_error = m_sandbox->errorString();

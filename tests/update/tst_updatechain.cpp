@@ -237,12 +237,15 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, times);
         QFETCH(QString, message);
-        UpdateTimings timings;
-        timings.requestTimeoutMs = 300;
-        UpdateTimings::setForTesting(timings);
         QJsonObject fault{{"path", kCheckPath}, {"kind", kind}, {"times", times}};
-        if (kind == "delay")
-            fault.insert("delay_ms", 1500);
+        if (kind == "delay") {
+            // Only the time-outs wait for the short limit: any other answer, however slow on a
+            // busy machine, must arrive as what it is. The held answers come long after it.
+            UpdateTimings timings;
+            timings.requestTimeoutMs = 300;
+            UpdateTimings::setForTesting(timings);
+            fault.insert("delay_ms", 5000);
+        }
         QVERIFY(m_sandbox.control("fault", fault).value("ok").toBool());
         UpdateHelper helper(argsFor("8"));
         const RunLog log = run(helper);
@@ -316,9 +319,13 @@ private slots:
         QFETCH(QJsonObject, package);
         QFETCH(QString, message);
         QFETCH(int, downloads);
-        UpdateTimings timings;
-        timings.downloadStallMs = 500;
-        UpdateTimings::setForTesting(timings);
+        if (scenario.value("update").toObject().value("download") == "stall") {
+            // Only the stalled download waits for the short limit: a slow start of any other
+            // one (its TLS handshake on a busy machine) is no stall.
+            UpdateTimings timings;
+            timings.downloadStallMs = 500;
+            UpdateTimings::setForTesting(timings);
+        }
         if (!scenario.isEmpty())
             QVERIFY(m_sandbox.control("scenario", scenario).value("ok").toBool());
         if (!package.isEmpty()) {
