@@ -12,6 +12,7 @@
 #include "records/HandoverChildForm.h"
 #include "records/SettleChildForm.h"
 #include "records/TradeChildForm.h"
+#include "records/TradeDetailForm.h"
 #include "records/TradeLogic.h"
 #include "settings/SettingForm.h"
 
@@ -161,6 +162,7 @@ void wireRecords() {
     };
     SocketAction::getInstance()->setBroadcastListLink(
         [](QPointer<BroadcastListResult> batch) { TradeLogic::handleBroadcastList(batch); });
+    hooks.showTradeDetail = &TradeDetailForm::showCachedTrade;
     InitLogic::getInstance()->links.setShowTradeList(&TradeChildForm::showPage);
 
     // -- shift handover and settlement ----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "HttpActionHooks.h"
 #include "HttpData.h"
 #include "JsonBinding.h"
+#include "RefundOutcome.h"
 #include "SessionCache.h"
 
 #include <QByteArray>
@@ -108,8 +109,11 @@ public:
     void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
     void tradeDetail(long tradeId, const QString& loadingText, int mode);
     void v3TradeList(const SearchTrade& search);
+    // A refund of trade. answer hears every outcome, a lost or unreadable reply included
+    // (RefundOutcome::Unknown, after the request layer's own toast); a refunded trade's voucher is
+    // printed before answer runs. trade must stay alive until then.
     void refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
-                std::function<void(bool)> callback, int cardCheck, const QString& loadingText);
+                RefundAnswer answer, int cardCheck, const QString& loadingText);
     void nearbyStatRecord(int codeId);
     // The handover of the shift stat reports. answered runs once its reply has been handled
     // (receipt printed, logout done), whatever the outcome; stat must stay alive until then.

@@ -255,9 +255,11 @@ void HttpAction::v3TradeList(const SearchTrade& search) {
 }
 
 void HttpAction::refund(QPointer<TradeData> trade, const QString& refundFee, const QString& remark,
-                        std::function<void(bool)> callback, int cardCheck, const QString& loadingText) {
-    if (!trade)
+                        RefundAnswer answer, int cardCheck, const QString& loadingText) {
+    if (!trade) {
+        qCritical("HttpAction: a refund without its trade is not sent");
         return;
+    }
     QJsonObject body;
     body.insert(QStringLiteral("tradeId"), static_cast<qint64>(trade->tradeId()));
     body.insert(QStringLiteral("refundFee"), refundFee);
@@ -267,18 +269,29 @@ void HttpAction::refund(QPointer<TradeData> trade, const QString& refundFee, con
     body.insert(QStringLiteral("cardCheck"), cardCheck);
     postWithLoading(
         "/api/Pay/refund", body, loadingText,
-        [this, trade, callback](RESPONSE_STATUS status, HttpData data) {
-            if (status == RESPONSE_SUCCESS) {
+        [this, trade, answer](RESPONSE_STATUS status, HttpData data) {
+            switch (status) {
+            case RESPONSE_SUCCESS: {
                 toast(QStringLiteral("撤销成功"));
                 RefundResult result;
                 jsonToQObject(data.data, &result);
                 hooks.printRefundRecord(result.refundInfoObject(), trade, result.memberInfoObject(), false);
-                if (callback)
-                    callback(true);
-            } else if (status == RESPONSE_FAIL) {
-                if (callback)
-                    callback(false);
+                if (answer)
+                    answer(RefundOutcome::Refunded);
+                break;
+            }
+            case RESPONSE_FAIL:
+                if (answer)
+                    answer(RefundOutcome::Refused);
                 toast(data.message);
+                break;
+            case RESPONSE_NETWORK_ERROR:
+            case RESPONSE_SERVER_ERROR:
+                // The request layer has told the cashier; whether the refund went through is
+                // unknown, and the caller must not leave a second refund one click away.
+                if (answer)
+                    answer(RefundOutcome::Unknown);
+                break;
             }
         },
         true);

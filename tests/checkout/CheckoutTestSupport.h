@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -41,6 +42,16 @@ template <class T> T* shownWindow() {
             if (t->isVisible())
                 found = t;
     return found;
+}
+
+// Answers the newest visible confirmation (its confirm or cancel button); false when none shows.
+inline bool answer(bool confirm) {
+    MessageDialog* message = shownWindow<MessageDialog>();
+    if (!message)
+        return false;
+    message->findChild<QPushButton*>(confirm ? QStringLiteral("btnConfirm") : QStringLiteral("btnCancel"))
+        ->click();
+    return true;
 }
 
 } // namespace checkout_test

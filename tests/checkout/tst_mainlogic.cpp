@@ -41,6 +41,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using checkout_test::answer;
 using checkout_test::key;
 using checkout_test::shownWindow;
 using payment_road::bodyOf;
@@ -79,16 +80,6 @@ QString title() {
 QString caption() {
     PayResultDialog* dialog = payDialog();
     return dialog ? dialog->findChild<QPushButton*>(QStringLiteral("btnOperate"))->text() : QString();
-}
-
-// Answers the visible confirmation.
-bool answer(bool confirm) {
-    MessageDialog* message = shownWindow<MessageDialog>();
-    if (!message)
-        return false;
-    message->findChild<QPushButton*>(confirm ? QStringLiteral("btnConfirm") : QStringLiteral("btnCancel"))
-        ->click();
-    return true;
 }
 
 // Where the current case's log lines begin, and the auto checkouts started since.

@@ -369,22 +369,22 @@ private slots:
         TradeData trade;
         trade.setTradeId(tradeId);
         trade.setPayType(payType);
-        QList<bool> answers;
+        QList<RefundOutcome> answers;
         m_calls.clear();
         m_action->refund(
-            &trade, QStringLiteral("0.01"), QStringLiteral("退"), [&answers](bool ok) { answers << ok; }, 0,
-            QStringLiteral("撤销中"));
+            &trade, QStringLiteral("0.01"), QStringLiteral("退"),
+            [&answers](RefundOutcome outcome) { answers << outcome; }, 0, QStringLiteral("撤销中"));
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 10000);
-        QCOMPARE(answers, QList<bool>{true});
+        QCOMPARE(answers, QList<RefundOutcome>{RefundOutcome::Refunded});
         QCOMPARE(m_calls, QStringList{QStringLiteral("printRefundRecord:1:%1:0").arg(tradeId)});
         body = lastBody(m_sandbox, "/api/Pay/refund");
         QCOMPARE(body.value("fromType").toString(), QStringLiteral("pc_v3"));
         QCOMPARE(body.value("payType").toString(), payType);
         m_action->refund(
-            &trade, QStringLiteral("99999.00"), QString(), [&answers](bool ok) { answers << ok; }, 0,
-            QString());
+            &trade, QStringLiteral("99999.00"), QString(),
+            [&answers](RefundOutcome outcome) { answers << outcome; }, 0, QString());
         QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
-        QCOMPARE(answers.last(), false);
+        QCOMPARE(answers.last(), RefundOutcome::Refused);
     }
 
     void couponAndBroadcast() {
