@@ -8,7 +8,7 @@
 #include "SystemUtil.h"
 #include "WindowPicker.h"
 #include "model/settings/SettingIdentify.h"
-#include "ocr/OpencvCore.h"
+#include "ocr/OcrEngine.h"
 #include "ocr/OpencvLite.h"
 #include "service/CacheManage.h"
 #include "ui/DialogManage.h"
@@ -270,7 +270,7 @@ QRect IdentityLogic::captureArea(const CaptureData& data) {
 QString IdentityLogic::recognise(const QImage& image, int engine) {
     if (engine == 0)
         return OpencvLite::getInstance()->getCaptureResult(image);
-    return OpencvCore::getInstance()->indentifyImage(image, false).text;
+    return OcrEngine::identify(image);
 }
 
 bool IdentityLogic::acceptsLamp(int amountType, DisplayHelper::DisplayType lamp) {

@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,11 +51,19 @@ const QString kQrLoading = QStringLiteral("二维码加载中");
 const QString kQrScanned = QStringLiteral("用户已扫码");
 const QString kQrExpired = QStringLiteral("二维码已过期，请刷新二维码");
 
+// One of the window's PNG pictures. Read as PNG outright: a picture read by file name alone makes
+// Qt load every image-format plugin to ask whether it reads PNG, which the window would wait for.
+QPixmap pngPicture(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 QLabel* iconLabel(const QString& image, QWidget* parent) {
     QLabel* label = new QLabel(parent);
     label->setFixedSize(kIconSize, kIconSize);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(QPixmap(kImages + image));
+    label->setPixmap(pngPicture(kImages + image));
     return label;
 }
 
@@ -93,10 +102,22 @@ LoginForm::LoginForm(QWidget* parent) : BaseForm(parent) {
     lbVersion->setText(QStringLiteral("当前版本：V%1").arg(QString::fromLatin1(GlobalConst::VERSION_NAME)));
     etLoginPsw->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    // Every request from here on goes through the saved proxy; the first QR code is asked now.
+    // Every request from here on goes through the saved proxy.
     ProxyManage::applyProxy();
-    HttpAction::getInstance()->getLoginCode();
     initForm();
+    // The first QR code and the start-up line and task wait for the first paint (afterFirstPaint).
+}
+
+void LoginForm::paintEvent(QPaintEvent* event) {
+    BaseForm::paintEvent(event);
+    if (!firstPaintSeen) {
+        firstPaintSeen = true;
+        QTimer::singleShot(0, this, &LoginForm::afterFirstPaint);
+    }
+}
+
+void LoginForm::afterFirstPaint() {
+    HttpAction::getInstance()->getLoginCode();
     InitLogic::logStartup();
 }
 
@@ -113,7 +134,7 @@ void LoginForm::setUpWidgets() {
     btnClose = new QPushButton(central);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setWhatsThis(QStringLiteral("theme_label"));
-    btnClose->setIcon(QIcon(kImages + QStringLiteral("bar_close_gray_icon.png")));
+    btnClose->setIcon(QIcon(pngPicture(kImages + QStringLiteral("bar_close_gray_icon.png"))));
     btnClose->setFixedSize(36, 30);
     btnClose->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(btnClose);
@@ -121,7 +142,7 @@ void LoginForm::setUpWidgets() {
 
     imgLogo = new QLabel(central);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(QPixmap(kImages + QStringLiteral("signin_logo.png")));
+    imgLogo->setPixmap(pngPicture(kImages + QStringLiteral("signin_logo.png")));
     imgLogo->setAlignment(Qt::AlignCenter);
     imgLogo->setMinimumHeight(70);
     page->addWidget(imgLogo);
@@ -435,4 +456,9 @@ void LoginForm::keyPressEvent(QKeyEvent* event) {
 void LoginForm::hideEvent(QHideEvent* event) {
     BaseForm::hideEvent(event);
     qrPollTimer.stop();
+    // Hidden before it was ever painted: what waits for the first paint runs now.
+    if (!firstPaintSeen) {
+        firstPaintSeen = true;
+        afterFirstPaint();
+    }
 }

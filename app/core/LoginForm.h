@@ -60,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Hiding stops the QR poll.
     void hideEvent(QHideEvent* event) override;
+    // The first paint lets the work that waits for it run (afterFirstPaint).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // What a password login sent, remembered when it succeeds.
@@ -71,6 +73,10 @@ private:
     };
 
     void setUpWidgets();
+    // What the window's making leaves until the window is on screen, so that it shows sooner: the
+    // first QR code request (its transfer loads the TLS and HTTP libraries) and the start-up line
+    // and task. Runs once, after the first paint, or at a hide that comes before any paint.
+    void afterFirstPaint();
     // The tray icon lives on this form for the whole process.
     void initTrayIcon();
     // After a password login: remembers it when it succeeded.
@@ -105,6 +111,8 @@ private:
     TrayIcon* trayIcon = nullptr;
     // The automatic login has not run yet in this process.
     bool autoLoginPending = true;
+    // afterFirstPaint has been scheduled or has run.
+    bool firstPaintSeen = false;
     QTimer qrPollTimer;
     // The code on display; empty while none is (before the first, and while a refresh loads).
     QString qrCodeNum;

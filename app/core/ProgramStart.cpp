@@ -44,7 +44,7 @@ int startProgram(int argc, char** argv, const StartOptions& options) {
     installLogHandler();
     ThemeStyle::apply(&app);
 
-    // The login window writes the start-up line and starts the start-up task as it is made.
+    // The login window writes the start-up line and starts the start-up task once it has painted.
     InitLogic::showLoginForm();
     if (options.afterStart) {
         const auto afterStart = options.afterStart;

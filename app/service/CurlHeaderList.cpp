@@ -1,5 +1,7 @@
 #include "CurlHeaderList.h"
 
+#include "CurlLibrary.h"
+
 namespace {
 
 bool hasLineBreakOrNul(const QByteArray& text) {
@@ -9,15 +11,19 @@ bool hasLineBreakOrNul(const QByteArray& text) {
 } // namespace
 
 CurlHeaderList::~CurlHeaderList() {
-    curl_slist_free_all(m_list);
+    if (m_list) // a list exists only once libcurl is loaded
+        CurlLibrary::api()->slist_free_all(m_list);
 }
 
 bool CurlHeaderList::append(const QByteArray& name, const QByteArray& value) {
     if (name.isEmpty() || name.contains(':') || name.contains(';') || hasLineBreakOrNul(name) ||
         hasLineBreakOrNul(value))
         return false;
+    const CurlApi* api = CurlLibrary::api();
+    if (!api)
+        return false;
     const QByteArray line = value.isEmpty() ? name + ';' : name + ':' + value;
-    curl_slist* appended = curl_slist_append(m_list, line.constData());
+    curl_slist* appended = api->slist_append(m_list, line.constData());
     if (!appended)
         return false;
     m_list = appended;

@@ -18,7 +18,7 @@ public:
 
     // Appends one header. Returns false and appends nothing when the name is empty or holds a
     // colon or semicolon, when the name or the value holds CR, LF or NUL (text from outside never
-    // adds a header line of its own), or when libcurl has no memory for it.
+    // adds a header line of its own), or when libcurl has no memory for it or cannot be loaded.
     bool append(const QByteArray& name, const QByteArray& value);
 
     // The list to hand to the transfer; null while empty. Stays owned by this object.

@@ -1,11 +1,11 @@
 #include "CurlHelper.h"
 
+#include "CurlLibrary.h"
 #include "GlobalConst.h"
 
 #include <QFile>
 #include <QtDebug>
 
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <atomic>
@@ -32,7 +32,7 @@ QByteArray readFile(const QString& path) {
 // bundle followed by the extra CA. (Naming a CA file to libcurl would replace the system store,
 // so the two are handed over together.) Empty when there is no extra CA: libcurl's defaults,
 // the system store, apply.
-std::string makeTrustBundle() {
+std::string makeTrustBundle(const CurlApi& api) {
     if (GlobalConst::EXTRA_CA.isEmpty())
         return std::string();
     const QByteArray extra = readFile(GlobalConst::EXTRA_CA);
@@ -42,7 +42,7 @@ std::string makeTrustBundle() {
         return std::string();
     }
     QByteArray bundle;
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    const curl_version_info_data* info = api.version_info(CURLVERSION_NOW);
     if (info && info->cainfo) {
         bundle = readFile(QString::fromLocal8Bit(info->cainfo));
         if (!bundle.isEmpty() && !bundle.endsWith('\n'))
@@ -52,23 +52,23 @@ std::string makeTrustBundle() {
     return bundle.toStdString();
 }
 
-const std::string& trustBundle() {
-    static const std::string bundle = makeTrustBundle();
+const std::string& trustBundle(const CurlApi& api) {
+    static const std::string bundle = makeTrustBundle(api);
     return bundle;
 }
 
 // The same certificates parsed once into one store that every transfer shares: handing libcurl a
 // bundle makes each transfer parse the whole system store again (about 170 ms a request).
-// Null when the store cannot be built; transfers then fall back to the bundle.
-X509_STORE* makeTrustStore() {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (!info || !info->cainfo)
+// Null when the store cannot be built or handed to TLS; transfers then fall back to the bundle.
+X509_STORE* makeTrustStore(const CurlApi& api) {
+    const curl_version_info_data* info = api.version_info(CURLVERSION_NOW);
+    if (!api.ssl_ctx_set1_cert_store || !info || !info->cainfo)
         return nullptr;
     X509_STORE* store = X509_STORE_new();
     if (!store)
         return nullptr;
     bool loaded = X509_STORE_load_file(store, info->cainfo) == 1;
-    if (loaded && !trustBundle().empty())
+    if (loaded && !trustBundle(api).empty())
         loaded = X509_STORE_load_file(store, GlobalConst::EXTRA_CA.toLocal8Bit().constData()) == 1;
     if (!loaded) {
         X509_STORE_free(store);
@@ -77,13 +77,14 @@ X509_STORE* makeTrustStore() {
     return store;
 }
 
-X509_STORE* sharedTrustStore() {
-    static X509_STORE* const store = makeTrustStore(); // kept for the whole process
+X509_STORE* sharedTrustStore(const CurlApi& api) {
+    static X509_STORE* const store = makeTrustStore(api); // kept for the whole process
     return store;
 }
 
 CURLcode useSharedTrustStore(CURL*, void* sslCtx, void* store) {
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslCtx), static_cast<X509_STORE*>(store));
+    CurlLibrary::api()->ssl_ctx_set1_cert_store(static_cast<SSL_CTX*>(sslCtx),
+                                                static_cast<X509_STORE*>(store));
     return CURLE_OK;
 }
 
@@ -138,16 +139,16 @@ void unlockShared(CURL*, curl_lock_data data, void* user) {
     static_cast<SharedCaches*>(user)->locks[data].unlock();
 }
 
-CURLSH* sharedCaches() {
-    static SharedCaches* const caches = [] { // kept for the whole process, as the handles using it
+CURLSH* sharedCaches(const CurlApi& api) {
+    static SharedCaches* const caches = [&api] { // kept for the whole process, as the handles using it
         auto* made = new SharedCaches;
-        made->share = curl_share_init();
+        made->share = api.share_init();
         if (made->share) {
-            curl_share_setopt(made->share, CURLSHOPT_LOCKFUNC, &lockShared);
-            curl_share_setopt(made->share, CURLSHOPT_UNLOCKFUNC, &unlockShared);
-            curl_share_setopt(made->share, CURLSHOPT_USERDATA, static_cast<void*>(made));
-            curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-            curl_share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+            api.share_setopt(made->share, CURLSHOPT_LOCKFUNC, &lockShared);
+            api.share_setopt(made->share, CURLSHOPT_UNLOCKFUNC, &unlockShared);
+            api.share_setopt(made->share, CURLSHOPT_USERDATA, static_cast<void*>(made));
+            api.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+            api.share_setopt(made->share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         }
         return made;
     }();
@@ -160,23 +161,23 @@ CURLSH* sharedCaches() {
 // handle keeps its own connections.
 class HandlePool {
 public:
-    CURL* take() {
+    CURL* take(const CurlApi& api) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_idle.empty()) {
                 CURL* curl = m_idle.back();
                 m_idle.pop_back();
-                curl_easy_reset(curl); // options only; connections and the share stay
+                api.easy_reset(curl); // options only; connections and the share stay
                 return curl;
             }
         }
-        CURL* curl = curl_easy_init();
-        if (curl && sharedCaches())
-            curl_easy_setopt(curl, CURLOPT_SHARE, sharedCaches());
+        CURL* curl = api.easy_init();
+        if (curl && sharedCaches(api))
+            api.easy_setopt(curl, CURLOPT_SHARE, sharedCaches(api));
         return curl;
     }
 
-    void giveBack(CURL* curl) {
+    void giveBack(const CurlApi& api, CURL* curl) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_idle.size() < kMaxIdleHandles) {
@@ -184,7 +185,7 @@ public:
                 return;
             }
         }
-        curl_easy_cleanup(curl);
+        api.easy_cleanup(curl);
     }
 
 private:
@@ -199,37 +200,37 @@ HandlePool& postHandles() {
 
 // Peer and host verification on, the trusted certificates and the write function; the first
 // option libcurl refuses is returned, and the transfer must then not run.
-CURLcode setCommonOptions(CURL* curl, const std::string& url, ReplyBuffer* reply) {
-    CURLcode rc = curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+CURLcode setCommonOptions(const CurlApi& api, CURL* curl, const std::string& url, ReplyBuffer* reply) {
+    CURLcode rc = api.easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string& bundle = trustBundle();
-    if (X509_STORE* store = sharedTrustStore()) {
+        rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string& bundle = trustBundle(api);
+    if (X509_STORE* store = sharedTrustStore(api)) {
         // libcurl loads no file of its own; the shared store replaces the context's.
         if (rc == CURLE_OK)
-            rc = curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+            rc = api.easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
         if (rc == CURLE_OK)
-            rc = curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+            rc = api.easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
         if (rc == CURLE_OK)
-            rc = curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &useSharedTrustStore);
+            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &useSharedTrustStore);
         if (rc == CURLE_OK)
-            rc = curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
+            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
     } else if (rc == CURLE_OK && !bundle.empty()) {
         curl_blob blob;
         blob.data = const_cast<char*>(bundle.data());
         blob.len = bundle.size();
         blob.flags = CURL_BLOB_NOCOPY; // lives for the whole process
-        rc = curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+        rc = api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
     }
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeCapped);
+        rc = api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeCapped);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(reply));
+        rc = api.easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(reply));
     // A reply announced larger than the cap is refused before its body arrives.
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(reply->limit));
+        rc = api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(reply->limit));
     return rc;
 }
 
@@ -253,14 +254,14 @@ CURLcode finishReply(CURLcode rc, const ReplyBuffer& reply, const std::string& u
     return rc;
 }
 
-CURLcode setProxy(CURL* curl, const std::string& address, const std::string& userPwd) {
-    CURLcode rc = curl_easy_setopt(curl, CURLOPT_PROXY, address.c_str());
+CURLcode setProxy(const CurlApi& api, CURL* curl, const std::string& address, const std::string& userPwd) {
+    CURLcode rc = api.easy_setopt(curl, CURLOPT_PROXY, address.c_str());
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5));
+        rc = api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5));
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+        rc = api.easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
     if (rc == CURLE_OK && !userPwd.empty())
-        rc = curl_easy_setopt(curl, CURLOPT_PROXYUSERPWD, userPwd.c_str());
+        rc = api.easy_setopt(curl, CURLOPT_PROXYUSERPWD, userPwd.c_str());
     return rc;
 }
 
@@ -277,52 +278,54 @@ CurlProxy CurlProxy::fromSaved(bool isOpen, const QString& userName, const QByte
     return proxy;
 }
 
-void CurlHelper::globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+bool CurlHelper::globalInit() {
+    return CurlLibrary::api() != nullptr;
 }
 
 int CurlHelper::post(const std::string& url, const std::string& body, std::string* response,
                      curl_slist* headers, const CurlProxy& proxy) {
-    globalInit();
-    CURL* curl = postHandles().take();
+    const CurlApi* library = CurlLibrary::api();
+    if (!library)
+        return CURLE_FAILED_INIT;
+    const CurlApi& api = *library;
+    CURL* curl = postHandles().take(api);
     if (!curl)
         return CURLE_FAILED_INIT;
     const long timeout = timeoutMs();
     ReplyBuffer reply = replyBuffer(response);
     Attempts attempts;
-    CURLcode rc = setCommonOptions(curl, url, &reply);
+    CURLcode rc = setCommonOptions(api, curl, url, &reply);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        rc = api.easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &beforeRequest);
+        rc = api.easy_setopt(curl, CURLOPT_PREREQFUNCTION, &beforeRequest);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(&attempts));
+        rc = api.easy_setopt(curl, CURLOPT_PREREQDATA, static_cast<void*>(&attempts));
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        rc = api.easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
+        rc = api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+        rc = api.easy_setopt(curl, CURLOPT_HEADER, 0L);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+        rc = api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
+        rc = api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, IDLE_CONNECTION_S);
+        rc = api.easy_setopt(curl, CURLOPT_MAXAGE_CONN, IDLE_CONNECTION_S);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        rc = api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (rc == CURLE_OK) {
         // An empty proxy text tells libcurl to use none, also when the environment names one:
         // only the saved setting decides.
-        rc = proxy.address.empty() ? curl_easy_setopt(curl, CURLOPT_PROXY, "")
-                                   : setProxy(curl, proxy.address, proxy.userPwd);
+        rc = proxy.address.empty() ? api.easy_setopt(curl, CURLOPT_PROXY, "")
+                                   : setProxy(api, curl, proxy.address, proxy.userPwd);
     }
     if (rc == CURLE_OK)
-        rc = curl_easy_perform(curl);
+        rc = api.easy_perform(curl);
     // The header list stays the caller's: the handle must not point at it once it is given back.
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    postHandles().giveBack(curl);
+    api.easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    postHandles().giveBack(api, curl);
     if (attempts.repeatRefused && rc != CURLE_OK) {
         qWarning("HTTPS: the connection to %s ended without an answer; the request is not sent again",
                  url.c_str());
@@ -333,23 +336,26 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
 
 int CurlHelper::get(const std::string& url, std::string* response, std::string proxy,
                     std::string proxyUserPwd, int timeoutMs) {
-    globalInit();
-    CURL* curl = curl_easy_init();
+    const CurlApi* library = CurlLibrary::api();
+    if (!library)
+        return CURLE_FAILED_INIT;
+    const CurlApi& api = *library;
+    CURL* curl = api.easy_init();
     if (!curl)
         return CURLE_FAILED_INIT;
     ReplyBuffer reply = replyBuffer(response);
-    CURLcode rc = setCommonOptions(curl, url, &reply);
+    CURLcode rc = setCommonOptions(api, curl, url, &reply);
     if (rc == CURLE_OK)
-        rc = curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
+        rc = api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // runs on pool threads
     if (rc == CURLE_OK && timeoutMs > 0)
-        rc = curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+        rc = api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     if (rc == CURLE_OK && timeoutMs > 0)
-        rc = curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+        rc = api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
     if (rc == CURLE_OK && !proxy.empty())
-        rc = setProxy(curl, proxy, proxyUserPwd);
+        rc = setProxy(api, curl, proxy, proxyUserPwd);
     if (rc == CURLE_OK)
-        rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+        rc = api.easy_perform(curl);
+    api.easy_cleanup(curl);
     return finishReply(rc, reply, url);
 }
 
@@ -360,7 +366,9 @@ size_t CurlHelper::writeCallback(const void* data, size_t size, size_t count, st
 }
 
 QString CurlHelper::errorText(int code) {
-    return QString::fromLatin1(curl_easy_strerror(static_cast<CURLcode>(code)));
+    if (const CurlApi* api = CurlLibrary::api())
+        return QString::fromLatin1(api->easy_strerror(static_cast<CURLcode>(code)));
+    return QStringLiteral("libcurl is not available (%1)").arg(CurlLibrary::loadError());
 }
 
 int CurlHelper::timeoutMs() {

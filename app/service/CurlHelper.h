@@ -48,9 +48,11 @@ public:
     // How long an idle connection stays in use for the next POST.
     static constexpr long IDLE_CONNECTION_S = 60;
 
-    // libcurl's global initialisation with all features; runs once per process, whoever calls it
-    // first. The transfers call it themselves, so no transfer starts before it.
-    static void globalInit();
+    // Loads libcurl and runs its global initialisation with all features, once per process,
+    // whoever calls it first (CurlLibrary). The transfers call it themselves, so no transfer starts
+    // before it. False when libcurl cannot be loaded: every transfer then fails with
+    // CURLE_FAILED_INIT.
+    static bool globalInit();
 
     // POSTs body (taken as text up to its terminating NUL) to url with the given header list,
     // which stays the caller's. SOCKS5 proxy with tunnelling when proxy.address is set; no proxy

@@ -70,7 +70,7 @@ HttpAction* HttpAction::getInstance() {
 }
 
 HttpAction::HttpAction() : QObject(nullptr) {
-    CurlHelper::globalInit();
+    // libcurl is loaded and initialised by the first transfer, on its pool thread (CurlHelper).
     // The bound records of list replies travel in KvUiManage's signals.
     qRegisterMetaType<QSharedPointer<QueryTradeListResult>>("QSharedPointer<QueryTradeListResult>");
     qRegisterMetaType<QSharedPointer<SettleResult>>("QSharedPointer<SettleResult>");
@@ -155,10 +155,14 @@ void HttpAction::executePost(const Task& task) {
     if (task.log)
         logBody("POST_DATA", request.uuid, task.path, QString::fromUtf8(bodyText));
     std::string response;
-    // A token that cannot travel as a header (control characters) fails like a refused argument.
-    const int code = headersValid ? CurlHelper::post(url.toStdString(), bodyText.toStdString(), &response,
-                                                     headers.list(), task.context.proxy)
-                                  : CURLE_BAD_FUNCTION_ARGUMENT;
+    // A token that cannot travel as a header (control characters) fails like a refused argument;
+    // without libcurl nothing can be sent at all.
+    int code = CURLE_FAILED_INIT;
+    if (headersValid)
+        code = CurlHelper::post(url.toStdString(), bodyText.toStdString(), &response, headers.list(),
+                                task.context.proxy);
+    else if (CurlHelper::globalInit())
+        code = CURLE_BAD_FUNCTION_ARGUMENT;
     // The transport caps a reply at CurlHelper::MAX_REPLY_BYTES, well within an int.
     const QString reply = QString::fromUtf8(response.data(), static_cast<int>(response.size()));
     if (task.log)

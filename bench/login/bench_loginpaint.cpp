@@ -1,5 +1,6 @@
 // Process start to the first paint of the login window, against a bare Qt Widgets window, both
-// offscreen: the median of ten runs each (after one run each that is not counted). A third
+// offscreen: the median of ten runs each, the programs started in turn (after one round that is
+// not counted). A third
 // program shows the bare window while loading PeltoDesk's libraries, which tells the cost of
 // loading them apart from the program's own start-up work.
 //
@@ -41,31 +42,33 @@ double timeToPaint(const QString& program, const QProcessEnvironment& environmen
     return -1;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// One program measured, and its times.
+struct Probe {
+    const char* name;
+    QString program;
+    std::vector<double> times;
+};
+
+void printResult(const Probe& probe) {
+    std::printf("%-24s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", probe.name, median(probe.times),
+                *std::min_element(probe.times.begin(), probe.times.end()),
+                *std::max_element(probe.times.begin(), probe.times.end()), int(probe.times.size()));
 }
 
-bool measure(const char* name, const QString& program, const QProcessEnvironment& environment, int runs,
-             double* result) {
-    if (timeToPaint(program, environment) < 0) { // warm-up, not counted
-        std::fprintf(stderr, "bench_loginpaint: %s never painted\n", name);
-        return false;
-    }
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double ms = timeToPaint(program, environment);
-        if (ms < 0) {
-            std::fprintf(stderr, "bench_loginpaint: %s never painted\n", name);
-            return false;
+// Runs the probes in turn, runs rounds of one start each (after one round that is not counted),
+// so that a change of the machine's load between rounds falls on all of them alike.
+bool measureInterleaved(std::vector<Probe>* probes, const QProcessEnvironment& environment, int runs) {
+    for (int round = 0; round <= runs; ++round) {
+        for (Probe& probe : *probes) {
+            const double ms = timeToPaint(probe.program, environment);
+            if (ms < 0) {
+                std::fprintf(stderr, "bench_loginpaint: %s never painted\n", probe.name);
+                return false;
+            }
+            if (round > 0) // the first round warms the caches
+                probe.times.push_back(ms);
         }
-        times.push_back(ms);
     }
-    *result = median(times);
-    std::printf("%-22s median %8.1f ms  (min %.1f, max %.1f, %d runs)\n", name, *result,
-                *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()),
-                runs);
     return true;
 }
 
@@ -80,18 +83,20 @@ int main(int argc, char* argv[]) {
     environment.insert(QStringLiteral("PELTO_BENCH_DIR"), programDir.path());
     const QDir bin(QCoreApplication::applicationDirPath());
 
-    double bare = 0;
-    double libraries = 0;
-    double login = 0;
-    if (!measure("bare Qt Widgets window", bin.filePath(QStringLiteral("minimal_paint_probe")), environment,
-                 runs, &bare) ||
-        !measure("bare, program libraries", bin.filePath(QStringLiteral("libs_paint_probe")), environment,
-                 runs, &libraries) ||
-        !measure("login window", bin.filePath(QStringLiteral("login_paint_probe")), environment, runs,
-                 &login))
+    std::vector<Probe> probes{
+        {"bare Qt Widgets window", bin.filePath(QStringLiteral("minimal_paint_probe")), {}},
+        {"bare, program libraries", bin.filePath(QStringLiteral("libs_paint_probe")), {}},
+        {"login window", bin.filePath(QStringLiteral("login_paint_probe")), {}},
+    };
+    if (!measureInterleaved(&probes, environment, runs))
         return 1;
-    std::printf("ratio                  %8.2fx (target 1.5x at most)\n", login / bare);
-    std::printf("loading the libraries  %8.1f ms; the program's own start-up %.1f ms\n", libraries - bare,
+    for (const Probe& probe : probes)
+        printResult(probe);
+    const double bare = median(probes[0].times);
+    const double libraries = median(probes[1].times);
+    const double login = median(probes[2].times);
+    std::printf("ratio                    %8.2fx (target 1.5x at most)\n", login / bare);
+    std::printf("loading the libraries    %8.1f ms; the program's own start-up %.1f ms\n", libraries - bare,
                 login - libraries);
     return 0;
 }

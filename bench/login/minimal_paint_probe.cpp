@@ -1,4 +1,5 @@
-// The reference: a bare Qt Widgets window of the login window's size, ended at its first paint.
+// The reference: a bare Qt Widgets window of the login window's size, ended at its first paint;
+// with "--idle <ms>" it stays and reports when it has been idle that long.
 #include "paint_probe.h"
 
 #include <QApplication>
@@ -7,7 +8,11 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FirstPaintWatcher watcher("QWidget");
-    app.installEventFilter(&watcher);
+    const int idleMs = idleMsFromArguments(argc, argv);
+    if (idleMs < 0)
+        app.installEventFilter(&watcher);
+    else
+        reportIdleAfter(idleMs);
     QWidget window;
     window.resize(400, 590);
     window.show();

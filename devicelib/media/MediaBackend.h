@@ -7,7 +7,8 @@
 #include <QUrl>
 
 // The sound engine under MediaPlayer: a play list of clips played one after another, in order.
-// The program uses QtMediaBackend; tests put an in-memory engine here to watch the queue.
+// The program uses QtMediaBackend (through MediaEngine); tests put an in-memory engine here to watch the
+// queue.
 class KVDEVICELIB_EXPORT MediaBackend : public QObject {
     Q_OBJECT
 public:

@@ -3,7 +3,7 @@
 #include "AppPaths.h"
 #include "DateTimeUtil.h"
 #include "MediaBackend.h"
-#include "QtMediaBackend.h"
+#include "MediaEngine.h"
 
 MediaPlayer* MediaPlayer::getInstance() {
     // Made once, by whichever thread asks first; never deleted.
@@ -16,7 +16,7 @@ MediaPlayer::~MediaPlayer() = default;
 
 MediaBackend* MediaPlayer::backend() {
     if (!m_backend)
-        setBackend(std::make_unique<QtMediaBackend>());
+        setBackend(MediaEngine::create());
     return m_backend.get();
 }
 

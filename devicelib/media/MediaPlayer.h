@@ -41,7 +41,8 @@ public:
     // <program folder>/audio/收款.wav. Empty for a name that would leave that folder.
     static QUrl clipUrl(const QString& name);
 
-    // The sound engine; the Qt Multimedia one unless another was set.
+    // The sound engine; the Qt Multimedia one (MediaEngine, made at the first call) unless another
+    // was set.
     MediaBackend* backend();
     // Replaces the sound engine (tests put an in-memory one here); the old one is deleted.
     void setBackend(std::unique_ptr<MediaBackend> backend);

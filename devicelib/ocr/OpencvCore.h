@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OpencvOcrResult.h"
-#include "kvdevicelib_global.h"
+#include "kvocrengine_global.h"
 
 #include <QImage>
 #include <QList>
@@ -19,8 +19,10 @@
 // An image is turned grey, thresholded to white strokes on black (dark text on a light
 // background and light text on a dark one alike), cut into glyphs by a column scan, and each
 // glyph gets the character of the template that differs least from it once resized to the
-// glyph's size. Called on the GUI thread; OpenCV errors never leave this class.
-class KVDEVICELIB_EXPORT OpencvCore {
+// glyph's size. Called on the GUI thread; OpenCV errors never leave this class. It lives in the
+// KvOcrEngine library with OpenCV; the program reaches it through OcrEngine, which opens that
+// library when the first image is read.
+class KVOCRENGINE_EXPORT OpencvCore {
 public:
     // The process-wide instance, made on first use (from any thread) and never deleted. Making
     // it sets OpenCV's per-process thread count to one: the recogniser's images are small.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kvdevicelib_global.h"
+#include "kvocrengine_global.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 #include <opencv2/core.hpp>
 
 // The characters OpencvCore recognised in an image.
-class KVDEVICELIB_EXPORT OpencvOcrResult {
+class KVOCRENGINE_EXPORT OpencvOcrResult {
 public:
     // The recognised characters in reading order, left to right.
     QString text;

@@ -1,8 +1,10 @@
+#include "EngineFolder.h"
 #include "FakeMediaBackend.h"
+#include "LoadedLibraries.h"
 #include "TempProgramDir.h"
 #include "WavFile.h"
+#include "media/MediaEngine.h"
 #include "media/MediaPlayer.h"
-#include "media/QtMediaBackend.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -21,6 +23,7 @@ private slots:
     void missingClipIsSkippedAndErrorsAreThrottled();
     void stopHoldsTheQueueAndClearEmptiesIt();
     void clipUrlPointsIntoAudioFolder();
+    void missingEngineReportsAndEmptiesTheQueue();
     void realPlayerSkipsMissingClip();
 
 private:
@@ -150,14 +153,35 @@ void TestMediaPlayer::clipUrlPointsIntoAudioFolder() {
     QVERIFY(MediaPlayer::clipUrl(QString()).isEmpty());
 }
 
-// The Qt Multimedia engine on real wav files. Needs a working GStreamer playback; skipped when the
-// machine cannot play sound at all.
+// Without its library beside the program the engine plays nothing, and each announcement reports
+// why and leaves an empty queue behind; Qt Multimedia is not loaded for it.
+void TestMediaPlayer::missingEngineReportsAndEmptiesTheQueue() {
+    EngineFolder::set(m_dir->path());
+    MediaPlayer* player = MediaPlayer::getInstance();
+    player->setBackend(MediaEngine::create());
+    player->setErrorReportInterval(1);
+    QVERIFY(!MediaEngine::errorText().isEmpty());
+    for (int announcement = 1; announcement <= 2; ++announcement) {
+        player->addMedia(QList<QUrl>{clip(QStringLiteral("一")), clip(QStringLiteral("二"))}, 1);
+        QCOMPARE(player->backend()->mediaCount(), 0);
+        QCOMPARE(m_errors.size(), announcement);
+        QCOMPARE(m_errors.last(), QStringLiteral("无法加载语音播放组件"));
+        QTest::qWait(2);
+    }
+    QVERIFY(!loaded::library(QStringLiteral("libQt5Multimedia.so")));
+}
+
+// The Qt Multimedia engine, opened from its library, on real wav files. Needs a working GStreamer playback;
+// skipped when the machine cannot play sound at all.
 void TestMediaPlayer::realPlayerSkipsMissingClip() {
     const QUrl a = clip(QStringLiteral("一"));
     const QUrl gone = clip(QStringLiteral("二"), false);
     const QUrl b = clip(QStringLiteral("三"));
     MediaPlayer* player = MediaPlayer::getInstance();
-    player->setBackend(std::make_unique<QtMediaBackend>());
+    EngineFolder::set(QStringLiteral(PELTO_ENGINE_DIR));
+    player->setBackend(MediaEngine::create());
+    QVERIFY2(MediaEngine::errorText().isEmpty(), qPrintable(MediaEngine::errorText()));
+    QVERIFY(loaded::library(QStringLiteral("libQt5Multimedia.so")));
     player->setErrorReportInterval(1); // the earlier tests' errors do not hold this one back
     QSignalSpy indexes(player->backend(), &MediaBackend::currentIndexChanged);
     QSignalSpy errors(player->backend(), &MediaBackend::errorOccurred);

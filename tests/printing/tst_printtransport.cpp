@@ -1,6 +1,8 @@
 // The printer transports against real local peers: a TCP listener, a pseudo-terminal pair, a
 // device folder of files, and the in-memory spooler and parallel ports.
+#include "LoadedLibraries.h"
 #include "TempProgramDir.h"
+#include "ThreadedListener.h"
 #include "platform/fake/FakeParallelPort.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/linux/LinuxParallelPort.h"
@@ -11,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -213,6 +216,35 @@ private:
 
 } // namespace
 
+// A print server that takes each connection and closes it at once, on its own thread (the
+// spooler's calls block the test's), counting the connections.
+class ClosingServer : public ThreadedListener {
+public:
+    ~ClosingServer() override {
+        m_stop = true;
+        wait();
+    }
+
+    int connections() const { return m_connections; }
+
+protected:
+    void serve(QTcpServer& server) override {
+        while (!m_stop) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++m_connections;
+                socket->abort();
+                delete socket;
+            }
+        }
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+};
+
 class TestPrintTransport : public QObject {
     Q_OBJECT
 private slots:
@@ -376,14 +408,27 @@ void TestPrintTransport::spoolerFailures() {
     QCOMPARE(fake->jobs.size(), std::size_t(2));
 }
 
+// The native spooler against a stand-in print server that drops every connection: CUPS, opened
+// only now, is asked for each operation, and each fails cleanly.
 void TestPrintTransport::nativeSpoolerRefusesUnknownQueue() {
+    ClosingServer server;
+    QVERIFY(server.startListening());
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(server.port()));
+    QVERIFY2(!loaded::library(QStringLiteral("libcups.so")), "CUPS was loaded before the spooler was asked");
     platform::installSpooler(platform::createNativeSpooler());
+
     QVERIFY(!platform::spooler().canOpenPrinter("pelto-no-such-queue"));
+    QVERIFY(loaded::library(QStringLiteral("libcups.so")));
+    int asked = server.connections();
+    QVERIFY(asked > 0);
     const platform::RawJobResult result =
         platform::spooler().printRaw("pelto-no-such-queue", "My Document", "x");
     QVERIFY(!result.completed);
+    QVERIFY(server.connections() > asked);
+    asked = server.connections();
     // Asking an absent or empty spooler for its queues neither hangs nor leaks.
-    platform::spooler().printerNames();
+    QVERIFY(platform::spooler().printerNames().empty());
+    QVERIFY(server.connections() > asked);
     QCOMPARE(
         printTo(deviceOf(PrinterDevice::TypeWindowsQueue, "pelto-no-such-queue"), receiptOf(10)).failures, 1);
 }

@@ -1,11 +1,15 @@
 #include "DateTimeUtil.h"
+#include "LoadedLibraries.h"
 #include "RandomUtil.h"
 #include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
+#include "ThreadedListener.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
+#include "service/CurlLibrary.h"
 #include "service/GlobalConst.h"
+#include "service/HttpAction.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -99,28 +103,19 @@ QList<QJsonObject> tlsOf(SandboxProcess& sandbox, const QString& path) {
 
 // A plain-HTTP server on a free loopback port that answers one request with a body of a given
 // size, on its own thread, and counts how much of it the client took before it went away.
-class BulkReplyServer : public QThread {
+class BulkReplyServer : public ThreadedListener {
 public:
     BulkReplyServer(qint64 bodyBytes, bool announceLength)
         : m_bodyBytes(bodyBytes), m_announceLength(announceLength) {}
     ~BulkReplyServer() override { wait(); }
 
-    bool startListening() {
-        start();
-        m_listening.acquire();
-        return m_port != 0;
-    }
-    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/api/bulk"; }
+    QByteArray url() const { return "http://127.0.0.1:" + QByteArray::number(port()) + "/api/bulk"; }
     // Bytes of the body handed to the connection; read after wait().
     qint64 bodyBytesSent() const { return m_sent; }
 
 protected:
-    void run() override {
-        QTcpServer server;
-        if (server.listen(QHostAddress::LocalHost, 0))
-            m_port = server.serverPort();
-        m_listening.release();
-        if (m_port == 0 || !server.waitForNewConnection(10000))
+    void serve(QTcpServer& server) override {
+        if (!server.waitForNewConnection(10000))
             return;
         QTcpSocket* client = server.nextPendingConnection();
         QByteArray request;
@@ -146,8 +141,6 @@ protected:
 private:
     const qint64 m_bodyBytes;
     const bool m_announceLength;
-    QSemaphore m_listening;
-    quint16 m_port = 0;
     qint64 m_sent = 0;
 };
 
@@ -174,6 +167,18 @@ private slots:
     void init() {
         CurlHelper::setTimeoutForTesting(0);
         QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+    }
+
+    // libcurl is opened by what first needs it (here a header list), not with the program or
+    // the request layer; a transfer then works with it (every test below).
+    void libcurlOpenedWhenFirstNeeded() {
+        HttpAction::getInstance();
+        QVERIFY2(!loaded::library(QStringLiteral("libcurl.so")), "libcurl was loaded before any transfer");
+        CurlHeaderList headers;
+        QVERIFY(headers.append("isCamel", "1"));
+        QVERIFY(loaded::library(QStringLiteral("libcurl.so")));
+        QVERIFY(CurlHelper::globalInit());
+        QVERIFY(CurlLibrary::loadError().isEmpty());
     }
 
     void signedRequests_data() {
