@@ -11,6 +11,7 @@
 #include "RemarkDialog.h"
 #include "ScanCodeDialog.h"
 
+#include "capture/AutoCheckoutManage.h"
 #include "core/PermissionManage.h"
 #include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
@@ -508,7 +509,5 @@ void MainLogic::showMemberCheckout() {
 
 void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,
                                   const QString& paidAmount) {
-    const QString call = QStringLiteral("startAutoCheckout(%1,%2,%3)").arg(payType, orderAmount, paidAmount);
-    unwiredCalls << call;
-    qInfo("checkout: auto checkout is not built yet: %s", qPrintable(call));
+    AutoCheckoutManage::start(payType, orderAmount, paidAmount);
 }

@@ -4,6 +4,7 @@
 #include "LoginForm.h"
 #include "WindowSuspend.h"
 
+#include "capture/AutoCheckoutManage.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
 #include "checkout/MainLogic.h"
@@ -213,6 +214,8 @@ void InitLogic::exitApp(bool confirmed) {
         self->keepAliveTimer->stop();
     // A window pick still running would leave the size-all cursor on the whole desktop.
     WindowPicker::cancelActive();
+    // A replay still running ends (cursor back, keyboard no longer shielded) before the hook goes.
+    AutoCheckoutManage::cancelAll();
     // The destructor removes the keyboard hook and clears the singleton.
     delete ScannerHook::getInstance();
     emit KvUiManage::getInstance()->refresh_tray_icon(-1);

@@ -1,5 +1,6 @@
 #include "SettingForm.h"
 
+#include "SettingAutoCheckoutForm.h"
 #include "SettingCheckoutForm.h"
 #include "SettingIdentifyForm.h"
 #include "SettingPrintForm.h"
@@ -25,12 +26,6 @@
 namespace {
 
 const QString kNotOpenYet = QStringLiteral("功能暂未开放，敬请期待...");
-
-// A page that is not part of this build yet: the cashier is told, and a line is logged.
-void pageNotBuilt(const char* page) {
-    qInfo("settings: the page %s is not built yet", page);
-    Toast::showTip(kNotOpenYet, 0, false);
-}
 
 QLabel* centredLabel(const QString& name, QWidget* parent) {
     QLabel* label = new QLabel(parent);
@@ -171,8 +166,7 @@ void SettingForm::on_btnHandover_clicked() {
 }
 
 void SettingForm::on_btnAutoInput_clicked() {
-    // Becomes showForm<SettingAutoCheckoutForm> when that page is built.
-    pageNotBuilt("SettingAutoCheckoutForm");
+    KvUiManage::getInstance()->showForm<SettingAutoCheckoutForm>(false);
 }
 
 void SettingForm::on_btnIdentify_clicked() {

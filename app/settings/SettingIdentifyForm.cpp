@@ -47,14 +47,6 @@ const QString kWindowUnreadable = QStringLiteral("当前识别金额：无法识
 const QString kAreaUnreadable = QStringLiteral("当前识别金额：无法识别金额，请确保截取区域是有效的金额区域");
 const QString kNotBuiltYet = QStringLiteral("功能正在开发中，敬请期待...");
 
-QFrame* line(const QString& name, QWidget* parent) {
-    QFrame* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameShape(QFrame::HLine);
-    frame->setFrameShadow(QFrame::Sunken);
-    return frame;
-}
-
 // A container of one mode's rows: a column without margins of its own.
 QVBoxLayout* section(const QString& name, QWidget* parent, QWidget** widget) {
     *widget = new QWidget(parent);

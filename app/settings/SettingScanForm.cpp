@@ -24,11 +24,7 @@ SettingScanForm::SettingScanForm(QWidget* parent) : SettingPageForm(parent) {
     QWidget* agreementRow = makeAgreementRow(QStringLiteral("widget_2"));
     column->addWidget(agreementRow);
 
-    QFrame* line = new QFrame(central);
-    line->setObjectName(QStringLiteral("line"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    column->addWidget(line);
+    column->addWidget(line(QStringLiteral("line"), central));
 
     cbOpenScanMonitor =
         checkBox(QStringLiteral("cbOpenScanMonitor"), QStringLiteral("启用扫码收款功能"), central);

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,14 @@ Button* linkButton(const QString& name, const QString& text, QWidget* parent) {
     Button* button = new Button(text, QStringLiteral("theme_label"), parent);
     button->setObjectName(name);
     return button;
+}
+
+QFrame* line(const QString& name, QWidget* parent) {
+    QFrame* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameShape(QFrame::HLine);
+    frame->setFrameShadow(QFrame::Sunken);
+    return frame;
 }
 
 void alignLabels(const QList<QLabel*>& labels) {

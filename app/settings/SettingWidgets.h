@@ -6,6 +6,7 @@
 class Button;
 class QBoxLayout;
 class QCheckBox;
+class QFrame;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -29,6 +30,8 @@ void fillChoices(QComboBox* box, const QStringList& entries, const QString& want
 QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent);
 // A borderless text button in the theme colour.
 Button* linkButton(const QString& name, const QString& text, QWidget* parent);
+// A horizontal sunken line between the parts of a page.
+QFrame* line(const QString& name, QWidget* parent);
 // Gives the labels the width of the widest, so that the fields after them line up.
 void alignLabels(const QList<QLabel*>& labels);
 // A row of controls inside a page's column, with the usual 6 pixels between them (a nested layout

@@ -1,16 +1,30 @@
 #pragma once
 
-// Helpers shared by the payment road's tests: keys by Qt key, the windows on screen. Toasts and
+// Helpers shared by the payment road's tests: keys by Qt key, the windows on screen, the auto
+// checkouts started. Toasts and
 // message dialogs: ShownMessages.h.
 
+#include "LoggedLines.h"
 #include "ShownMessages.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace checkout_test {
+
+// The payments auto checkout was started with ("wx_pay, order 15.00, paid 12.50"), from the log
+// lines collected (LoggedLines.h) since logMark: its log has one line a start.
+inline QStringList autoCheckoutStarts(int logMark) {
+    const QString prefix = QStringLiteral("auto checkout: ");
+    QStringList starts;
+    for (const QString& line : logged::lines().mid(logMark))
+        if (line.startsWith(prefix) && line.contains(QStringLiteral(", order ")))
+            starts << line.mid(prefix.size()).section(QStringLiteral(": "), 0, 0);
+    return starts;
+}
 
 // Presses and releases a key on a widget, as the keyboard would.
 inline void key(QWidget* target, Qt::Key key) {

@@ -82,6 +82,12 @@ QString caption() {
     return dialog ? dialog->findChild<QPushButton*>(QStringLiteral("btnOperate"))->text() : QString();
 }
 
+// Where the current case's log lines begin, and the auto checkouts started since.
+int g_logMark = 0;
+QStringList autoCheckouts() {
+    return checkout_test::autoCheckoutStarts(g_logMark);
+}
+
 QString messageText() {
     MessageDialog* message = shownWindow<MessageDialog>();
     return message ? message->findChild<QLabel*>(QStringLiteral("lbMsg"))->text() : QString();
@@ -106,6 +112,7 @@ private slots:
         ui.buttonDebounceMs = 300;
         UiTimings::set(ui);
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+        logged::start();
         QVERIFY(payment_road::enableScanning());
 
         HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
@@ -131,6 +138,7 @@ private slots:
         cache->settingIdentify->setIsOpenMonitor(false);
         logic()->requestAmount(QString());
         logic()->unwiredCalls.clear();
+        g_logMark = logged::lines().size();
         RemarkDialog::remarkText.clear();
         m_printed.clear();
         m_checkoutCodes.clear();
@@ -326,7 +334,7 @@ private slots:
         QCOMPARE(m_printed, QStringList{QStringLiteral("%1:1").arg(tradeId)});
         // Closing starts auto checkout with the tender and amounts.
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("startAutoCheckout(wx_pay,12.00,12.00)")});
+        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 12.00, paid 12.00")});
     }
 
     void outcomes_data() {
@@ -469,7 +477,7 @@ private slots:
         QCOMPARE(m_printed.size(), 1);
         // Closing after a polled success starts auto checkout with the trade's amounts.
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(logic()->unwiredCalls, QStringList{QStringLiteral("startAutoCheckout(wx_pay,15.00,15.00)")});
+        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 15.00, paid 15.00")});
     }
 
     // The dialog closed while the poll runs: the poll finds the payment paid and it prints once.

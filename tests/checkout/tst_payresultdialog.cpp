@@ -53,12 +53,10 @@ PayResultDialog* openDialog() {
     return dialog;
 }
 
+// Where the current case's log lines begin, and the auto checkouts started since.
+int g_logMark = 0;
 QStringList autoCheckouts() {
-    QStringList calls;
-    for (const QString& call : MainLogic::getInstance()->unwiredCalls)
-        if (call.startsWith(QStringLiteral("startAutoCheckout")))
-            calls << call;
-    return calls;
+    return checkout_test::autoCheckoutStarts(g_logMark);
 }
 
 // Records the button's caption when the dialog gets its close event.
@@ -87,6 +85,7 @@ private:
 private slots:
     void initTestCase() {
         initAppResources();
+        logged::start();
         PayTimings timings;
         timings.countdownTickMs = 3600 * 1000; // the test ticks by hand
         timings.autoCloseTickMs = kAutoCloseTickMs;
@@ -98,7 +97,7 @@ private slots:
     }
 
     void init() {
-        MainLogic::getInstance()->unwiredCalls.clear();
+        g_logMark = logged::lines().size();
         CacheManage::getInstance()->settingCheckout->setCheckoutFormTime(3);
     }
 
@@ -325,7 +324,7 @@ private slots:
         QPointer<PayResultDialog> dialog(openDialog());
         CaptionAtClose atClose(dialog);
         dialog->showResult(payData, &result, QStringLiteral("SUCCESS"));
-        const QStringList expected{QStringLiteral("startAutoCheckout(wx_pay,15.00,12.50)")};
+        const QStringList expected{QStringLiteral("wx_pay, order 15.00, paid 12.50")};
         if (seconds <= 0) {
             QVERIFY(!dialog->isVisible());
             QCOMPARE(autoCheckouts(), expected);

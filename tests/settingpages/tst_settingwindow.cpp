@@ -177,6 +177,8 @@ void TestSettingWindow::pageTakesTheWindowsPlace_data() {
                             << "SettingShortCutForm" << 500;
     QTest::newRow("系统设置") << "btnSystem"
                               << "SettingSystemForm" << 500;
+    QTest::newRow("自动结账") << "btnAutoInput"
+                              << "SettingAutoCheckoutForm" << 500;
 }
 
 void TestSettingWindow::pageTakesTheWindowsPlace() {

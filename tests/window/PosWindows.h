@@ -23,12 +23,19 @@ struct PosWindows {
         return addWindow(0, className, text, {left, top, right, bottom}, clientLeft, clientTop);
     }
 
+    // Adds the 800 x 600 top-level window of a program running as another process.
+    platform::WindowHandle addProgram(const std::string& className, const std::string& text,
+                                      std::int64_t processId) {
+        return addWindow(0, className, text, {0, 0, 800, 600}, 0, 0, processId);
+    }
+
 private:
     struct Edges {
         int left, top, right, bottom;
     };
     platform::WindowHandle addWindow(platform::WindowHandle parent, const std::string& className,
-                                     const std::string& text, Edges edges, int clientLeft, int clientTop) {
+                                     const std::string& text, Edges edges, int clientLeft, int clientTop,
+                                     std::int64_t processId = 0) {
         platform::FakeWindow w;
         w.parent = parent;
         w.className = className;
@@ -39,6 +46,7 @@ private:
         w.bottom = edges.bottom;
         w.clientLeft = clientLeft;
         w.clientTop = clientTop;
+        w.processId = processId;
         return desktop->addWindow(w);
     }
 };

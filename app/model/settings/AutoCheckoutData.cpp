@@ -10,9 +10,13 @@ void AutoCheckoutData::setStepList(const QVariantList& value) {
 }
 
 void AutoCheckoutData::initStepList() {
-    if (!m_steps.isEmpty())
-        return;
-    for (int i = 0; i < StepCount; ++i) {
+    // A stored script may hold fewer steps (an older or hand-edited file): the rest are added, so
+    // that the page shows ten rows and the amount can still be typed after the tenth step.
+    for (const QPointer<StepData>& stepData : qAsConst(m_steps)) {
+        if (stepData)
+            stepData->ensureHotkeyData();
+    }
+    while (m_steps.size() < StepCount) {
         auto* stepData = new StepData(this);
         stepData->ensureHotkeyData();
         m_steps.append(stepData);

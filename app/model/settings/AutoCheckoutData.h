@@ -41,7 +41,8 @@ public:
 
     QList<QPointer<StepData>> steps() const { return m_steps; }
 
-    // Ten new steps, each with its hot key, when there are none; otherwise nothing.
+    // Pads the steps to ten with new ones (a stored script may hold fewer) and gives every step
+    // its hot key; steps beyond ten stay.
     void initStepList();
     // step -1, inputAmount 0, both pauses 300, and every step reset; the steps stay.
     void reset();

@@ -22,12 +22,20 @@ LRESULT CALLBACK posWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         ::PostQuitMessage(0);
         return 0;
     }
+    // A window that takes typing hands the focus it gets on to its edit control.
+    if (message == WM_SETFOCUS) {
+        if (HWND edit = reinterpret_cast<HWND>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
+            ::SetFocus(edit);
+            return 0;
+        }
+    }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 // A point-of-sale window: a top-level of class kPosClass with the given title, an edit control
-// showing the amount and a label, at a fixed place on the screen.
-HWND createPosWindow(const std::wstring& title, const std::wstring& amount) {
+// showing the amount and a label, at a fixed place on the screen. An editable window's edit control
+// takes the keys typed while the window has the foreground.
+HWND createPosWindow(const std::wstring& title, const std::wstring& amount, bool editable = false) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = &posWindowProc;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
@@ -39,9 +47,14 @@ HWND createPosWindow(const std::wstring& title, const std::wstring& amount) {
                                  windowClass.hInstance, nullptr);
     ::CreateWindowExW(0, L"Static", L"Total", WS_CHILD | WS_VISIBLE, 30, 10, 100, 20, top, nullptr,
                       windowClass.hInstance, nullptr);
-    ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", amount.c_str(), WS_CHILD | WS_VISIBLE | ES_READONLY,
-                      kAmountLeft, kAmountTop, kAmountWidth, kAmountHeight, top, nullptr,
-                      windowClass.hInstance, nullptr);
+    HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", amount.c_str(),
+                                  WS_CHILD | WS_VISIBLE | (editable ? ES_AUTOHSCROLL : ES_READONLY),
+                                  kAmountLeft, kAmountTop, kAmountWidth, kAmountHeight, top, nullptr,
+                                  windowClass.hInstance, nullptr);
+    if (editable) {
+        ::SetWindowLongPtrW(top, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(edit));
+        ::SetFocus(edit);
+    }
     return top;
 }
 
@@ -70,12 +83,14 @@ int runHelperRole(int argc, wchar_t** argv) {
         ::Sleep(static_cast<DWORD>(number(2, 30000)));
         return 0;
     }
-    if (role == L"--pos-window" && argc > 3) {
+    // --pos-typing <title>: a POS window whose empty amount field takes typing.
+    const bool typing = role == L"--pos-typing" && argc > 2;
+    if ((role == L"--pos-window" && argc > 3) || typing) {
         // --hold-hotkey <virtual key> <modifiers>: the POS holds that global hot key, registered
         // before its window shows, for as long as it runs.
         if (argc > 6 && std::wstring(argv[4]) == L"--hold-hotkey")
             ::RegisterHotKey(nullptr, 1, static_cast<UINT>(number(6, 0)), static_cast<UINT>(number(5, 0)));
-        createPosWindow(argv[2], argv[3]);
+        createPosWindow(argv[2], typing ? L"" : argv[3], typing);
         MSG message;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 60000, nullptr); // never outlives the test run
         while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -1,9 +1,11 @@
 // Input and KeyboardHookSource under Windows: synthetic keys reach a low-level keyboard hook
 // with their extra information, the hook swallows what its callback refuses on a thread of its
-// own (also while the program's own thread is blocked), and clicks land where the cursor was moved.
+// own (also while the program's own thread is blocked), and clicks land where the cursor was moved;
+// the keys of an auto-checkout replay type into another program's edit control.
 #include "TestHarness.h"
 #include "TestSupport.h"
 
+#include "platform/Desktop.h"
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
@@ -315,4 +317,54 @@ TEST_CASE(keyNamesComeFromTheSystem) {
     CHECK(enter != keypadEnter); // the extended flag is passed on
     CHECK_EQ(letter, std::string("A"));
     CHECK_EQ(input->keyName(0x00, false), std::string());
+}
+
+// What an auto-checkout replay types into the POS: the keypad's digits and point (an amount) and a
+// combination with Shift, as synthetic keys, into the focused edit control of another program's
+// window, read back from that control.
+TEST_CASE(replayedKeysTypeIntoAnotherProgramsEdit) {
+    std::unique_ptr<platform::Desktop> desktop = platform::createNativeDesktop();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    REQUIRE(desktop->isAvailable() && input->isAvailable());
+    const std::wstring title = L"PeltoDesk typing POS " + std::to_wstring(::GetCurrentProcessId());
+    Child pos({L"--pos-typing", title});
+    REQUIRE(pos.started());
+    HWND posWindow = nullptr;
+    HWND edit = nullptr;
+    pumpUntil(
+        [&] {
+            posWindow = ::FindWindowW(kPosClass, title.c_str());
+            edit = posWindow ? ::FindWindowExW(posWindow, nullptr, L"Edit", nullptr) : nullptr;
+            return edit != nullptr;
+        },
+        15000);
+    REQUIRE(edit != nullptr);
+    const auto handle = [](HWND window) { return reinterpret_cast<platform::WindowHandle>(window); };
+    const auto text = [&] { return desktop->windowTextByMessage(handle(edit), 256, 1000).text; };
+
+    // Without a window manager the X server gives its focus to the window under the pointer.
+    REQUIRE(input->moveCursor(kPosLeft + kPosWidth / 2, kPosTop + kPosHeight - 40));
+    CHECK(desktop->forceForegroundWindow(handle(posWindow)));
+    pumpUntil([&] { return desktop->foregroundWindow() == handle(posWindow); }, 2000);
+    REQUIRE(desktop->foregroundWindow() == handle(posWindow));
+    CHECK_EQ(desktop->windowProcessId(desktop->foregroundWindow()), static_cast<std::int64_t>(pos.pid()));
+
+    // Windows turns the keypad's virtual keys into digits whatever the Num Lock state; Wine asks the
+    // X server's keymap, which gives digits only while Num Lock is on (off on the virtual display).
+    if ((::GetKeyState(VK_NUMLOCK) & 1) == 0) {
+        press(*input, VK_NUMLOCK, platform::kSyntheticKeyMarker);
+        pumpUntil([] { return (::GetKeyState(VK_NUMLOCK) & 1) != 0; }, 2000);
+    }
+    for (int key : {97, 98, 110, 101, 96}) // keypad 1, 2, point, 5, 0
+        press(*input, key, platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return text().size() >= 5; }, 3000);
+    CHECK_EQ(text(), std::string("12.50"));
+
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (int key : {16, 65}) // Shift down, A down, then up in reverse order
+        input->sendKey(key, true, platform::kSyntheticKeyMarker);
+    for (int key : {65, 16})
+        input->sendKey(key, false, platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return !text().empty(); }, 3000);
+    CHECK_EQ(text(), std::string("A"));
 }

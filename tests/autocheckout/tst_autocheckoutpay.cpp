@@ -1,0 +1,184 @@
+// Auto checkout at the end of a real payment: the whole program assembled by its own wiring on the
+// platform fakes, a cashier logged in at the sandbox over TLS, a POS window on the fake desktop. The
+// result dialog of a paid payment, closed, replays the tender's script into the POS: a cash payment
+// called up by hand (every payment replays), and a WeChat payment whose code was scanned while the
+// POS was in front. A logout while the replay runs leaves it intact.
+#include "../scanner/KeyScript.h"
+#include "../window/PosWindows.h"
+#include "LoggedInFixture.h"
+#include "ReplayRecorder.h"
+#include "ShownMessages.h"
+
+#include "capture/AutoCheckoutManage.h"
+#include "capture/AutoCheckoutTimings.h"
+#include "checkout/MainLogic.h"
+#include "checkout/PayResultDialog.h"
+#include "checkout/PayTimings.h"
+#include "model/PayData.h"
+#include "model/settings/SettingAutoCheckout.h"
+#include "model/settings/SettingScan.h"
+#include "service/CacheManage.h"
+#include "service/SettingHelper.h"
+#include "ui/KvUiManage.h"
+#include "ui/UiTimings.h"
+
+#include "platform/fake/FakeDesktop.h"
+#include "platform/fake/FakeInput.h"
+#include "platform/fake/FakeKeyboardHookSource.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+constexpr std::int64_t kPosPid = 4242;
+constexpr int kDoneMs = 10000;
+
+MainLogic* logic() {
+    return MainLogic::getInstance();
+}
+
+PayResultDialog* payDialog() {
+    PayResultDialog* dialog = logic()->payResultDialog;
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+QString title() {
+    PayResultDialog* dialog = payDialog();
+    return dialog ? dialog->findChild<QLabel*>(QStringLiteral("lbTime"))->text() : QString();
+}
+
+QPointer<AutoCheckoutData> script(int tender) {
+    return CacheManage::getInstance()->settingAutoCheckout->script(tender);
+}
+
+void keyStep(int tender, int index, int vk, int count = 1) {
+    const QPointer<StepData> step = script(tender)->steps().at(index);
+    step->setStepType(StepData::StepKey);
+    step->hotkey()->setNativeKey(vk);
+    step->setClickCount(count);
+}
+
+} // namespace
+
+class TestAutoCheckoutPay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        PayTimings timings;
+        timings.countdownTickMs = 100;
+        timings.countdownSeconds = 600;
+        PayTimings::set(timings);
+        UiTimings ui;
+        ui.buttonDebounceMs = 300;
+        UiTimings::set(ui);
+        AutoCheckoutTimings replay;
+        replay.pressGapMs = 30;
+        replay.handBackGraceMs = 500;
+        AutoCheckoutTimings::set(replay);
+        QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+        SettingScan scan; // scanning on, every channel
+        scan.setOpenScanMonitor(true);
+        scan.setDelayTime(150);
+        QVERIFY(SettingHelper::save(&scan));
+        m_keys.attach(m_program.fakes().input, m_program.fakes().keyboard);
+        m_pos = PosWindows{m_program.fakes().desktop}.addProgram("TPosMain", "收银台", kPosPid);
+    }
+
+    void init() {
+        QVERIFY(m_program.sandbox().control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
+        QVERIFY(m_program.logIn());
+        CacheManage* cache = CacheManage::getInstance();
+        cache->settingCheckout->setIsUseSocket(false);
+        cache->settingCheckout->setIsChooseOperator(false);
+        cache->settingCheckout->setCheckoutFormTime(30);
+        cache->settingCheckout->setIsAutoCheckout(false); // the tests start the payments
+        cache->settingIdentify->setIsOpenMonitor(false);
+        SettingAutoCheckout* setting = cache->settingAutoCheckout;
+        setting->setIsOpen(true);
+        setting->setShieldKeyboard(true);
+        // The cashier works in the POS; the window switcher remembered it.
+        QVERIFY(m_program.fakes().desktop->setForegroundWindow(m_pos));
+        KvUiManage::getInstance()->foreignWindow = m_pos;
+        shown::deleteToasts();
+        m_program.fakes().keyboard->clearRecords();
+        m_keys.clear();
+    }
+
+    void cleanup() {
+        QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
+        m_program.logOut();
+        shown::deleteToasts();
+    }
+
+    // A cash payment started by hand: with "every payment" on, closing its result dialog types the
+    // paid amount into the POS and presses Enter there.
+    void cashPaymentReplaysTheCashScript() {
+        CacheManage::getInstance()->settingAutoCheckout->setAllCheckout(true);
+        const int cash = SettingAutoCheckout::TenderCash;
+        script(cash)->setStep(0);
+        script(cash)->setInputAmount(1);
+        script(cash)->setPeriodSecond(50);
+        keyStep(cash, 0, 13);
+        logic()->scanFromOtherApp = false;
+
+        QPointer<PayData> payData = payment(QStringLiteral("8.80"), QString());
+        payData->setPayType(QStringLiteral("cash"));
+        logic()->startPay(payData, true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("支付成功"), 20000);
+        QVERIFY(m_keys.keys().empty()); // nothing before the dialog closes
+        QTest::keyClick(payDialog(), Qt::Key_Escape);
+        QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
+        QCOMPARE(m_keys.downs(), (QList<int>{104, 110, 104, 96, 13}));
+        QVERIFY(keyscript::allSynthetic(passedKeys()));
+    }
+
+    // A WeChat code scanned while the POS was in front: its script replays without "every
+    // payment"; a logout while it runs leaves it intact.
+    void scannedPaymentReplaysThroughLogout() {
+        const int wx = SettingAutoCheckout::TenderWx;
+        script(wx)->setPeriodSecond(300);
+        keyStep(wx, 0, 'A');
+        keyStep(wx, 1, 'B', 2);
+        script(wx)->setStep(10);
+
+        const QString scanned = QStringLiteral("14%1").arg(++m_codes, 16, 10, QLatin1Char('0'));
+        m_keyTime += 60000;
+        for (const platform::KeyboardHookEvent& event :
+             keyscript::parse(scanned + QLatin1Char('#'), m_keyTime))
+            m_program.fakes().keyboard->push(event);
+        QTRY_VERIFY(logic()->scanFromOtherApp);
+        m_keys.clear();
+
+        QPointer<PayData> payData = payment(QStringLiteral("12.50"), scanned);
+        logic()->startPay(payData, true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("支付成功"), 20000);
+        QTest::keyClick(payDialog(), Qt::Key_Escape);
+        QTRY_COMPARE(m_keys.downs(), QList<int>{'A'});
+        m_program.logOut();
+        QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
+        QCOMPARE(m_keys.downs(), (QList<int>{'A', 'B', 'B', 97, 98, 110, 101, 96}));
+    }
+
+private:
+    static QPointer<PayData> payment(const QString& amount, const QString& authCode) {
+        auto* payData = new PayData();
+        payData->setAmount(amount);
+        payData->setPayAmount(amount);
+        payData->setAuthCode(authCode);
+        return payData;
+    }
+
+    // The keys the POS received (not swallowed by the scanner hook).
+    std::vector<platform::KeyboardHookEvent> passedKeys() { return m_program.fakes().keyboard->passed(); }
+
+    LoggedInFixture m_program;
+    ReplayRecorder m_keys;
+    platform::WindowHandle m_pos = 0;
+    int m_codes = 0;
+    std::uint32_t m_keyTime = 1000;
+};
+
+QTEST_MAIN(TestAutoCheckoutPay)
+#include "tst_autocheckoutpay.moc"
