@@ -7,20 +7,6 @@
 
 #include <QtTest>
 
-namespace {
-
-// Seams whose owner is not part of the program yet; every other recorded call is a fault.
-const QStringList kNotYetBuilt{QStringLiteral("MainLogic.startAutoCheckout(")};
-
-bool notYetBuilt(const QString& call) {
-    for (const QString& prefix : kNotYetBuilt)
-        if (call.startsWith(prefix))
-            return true;
-    return false;
-}
-
-} // namespace
-
 class TestShift : public QObject {
     Q_OBJECT
 
@@ -38,11 +24,7 @@ private slots:
     // Nothing of the login is left, and every seam the road used had its owner.
     void nothingLeft() {
         QCOMPARE(m_road.leftRunning(), QStringList());
-        QStringList unwired;
-        for (const QString& call : ShiftRoad::unwiredCalls())
-            if (!notYetBuilt(call))
-                unwired << call;
-        QCOMPARE(unwired, QStringList());
+        QCOMPARE(ShiftRoad::unwiredCalls(), QStringList());
     }
 
 private:

@@ -1,10 +1,14 @@
 #include "ShiftRoad.h"
 
+#include "../autocheckout/ReplayRecorder.h"
 #include "../checkout/CheckoutTestSupport.h"
 #include "../scanner/KeyScript.h"
+#include "../window/PosWindows.h"
 #include "EscPosReader.h"
 #include "ShownMessages.h"
 
+#include "capture/AutoCheckoutManage.h"
+#include "capture/AutoCheckoutTimings.h"
 #include "capture/IdentityLogic.h"
 #include "checkout/MainLogic.h"
 #include "checkout/PayResultDialog.h"
@@ -22,9 +26,11 @@
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
 #include "model/settings/DisplayData.h"
+#include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/SettingCheckout.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingPrint.h"
+#include "model/settings/StepData.h"
 #include "records/HandoverChildForm.h"
 #include "records/RefundDialog.h"
 #include "records/StatisticsView.h"
@@ -41,6 +47,7 @@
 #include "ui/UiTimings.h"
 
 #include "media/MediaPlayer.h"
+#include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "printer/PrinterTransportSettings.h"
@@ -72,6 +79,7 @@ constexpr int kSettleMs = 50;        // a window shown, before its picture
 const QString kAmount = QStringLiteral("128.50");
 const QString kPaid = QStringLiteral("支付成功");
 const QString kRefund = QStringLiteral("28.50");
+constexpr std::int64_t kPosPid = 4242;
 
 // Customer codes of WeChat, none linked to a member of the demo shop.
 QString wechatCode(int n) {
@@ -197,6 +205,10 @@ bool ShiftRoad::setUp() {
     UiTimings ui;
     ui.buttonDebounceMs = kDebounceMs;
     UiTimings::set(ui);
+    AutoCheckoutTimings replay;
+    replay.pressGapMs = 30;
+    replay.handBackGraceMs = 500;
+    AutoCheckoutTimings::set(replay);
     CoreTimings core = CoreTimings::current();
     core.qrPollMs = 200;
     CoreTimings::set(core);
@@ -214,6 +226,14 @@ bool ShiftRoad::setUp() {
         return false;
     }
     PrinterTransportSettings::setNetworkPortForTesting(m_printer->port());
+    // The POS: a window of another process in front; the keys the replay sends reach it through
+    // the keyboard hook, as injected keys do.
+    m_replay = std::make_unique<ReplayRecorder>();
+    m_replay->attach(m_program.fakes().input, m_program.fakes().keyboard);
+    const platform::WindowHandle pos =
+        PosWindows{m_program.fakes().desktop}.addProgram("TPosMain", "收银台", kPosPid);
+    m_program.fakes().desktop->setForegroundWindow(pos);
+    KvUiManage::getInstance()->foreignWindow = pos;
     auto sound = std::make_unique<RecordingSound>(&m_clips);
     m_sound = sound.get();
     MediaPlayer::getInstance()->setBackend(std::move(sound));
@@ -372,6 +392,20 @@ RoadStep ShiftRoad::amount() {
     cache->settingPrint->setIsHandoverPrint(true);
     check.that(SettingHelper::save(cache->settingPrint), QStringLiteral("the print settings were not saved"));
     IdentityLogic::getInstance()->startMonitor();
+    // Auto checkout: after a WeChat payment scanned while the POS was in front, the paid amount
+    // is typed on the keypad and Enter pressed.
+    SettingAutoCheckout* autoCheckout = cache->settingAutoCheckout;
+    autoCheckout->setIsOpen(true);
+    const QPointer<AutoCheckoutData> wx = autoCheckout->script(SettingAutoCheckout::TenderWx);
+    wx->setStep(0);
+    wx->setInputAmount(1);
+    wx->setPeriodSecond(50);
+    const QPointer<StepData> enter = wx->steps().at(0);
+    enter->setStepType(StepData::StepKey);
+    enter->hotkey()->setNativeKey(13);
+    enter->setClickCount(1);
+    check.that(SettingHelper::save(autoCheckout),
+               QStringLiteral("the auto-checkout settings were not saved"));
 
     // The POS shows the total on its customer display; the real display gets the same bytes.
     posShows(&check);
@@ -388,6 +422,8 @@ RoadStep ShiftRoad::amount() {
 // ---- 3. pay ---------------------------------------------------------------------------------------
 
 void ShiftRoad::posShows(Check* check) {
+    // The last sale's auto checkout has ended in the POS (it may shield the keyboard meanwhile).
+    check->that(AutoCheckoutManage::waitForDone(kWaitMs), QStringLiteral("the last replay did not end"));
     const QByteArray line = QByteArray("\x1bQA") + kAmount.toLatin1() + '\r';
     check->that(m_pos->writeAll(line), QStringLiteral("the POS could not write its display line"));
     QByteArray relayed;
@@ -469,8 +505,18 @@ RoadStep ShiftRoad::afterPayment() {
     m_clips.clear();
     // The dialog counts down and closes; auto checkout follows.
     check.waitFor([]() { return payDialog() == nullptr; }, QStringLiteral("the result dialog closed"));
+    // The POS gets "128.50" on the keypad and Enter, as injected keys.
+    check.that(AutoCheckoutManage::waitForDone(kWaitMs), QStringLiteral("the replay did not end"));
+    const QList<int> typed{97, 98, 104, 110, 101, 96, 13};
+    check.equal(m_replay->downs(), typed, QStringLiteral("keys replayed into the POS"));
+    int injected = 0;
+    for (const platform::KeyboardHookEvent& event : m_program.fakes().keyboard->passed())
+        if (event.dwExtraInfo != 0 && !event.isUp())
+            ++injected;
+    check.equal(injected, typed.size(), QStringLiteral("replayed keys that reached the POS"));
     step.summary =
-        QStringLiteral("one voucher; announcement %1; dialog closed").arg(expected.join(QString()));
+        QStringLiteral("one voucher; announcement %1; dialog closed; 128.50 and Enter replayed into the POS")
+            .arg(expected.join(QString()));
     return step;
 }
 
@@ -683,6 +729,8 @@ QStringList ShiftRoad::leftRunning() const {
     QStringList running;
     if (MainLogic::getInstance()->polls.count() > 0)
         running << QStringLiteral("payment polls");
+    if (!AutoCheckoutManage::waitForDone(0))
+        running << QStringLiteral("auto-checkout replay");
     if (m_program.fakes().keyboard->isInstalled())
         running << QStringLiteral("scanner hook");
     if (IdentityLogic::getInstance()->isPolling())

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QWidget;
+class ReplayRecorder;
 
 // One step of the shift: what it did, and every check that failed (none: it passed).
 struct RoadStep {
@@ -64,7 +65,7 @@ public:
     //    one payment at the sandbox.
     RoadStep pay();
     // 4. One voucher with the trade number and 128.50, the announcement's clips in order, the
-    //    result dialog closed by its count-down.
+    //    result dialog closed by its count-down, the WeChat script replayed into the POS.
     RoadStep afterPayment();
     // 5. The trade list shows the trade first; its detail; a refund of 28.50 by cashier01 that admin
     //    authorises; the refund voucher.
@@ -105,8 +106,9 @@ private:
     Observers m_observers;
     LoggedInFixture m_program;
     std::unique_ptr<ReceiptPrinterListener> m_printer;
-    std::unique_ptr<PtyPair> m_pos;     // the POS writes its display lines into the master
-    std::unique_ptr<PtyPair> m_display; // the real display reads the relay's bytes at the master
+    std::unique_ptr<ReplayRecorder> m_replay; // the keys the auto checkout sends
+    std::unique_ptr<PtyPair> m_pos;           // the POS writes its display lines into the master
+    std::unique_ptr<PtyPair> m_display;       // the real display reads the relay's bytes at the master
     FakeMediaBackend* m_sound = nullptr;
     QList<QUrl> m_clips; // every clip queued
     QString m_error;
