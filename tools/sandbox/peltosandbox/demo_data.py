@@ -133,8 +133,19 @@ def seed_trades(store, now):
     admin, c1, c2 = store.staff_by_id(1001), store.staff_by_id(1002), store.staff_by_id(1003)
     zhang, wang = store.member_by_id(5001), store.member_by_id(5003)
 
+    # Today's trades reach back three hours; shortly after midnight they are drawn closer
+    # together so that they all stay on today's date, as a client asking for "today" expects.
+    day_start = now.replace(hour=0, minute=0, second=0, microsecond=0)
+    today_span = timedelta(minutes=185)
+    scale = min(1.0, (now - day_start) / today_span)
+
+    def ago(minutes):
+        if minutes >= 60 * 24:
+            return timedelta(minutes=minutes)  # yesterday's trades keep their distance
+        return timedelta(minutes=minutes) * scale
+
     def t(minutes, staff, pay_type, status, amount, **kw):
-        created = now - timedelta(minutes=minutes)
+        created = now - ago(minutes)
         order = kw.pop("order", None)
         trade = store.new_trade(staff, pay_type, status, D(order or amount), D(amount), created, **kw)
         return trade
@@ -148,14 +159,14 @@ def seed_trades(store, now):
     paid.consumed.append(used.to_consumed_json(zhang, c1.realname, SHOP_NAME, paid.created))
     full = t(110, c1, "wx_pay", "REFUND_SUCCESS", "30.00")
     full.refunds.append(Refund(store.next_refund_id(), full.trade_id, D("30.00"),
-                               full.created + timedelta(minutes=10), admin, "顾客退货"))
+                               full.created + ago(10), admin, "顾客退货"))
     part = t(100, c2, "ali_pay", "REFUND", "40.00")
     part.refunds.append(Refund(store.next_refund_id(), part.trade_id, D("10.00"),
-                               part.created + timedelta(minutes=5), admin, "少收一件"))
+                               part.created + ago(5), admin, "少收一件"))
     t(95, admin, "union_online", "OPERATE_SUCCESS", "500.00", pos_type=2, remark="押金")
     revoked = t(90, admin, "union_online", "REVOKED_SUCCESS", "300.00", pos_type=2)
     revoked.refunds.append(Refund(store.next_refund_id(), revoked.trade_id, D("300.00"),
-                                  revoked.created + timedelta(minutes=20), admin, "撤销预授权",
+                                  revoked.created + ago(20), admin, "撤销预授权",
                                   pos_type=2))
     auth = t(85, admin, "union_online", "OPERATE_SUCCESS", "200.00", pos_type=2)
     auth.relevance_pos_type = 4

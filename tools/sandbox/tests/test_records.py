@@ -118,3 +118,27 @@ def test_settlement_statistics(sb, token):
     assert sb.post("/api/StaffStat/stat", dict(body, staffList=[]), token)["status"] == 0
     assert sb.post("/api/StaffStat/stat", {"startTime": "x", "endTime": end},
                    token)["message"] == "请选择正确的时间范围"
+
+
+@pytest.mark.parametrize("clock", ["00:00:30", "00:20:00", "02:59:00", "15:00:00"])
+def test_seeded_trades_of_today_stay_on_today(clock):
+    # A client asks for "today" from midnight: the demo trades of today must not spill into
+    # yesterday when the sandbox starts shortly after midnight.
+    from peltosandbox.config import Settings
+    from peltosandbox.store import Store
+
+    now = datetime.strptime("2026-12-15 " + clock, FMT)
+    store = Store(Settings(), clock=now.timestamp)
+    today = [t for t in store.trades.values() if now - t.created < timedelta(hours=12)]
+    assert len(today) > 9
+    for trade in today:
+        assert trade.created.date() == now.date() and trade.created <= now
+        for refund in trade.refunds:
+            assert refund.created.date() == now.date() and refund.created <= now
+    # Drawn closer together, they keep the order they have in the afternoon.
+    afternoon = Store(Settings(), clock=now.replace(hour=15).timestamp)
+
+    def order(s):
+        return [t.trade_id for t in sorted(s.trades.values(), key=lambda t: t.created)]
+
+    assert order(store) == order(afternoon)
