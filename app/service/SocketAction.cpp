@@ -423,11 +423,16 @@ void SocketAction::answerRefusedRequest(const SocketResponseData& response) {
     }
 }
 
+void SocketAction::recordUnwired(const char* name) {
+    unwiredCalls.append(QString::fromLatin1(name));
+    qCritical("socket: no %s linked", name);
+}
+
 void SocketAction::deliverPayment(HttpResult* result, QPointer<PayData> payData) {
     if (m_links.micropayResult)
         m_links.micropayResult(result, payData);
     else
-        qCritical("socket: no payment handling linked");
+        recordUnwired("micropayResult");
 }
 
 void SocketAction::handleMicropay(const SocketResponseData& response) {
@@ -492,7 +497,7 @@ void SocketAction::handleBroadcast(const SocketResponseData& response) {
     if (m_links.handleBroadcastList)
         m_links.handleBroadcastList(QPointer<BroadcastListResult>(batch.get()));
     else
-        qCritical("socket: no notice handling linked");
+        recordUnwired("handleBroadcastList");
     SocketBaseData ack(ACTION_BROADCAST, QVariantMap{{QStringLiteral("taskId"), taskId},
                                                      {QStringLiteral("broadcastList"), ids}});
     sendData(ack, false);
@@ -508,7 +513,7 @@ void SocketAction::handleKicked(const SocketResponseData& response) {
             if (m_links.logout)
                 m_links.logout(true);
             else
-                qCritical("socket: no logout linked");
+                recordUnwired("logout");
             DialogManage::showTip(kKickedText, 2);
         },
         Qt::QueuedConnection);

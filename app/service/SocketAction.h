@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -59,6 +60,8 @@ public:
     void setMicropayResultLink(std::function<void(HttpResult* result, QPointer<PayData> payData)> link);
     void setBroadcastListLink(std::function<void(QPointer<BroadcastListResult> batch)> link);
     void setLogoutLink(std::function<void(bool confirmed)> link);
+    // Names of the links called while still empty, in call order (each call is logged as well).
+    QStringList unwiredCalls;
 
     // Opens the socket unless it is connected. An attempt still under way is left to finish; one
     // that runs longer than the connect time-out is abandoned and counts as a failed attempt.
@@ -101,6 +104,7 @@ public slots:
     void sendHeart();
 
 private:
+    void recordUnwired(const char* name);
     SocketAction();
 
     void onReconnectTick();

@@ -1,5 +1,6 @@
 #include "DialogManage.h"
 
+#include "KvUiManage.h"
 #include "LoadingDialog.h"
 #include "MathUtil.h"
 #include "MessageDialog.h"
@@ -99,7 +100,11 @@ PayTipsText DialogManage::payTipsOf(const QObject* trade) {
 }
 
 void DialogManage::showPayTips(QObject* trade) {
-    if (!trade || !payTipsSeconds() || !payTipsPresenter()) {
+    if (!trade)
+        return;
+    if (!payTipsSeconds() || !payTipsPresenter()) {
+        KvUiManage::getInstance()->unwiredCalls << QStringLiteral("payTips");
+        qCritical("notice pop-up: no presenter linked");
         return;
     }
     const int seconds = payTipsSeconds()();

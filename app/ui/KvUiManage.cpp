@@ -172,6 +172,7 @@ QWidget* KvUiManage::showFormOf(const QString& className, FormCreator creator, b
 void KvUiManage::showChildOf(const QString& className, FormCreator creator, const QString& permissionKey) {
     if (!permissionKey.isEmpty()) {
         if (!m_permissionCheck) {
+            unwiredCalls << QStringLiteral("permissionCheck");
             qCritical() << "page" << className << "refused: no permission check for" << permissionKey;
             return;
         }
@@ -190,6 +191,7 @@ void KvUiManage::showChildOf(const QString& className, FormCreator creator, cons
         }
     }
     if (!m_mainFormProvider) {
+        unwiredCalls << QStringLiteral("mainFormProvider");
         qCritical() << "page" << className << "not shown: no main window";
         return;
     }

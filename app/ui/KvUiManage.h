@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -83,6 +84,9 @@ public:
     // The system setting that keeps forms in front of the POS; without one (before login) they
     // are kept in front.
     void setTopMostSetting(std::function<bool()> isSetTopMost);
+    // Names of the seams above (and of DialogManage's notice pop-up) used while still unset, in
+    // call order; each use is logged as well.
+    QStringList unwiredCalls;
 
     // Used by the base windows.
     ForegroundWindow readForegroundWindow() const;

@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 
 namespace {
@@ -57,6 +58,13 @@ MessageDialog::~MessageDialog() {
 
 void MessageDialog::showDialog() {
     show();
+    // A long message wraps onto more lines than the dialog has room for: it grows to show them.
+    layout()->activate();
+    const int missing = ui->lbMsg->heightForWidth(ui->lbMsg->width()) - ui->lbMsg->height();
+    if (missing > 0) {
+        ui->lbMsg->setMinimumHeight(ui->lbMsg->height() + missing);
+        resize(width(), height() + missing);
+    }
     if (!m_counted) {
         m_counted = true;
         ++BaseDialog::openDialogCount;

@@ -44,7 +44,8 @@ bool LoggedInFixture::setUp() {
         m_error = m_sandbox->errorString();
         return false;
     }
-    if (!GlobalConst::setServiceAddressesForTesting(m_sandbox->baseUrl(), m_sandbox->socketUrl())) {
+    const QByteArray baseUrl = m_baseUrlMaker ? m_baseUrlMaker(*m_sandbox) : m_sandbox->baseUrl();
+    if (!GlobalConst::setServiceAddressesForTesting(baseUrl, m_sandbox->socketUrl())) {
         m_error = QStringLiteral("the service addresses were set before");
         return false;
     }

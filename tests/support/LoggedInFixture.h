@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The whole program in the test's own process, assembled by the program's own wiring on the
@@ -28,6 +29,11 @@ public:
 
     // Starts the sandbox, points the client at it and assembles the program with the fakes.
     bool setUp();
+    // Before setUp: the HTTPS address the client is pointed at, made from the started sandbox
+    // (for example through a relay that watches the wire); by default the sandbox's own.
+    void setBaseUrlMaker(std::function<QByteArray(SandboxProcess& sandbox)> maker) {
+        m_baseUrlMaker = std::move(maker);
+    }
     QString errorString() const { return m_error; }
 
     // Logs in with the password "123456" at shop "200" through the request layer, as the login
@@ -49,5 +55,6 @@ private:
     TempProgramDir m_programDir;
     std::unique_ptr<SandboxProcess> m_sandbox;
     PlatformFakes m_fakes;
+    std::function<QByteArray(SandboxProcess&)> m_baseUrlMaker;
     QString m_error;
 };

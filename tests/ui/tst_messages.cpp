@@ -160,6 +160,22 @@ private slots:
         dialog->close();
     }
 
+    // A message longer than the dialog's room makes it taller: no line is cut off.
+    void longMessageIsShownWhole() {
+        DialogManage::showConfirm(
+            QStringLiteral(
+                "支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。")
+                .repeated(4),
+            [](bool) {});
+        MessageDialog* dialog = onlyMessageDialog();
+        QVERIFY(dialog);
+        const QLabel* message = dialog->findChild<QLabel*>(QStringLiteral("lbMsg"));
+        QVERIFY(dialog->height() > 125);
+        QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));
+        QCOMPARE(dialog->width(), 302);
+        dialog->close();
+    }
+
     void logoutClosesMessagesWithoutAnswering() {
         int answered = 0;
         DialogManage::showConfirm(QStringLiteral("a"), [&answered](bool) { ++answered; });
