@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The offscreen platform's default type is 12 pt; the windows are laid out for the 9 pt of a
+    // desktop's default, which is what the program gets on a real display.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QApplication::setFont(QFont(QStringLiteral("WenQuanYi Micro Hei"), 9));
     const QString outDir =
         QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("demo-tour")).absolutePath();
     if (!QDir().mkpath(outDir)) {
