@@ -17,5 +17,17 @@ if(NOT _aes_len EQUAL 16)
   message(FATAL_ERROR "PELTO_AES_KEY must be 16 characters")
 endif()
 
+# The version code that comes with the version name (the update chain's number; the fourth part
+# of the Windows program's file version).
+set(PELTO_VERSION_CODE 6)
+
+# The extra CA as the program finds it at run time. A Windows program is copied to the shop as a
+# folder, so there the file travels beside the program under a fixed name (a relative path is taken
+# from the program's folder); elsewhere the program reads the build's file where it is.
+set(PELTO_EXTRA_CA_RUNTIME "${PELTO_EXTRA_CA}")
+if(WIN32 AND PELTO_EXTRA_CA)
+  set(PELTO_EXTRA_CA_RUNTIME "extra-ca.pem")
+endif()
+
 set(PELTO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${PELTO_GENERATED_DIR}/BuildSettings.h @ONLY)

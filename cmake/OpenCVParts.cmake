@@ -3,8 +3,15 @@
 # libraries and the program, PeltoOpenCVCodecs (image files) for tools that read pictures with
 # OpenCV itself. The program reads its pictures through Qt: OpenCV's image-file module pulls in
 # more than a hundred further libraries, whose loading would dominate the program's start.
-find_path(PELTO_OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+# The Windows SDK's OpenCV (core and imgproc only) installs its own package file.
 add_library(PeltoOpenCV INTERFACE)
+if(WIN32)
+  find_package(OpenCV REQUIRED COMPONENTS core imgproc)
+  target_include_directories(PeltoOpenCV INTERFACE ${OpenCV_INCLUDE_DIRS})
+  target_link_libraries(PeltoOpenCV INTERFACE opencv_core opencv_imgproc)
+  return()
+endif()
+find_path(PELTO_OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
 target_include_directories(PeltoOpenCV INTERFACE ${PELTO_OPENCV_INCLUDE_DIR})
 foreach(module core imgproc imgcodecs)
   find_library(PELTO_OPENCV_${module} opencv_${module} REQUIRED)

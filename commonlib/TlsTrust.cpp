@@ -2,11 +2,20 @@
 
 #include "BuildSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+
+QString TlsTrust::extraCaFile() {
+    const QString setting = QString::fromUtf8(PELTO_EXTRA_CA);
+    if (setting.isEmpty() || QDir::isAbsolutePath(setting))
+        return setting;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(setting);
+}
 
 QList<QSslCertificate> TlsTrust::extraCaCertificates() {
     static const QList<QSslCertificate> certificates = [] {
-        const QString path = QString::fromUtf8(PELTO_EXTRA_CA);
+        const QString path = extraCaFile();
         if (path.isEmpty() || !QFile::exists(path))
             return QList<QSslCertificate>();
         return QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);

@@ -14,4 +14,8 @@ public:
     static QSslConfiguration verifiedConfiguration();
     // The extra CA's certificates; empty when the build names none or its file cannot be read.
     static QList<QSslCertificate> extraCaCertificates();
+    // The extra CA's file: the build's path, a relative one taken from the program's folder (the
+    // Windows program carries the file beside itself, so that a copied folder keeps it); empty
+    // when the build names none.
+    static QString extraCaFile();
 };

@@ -2,6 +2,8 @@
 
 #include "UpdateBuildSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSslCertificate>
 
@@ -9,8 +11,17 @@ namespace updater {
 
 namespace {
 
+// The build's extra CA file; a relative path is taken from the program's folder (the Windows
+// program carries the file beside itself).
+QString extraCaFile() {
+    const QString setting = QString::fromUtf8(UPDATE_EXTRA_CA);
+    if (setting.isEmpty() || QDir::isAbsolutePath(setting))
+        return setting;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(setting);
+}
+
 QSslConfiguration makeConfiguration() {
-    const QString path = QString::fromUtf8(UPDATE_EXTRA_CA);
+    const QString path = extraCaFile();
     const QList<QSslCertificate> extra =
         path.isEmpty() || !QFile::exists(path)
             ? QList<QSslCertificate>()

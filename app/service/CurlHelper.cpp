@@ -2,6 +2,7 @@
 
 #include "CurlLibrary.h"
 #include "GlobalConst.h"
+#include "TlsTrust.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -33,12 +34,13 @@ QByteArray readFile(const QString& path) {
 // so the two are handed over together.) Empty when there is no extra CA: libcurl's defaults,
 // the system store, apply.
 std::string makeTrustBundle(const CurlApi& api) {
-    if (GlobalConst::EXTRA_CA.isEmpty())
+    const QString extraFile = TlsTrust::extraCaFile();
+    if (extraFile.isEmpty())
         return std::string();
-    const QByteArray extra = readFile(GlobalConst::EXTRA_CA);
+    const QByteArray extra = readFile(extraFile);
     if (!extra.contains("-----BEGIN CERTIFICATE-----")) {
         qCritical("HTTPS: the extra CA file %s cannot be read; only the system store is trusted",
-                  qPrintable(GlobalConst::EXTRA_CA));
+                  qPrintable(extraFile));
         return std::string();
     }
     QByteArray bundle;
@@ -69,7 +71,7 @@ X509_STORE* makeTrustStore(const CurlApi& api) {
         return nullptr;
     bool loaded = X509_STORE_load_file(store, info->cainfo) == 1;
     if (loaded && !trustBundle(api).empty())
-        loaded = X509_STORE_load_file(store, GlobalConst::EXTRA_CA.toLocal8Bit().constData()) == 1;
+        loaded = X509_STORE_load_file(store, TlsTrust::extraCaFile().toLocal8Bit().constData()) == 1;
     if (!loaded) {
         X509_STORE_free(store);
         return nullptr;
@@ -206,6 +208,12 @@ CURLcode setCommonOptions(const CurlApi& api, CURL* curl, const std::string& url
         rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     if (rc == CURLE_OK)
         rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef Q_OS_WIN
+    // On Windows libcurl knows no certificate file of its own: its TLS reads the system's root
+    // store, and the extra CA's bundle (below) is added to it.
+    if (rc == CURLE_OK)
+        rc = api.easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
     const std::string& bundle = trustBundle(api);
     if (X509_STORE* store = sharedTrustStore(api)) {
         // libcurl loads no file of its own; the shared store replaces the context's.

@@ -32,6 +32,9 @@ bool s_addressesSetForTesting = false;
 
 } // namespace
 
+// The Windows program's file version ends in the same code (cmake/BuildSettings.cmake).
+static_assert(GlobalConst::VERSION_CODE == PELTO_VERSION_CODE, "the version code differs from the build's");
+
 const QByteArray GlobalConst::APP_TYPE = QByteArrayLiteral("pc_v3");
 const QByteArray GlobalConst::VERSION_NAME = QByteArrayLiteral(PELTO_VERSION_NAME);
 const QByteArray& GlobalConst::BASE_URL = s_baseUrl;

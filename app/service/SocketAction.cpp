@@ -118,7 +118,7 @@ void SocketAction::connectSocket() {
     m_connectTimer.start(SocketTimings::current().connectTimeoutMs);
     // The service's certificate is verified against the system store and the build's extra CA.
     if (!GlobalConst::EXTRA_CA.isEmpty() && TlsTrust::extraCaCertificates().isEmpty())
-        qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
+        qCritical("socket: the extra CA file %s cannot be read", qPrintable(TlsTrust::extraCaFile()));
     m_socket.setSslConfiguration(TlsTrust::verifiedConfiguration());
     m_socket.open(QUrl(QString::fromLatin1(GlobalConst::SOCKET_URL)));
 }
