@@ -1,0 +1,113 @@
+// Shows a label with Chinese text, saves what it drew, and makes two HTTPS requests to a local test
+// server whose certificate is signed by a CA that only the file given on the command line knows:
+// with that CA added to the request's TLS configuration the request must succeed, without it the
+// peer must be refused. Exit status 0 only when all of that holds.
+//   sdk_check.exe <out.png> <extra-ca.pem> <https-url>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QTextStream &out()
+{
+    static QFile file;
+    static QTextStream stream;
+    if (!file.isOpen()) {
+        file.open(stdout, QIODevice::WriteOnly);
+        stream.setDevice(&file);
+    }
+    return stream;
+}
+
+void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificate> &extra,
+         std::function<void(QNetworkReply *)> done)
+{
+    QNetworkRequest request(url);
+    if (!extra.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(extra);
+        request.setSslConfiguration(tls);
+    }
+    QNetworkReply *reply = nam.get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
+        done(reply);
+        reply->deleteLater();
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4) {
+        out() << "usage: sdk_check <out.png> <extra-ca.pem> <https-url>\n";
+        return 2;
+    }
+    int failures = 0;
+
+    QLabel label(QString::fromUtf8("收款 128.50"));
+    QFont font = label.font();
+    font.setPointSize(28);
+    label.setFont(font);
+    label.setMargin(16);
+    label.show();
+
+    out() << "TLS library: " << QSslSocket::sslLibraryVersionString() << "\n";
+    out() << "Chinese font families: "
+          << QFontDatabase().families(QFontDatabase::SimplifiedChinese).join(QStringLiteral(", ")) << "\n";
+    if (!QSslSocket::supportsSsl()) {
+        out() << "FAIL: no TLS\n";
+        ++failures;
+    }
+
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(args.at(2));
+    if (ca.isEmpty()) {
+        out() << "FAIL: no certificate in " << args.at(2) << "\n";
+        return 1;
+    }
+    QNetworkAccessManager nam;
+    const QUrl url(args.at(3));
+    int pending = 2;
+    auto finish = [&] {
+        if (--pending > 0)
+            return;
+        if (!label.grab().save(args.at(1)))
+            ++failures, out() << "FAIL: cannot save " << args.at(1) << "\n";
+        out() << (failures == 0 ? "PASS" : "FAIL") << "\n";
+        out().flush();
+        app.exit(failures == 0 ? 0 : 1);
+    };
+    get(nam, url, ca, [&](QNetworkReply *reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out() << "with the extra CA: status " << status << ", " << reply->errorString() << "\n";
+        if (reply->error() != QNetworkReply::NoError || status != 200)
+            ++failures;
+        finish();
+    });
+    get(nam, url, {}, [&](QNetworkReply *reply) {
+        out() << "without it: " << reply->errorString() << "\n";
+        if (reply->error() != QNetworkReply::SslHandshakeFailedError)
+            ++failures;
+        finish();
+    });
+    QTimer::singleShot(60000, &app, [&] {
+        out() << "FAIL: no answer within 60 s\n";
+        out().flush();
+        app.exit(1);
+    });
+    return app.exec();
+}
