@@ -2,17 +2,19 @@
 
 DisplaySerialPort::DisplaySerialPort(QString inPort, QString outPort, QObject* parent)
     : QObject(parent), m_inName(std::move(inPort)), m_outName(std::move(outPort)) {
-    m_in.setPortName(m_inName);
-    m_out.setPortName(m_outName);
-    connect(&m_in, &QSerialPort::readyRead, this, &DisplaySerialPort::readData);
+    connect(&m_in, &SerialLink::dataReceived, this, &DisplaySerialPort::relay);
     m_assembler.setChunkFunction([this](const QByteArray& chunk) {
         if (m_data)
             m_data(toHexText(chunk), m_inName);
     });
-    // A display that went away is opened again with the next chunk.
-    connect(&m_out, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::ResourceError && m_out.isOpen())
-            m_out.close();
+    // A display that went away (or takes nothing) is opened again with the next chunk.
+    connect(&m_out, &SerialLink::errorOccurred, this,
+            [this](platform::SerialErrorKind, const QString& message) {
+                qWarning("display port: %s", qUtf8Printable(message));
+                m_out.close();
+            });
+    connect(&m_in, &SerialLink::errorOccurred, this, [](platform::SerialErrorKind, const QString& message) {
+        qWarning("display in port: %s", qUtf8Printable(message));
     });
 }
 
@@ -22,29 +24,17 @@ DisplaySerialPort::~DisplaySerialPort() {
 
 void DisplaySerialPort::close() {
     m_assembler.clear();
-    if (m_out.isOpen()) {
-        m_out.flush();
-        m_out.close();
-    }
+    m_out.close();
     m_in.close();
 }
 
-bool DisplaySerialPort::openPort(QSerialPort& port) {
-    if (!port.open(QIODevice::ReadWrite))
-        return false;
-    port.setBaudRate(QSerialPort::Baud9600, QSerialPort::AllDirections);
-    port.setDataBits(QSerialPort::Data8);
-    port.setFlowControl(QSerialPort::NoFlowControl);
-    port.setParity(QSerialPort::NoParity);
-    port.setStopBits(QSerialPort::OneStop);
-    return true;
-}
-
 bool DisplaySerialPort::open() {
-    if (m_in.isOpen())
-        m_in.close();
-    if (!openPort(m_in))
+    // 9600 8N1, no flow control: the platform layer's defaults.
+    if (!m_in.open(m_inName)) {
+        qWarning("display in port: %s", qUtf8Printable(m_in.errorString()));
         return false;
+    }
+    m_in.startReading();
     ensureOutPortOpen();
     return true;
 }
@@ -54,7 +44,7 @@ bool DisplaySerialPort::ensureOutPortOpen() {
         return true;
     if (m_outName.isEmpty())
         return false;
-    return openPort(m_out);
+    return m_out.open(m_outName);
 }
 
 QString DisplaySerialPort::toHexText(const QByteArray& bytes) {
@@ -70,13 +60,12 @@ QString DisplaySerialPort::toHexText(const QByteArray& bytes) {
     return text;
 }
 
-void DisplaySerialPort::readData() {
-    const QByteArray bytes = m_in.readAll();
+void DisplaySerialPort::relay(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return;
-    // The out port stays open: the serial port's write buffer keeps the bytes in order and
-    // sends them as the display takes them, without blocking the GUI thread.
+    // The out port's writer thread keeps the bytes in order and sends them as the display takes
+    // them, without blocking the GUI thread.
     if (ensureOutPortOpen())
-        m_out.write(bytes);
+        m_out.send(bytes);
     m_assembler.append(bytes);
 }

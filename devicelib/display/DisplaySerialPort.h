@@ -2,9 +2,9 @@
 
 #include "DisplayChunkAssembler.h"
 #include "kvdevicelib_global.h"
+#include "ports/SerialLink.h"
 
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 
 #include <functional>
@@ -34,17 +34,14 @@ public:
     // Upper-case hex, one space between bytes: "1B 51 41".
     static QString toHexText(const QByteArray& bytes);
 
-public slots:
-    void readData();
-
 private:
-    static bool openPort(QSerialPort& port);
+    void relay(const QByteArray& bytes);
     bool ensureOutPortOpen();
 
     QString m_inName;
     QString m_outName;
-    QSerialPort m_in;
-    QSerialPort m_out;
+    SerialLink m_in;
+    SerialLink m_out;
     DisplayChunkAssembler m_assembler;
     std::function<void(QString, QString)> m_data;
 };

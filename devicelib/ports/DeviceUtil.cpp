@@ -1,10 +1,10 @@
 #include "DeviceUtil.h"
 
+#include "platform/SerialPort.h"
 #include "platform/Spooler.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSerialPortInfo>
 
 QStringList DeviceUtil::getLptList() {
     return {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
@@ -20,9 +20,8 @@ QStringList g_extraPorts;
 
 QStringList DeviceUtil::getSerialList() {
     QStringList names;
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& port : ports)
-        names.append(port.portName());
+    for (const std::string& name : platform::serialPorts().portNames())
+        names.append(QString::fromStdString(name));
     QMutexLocker locker(&g_extraPortsMutex);
     names.append(g_extraPorts);
     return names;

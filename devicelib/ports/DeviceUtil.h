@@ -9,7 +9,7 @@ class KVDEVICELIB_EXPORT DeviceUtil {
 public:
     // "LPT1" to "LPT6".
     static QStringList getLptList();
-    // The names of the serial ports present now, in the system's order, then the extra ports.
+    // The names of the serial ports present now (sorted, numbers by value), then the extra ports.
     static QStringList getSerialList();
     // Tests: ports the system does not list (a pseudo-terminal's path) that getSerialList adds
     // after its own; an empty list removes them.

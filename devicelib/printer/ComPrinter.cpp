@@ -1,7 +1,7 @@
 #include "ComPrinter.h"
 
-#include <QDeadlineTimer>
-#include <QSerialPort>
+#include "ports/SerialLink.h"
+
 #include <QTextCodec>
 
 #include <limits>
@@ -15,6 +15,13 @@ QString portNameOf(const std::string& gbkName) {
     if (!codec)
         return QString::fromLatin1(gbkName.c_str());
     return codec->toUnicode(gbkName.data(), static_cast<int>(gbkName.size()));
+}
+
+// The given rate, 8 data bits, no parity, 1 stop bit (the layer's defaults).
+platform::SerialSettings lineSettings(int baudRate) {
+    platform::SerialSettings settings;
+    settings.baudRate = baudRate;
+    return settings;
 }
 
 } // namespace
@@ -31,39 +38,23 @@ int ComPrinter::writeTimeFor(std::size_t size, int baudRate, int writeTimeoutMs)
 }
 
 bool ComPrinter::writeData(std::string data) {
-    QSerialPort port;
-    port.setPortName(portNameOf(name()));
-    if (!port.open(QIODevice::ReadWrite))
+    SerialLink port;
+    if (!port.open(portNameOf(name()), lineSettings(m_baudRate))) {
+        qWarning("serial printer: %s", qUtf8Printable(port.errorString()));
         return false;
-    // The line settings stay as they are when the port closes: restoring others while the last
-    // bytes are still leaving the port would garble them. (Deprecated in Qt 5.15, where ports
-    // are still restored by default.)
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    port.setSettingsRestoredOnClose(false);
-    QT_WARNING_POP
-    if (!port.setBaudRate(m_baudRate, QSerialPort::AllDirections) || !port.setDataBits(QSerialPort::Data8) ||
-        !port.setFlowControl(QSerialPort::NoFlowControl) || !port.setParity(QSerialPort::NoParity) ||
-        !port.setStopBits(QSerialPort::OneStop))
+    }
+    const QByteArray bytes(data.data(), static_cast<int>(data.size()));
+    if (!port.writeAll(bytes, writeTimeFor(data.size(), m_baudRate, writeTimeout()))) {
+        qWarning("serial printer: %s", qUtf8Printable(port.errorString()));
         return false;
-
-    const qint64 size = static_cast<qint64>(data.size());
-    if (port.write(data.data(), size) != size)
-        return false;
-    QDeadlineTimer deadline(writeTimeFor(data.size(), m_baudRate, writeTimeout()));
-    while (port.bytesToWrite() > 0) {
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0 || !port.waitForBytesWritten(static_cast<int>(remaining)))
-            return false;
     }
     return true;
 }
 
 PrinterDevice::PrinterStatus ComPrinter::getStatus() {
-    QSerialPort port;
-    port.setPortName(portNameOf(name()));
-    if (port.open(QIODevice::ReadWrite))
+    SerialLink port;
+    if (port.open(portNameOf(name()), lineSettings(m_baudRate)))
         return PrinterDevice::StatusOk;
-    return port.error() == QSerialPort::PermissionError ? PrinterDevice::StatusBusy
-                                                        : PrinterDevice::StatusError;
+    return port.errorKind() == platform::SerialErrorKind::Denied ? PrinterDevice::StatusBusy
+                                                                 : PrinterDevice::StatusError;
 }

@@ -3,6 +3,7 @@
 #include "LoadedLibraries.h"
 #include "TempProgramDir.h"
 #include "ThreadedListener.h"
+#include "platform/SerialPort.h"
 #include "platform/fake/FakeParallelPort.h"
 #include "platform/fake/FakeSpooler.h"
 #include "platform/linux/LinuxParallelPort.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
-#include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextCodec>
@@ -568,8 +568,8 @@ void TestPrintTransport::serialMissingOrHeldPortFails() {
                 .failures,
             1);
 
-    QSerialPort holder(pty.slavePath());
-    QVERIFY(holder.open(QIODevice::ReadWrite));
+    const platform::SerialOpenResult holder = platform::serialPorts().open(pty.slavePath().toStdString(), {});
+    QVERIFY(holder.connection);
     QCOMPARE(
         printTo(deviceOf(PrinterDevice::TypeSerial, pty.slavePath().toStdString()), receiptOf(100)).failures,
         1);
