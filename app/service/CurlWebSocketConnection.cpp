@@ -89,11 +89,10 @@ struct CurlWebSocketConnection::Attempt {
     bool done = false;
     CURL* curl = nullptr;
     CURLcode result = CURLE_OK;
-    std::string failure;       // why an upgrade that libcurl finished is refused
-    std::string headers;       // the reply's header lines
-    QByteArray expectedAccept; // the Sec-WebSocket-Accept the key asks for
+    std::string failure;        // why an upgrade that libcurl finished is refused
+    std::string headers;        // the reply's header lines
+    std::string requestHeaders; // the header lines libcurl sent
     std::string url;
-    std::string key;
     CurlProxy proxy;
 };
 
@@ -106,6 +105,14 @@ int stopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t
 size_t collectHeader(char* data, size_t size, size_t count, void* user) {
     static_cast<CurlWebSocketConnection::Attempt*>(user)->headers.append(data, size * count);
     return size * count;
+}
+
+// Keeps the request's header lines (libcurl makes the upgrade's key itself and tells it only
+// here); everything else libcurl describes is dropped.
+int collectRequestHeader(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type == CURLINFO_HEADER_OUT)
+        static_cast<CurlWebSocketConnection::Attempt*>(user)->requestHeaders.append(data, size);
+    return 0;
 }
 
 // The value of the reply's header name (the last of the final reply), trimmed; empty if absent.
@@ -124,7 +131,6 @@ QByteArray headerValue(const std::string& headers, const QByteArray& name) {
 void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std::function<void()> notify) {
     const CurlApi* api = CurlLibrary::api();
     CURL* curl = api ? api->easy_init() : nullptr;
-    curl_slist* headers = nullptr;
     CURLcode rc = curl ? CURLE_OK : CURLE_FAILED_INIT;
     if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_URL, attempt->url.c_str());
@@ -152,25 +158,26 @@ void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std
         rc = api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &collectHeader);
     if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(attempt.get()));
-    if (rc == CURLE_OK) {
-        // The key is ours, so that the server's answer to it can be checked.
-        headers = api->slist_append(headers, ("Sec-WebSocket-Key: " + attempt->key).c_str());
-        rc = headers ? api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers) : CURLE_OUT_OF_MEMORY;
-    }
+    if (rc == CURLE_OK)
+        rc = api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &collectRequestHeader);
+    if (rc == CURLE_OK)
+        rc = api->easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<void*>(attempt.get()));
+    if (rc == CURLE_OK)
+        rc = api->easy_setopt(curl, CURLOPT_VERBOSE, 1L); // the debug function sees the request
     if (rc == CURLE_OK)
         rc = api->easy_perform(curl);
     if (rc == CURLE_OK) {
+        // libcurl of the 7.8x series does not check the server's answer to its key.
         long status = 0;
         api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        const QByteArray key = headerValue(attempt->requestHeaders, "Sec-WebSocket-Key");
+        const QByteArray expected =
+            QCryptographicHash::hash(key + kAcceptGuid, QCryptographicHash::Sha1).toBase64();
         if (status != 101)
             attempt->failure = "the server answered the upgrade with HTTP " + std::to_string(status);
-        else if (headerValue(attempt->headers, "Sec-WebSocket-Accept") != attempt->expectedAccept)
+        else if (key.isEmpty() || headerValue(attempt->headers, "Sec-WebSocket-Accept") != expected)
             attempt->failure = "the server's Sec-WebSocket-Accept does not answer the key";
     }
-    if (curl)
-        api->easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-    if (headers)
-        api->slist_free_all(headers);
 
     std::lock_guard<std::mutex> lock(attempt->mutex);
     attempt->done = true;
@@ -224,10 +231,6 @@ void CurlWebSocketConnection::open(const QUrl& url, const QNetworkProxy& proxy) 
     auto attempt = std::make_shared<Attempt>();
     attempt->url = url.toString(QUrl::FullyEncoded).toStdString();
     attempt->proxy = toCurlProxy(proxy);
-    const QByteArray key = randomBytes(16).toBase64();
-    attempt->key = key.toStdString();
-    attempt->expectedAccept =
-        QCryptographicHash::hash(key + kAcceptGuid, QCryptographicHash::Sha1).toBase64();
     m_attempt = attempt;
     m_state = QAbstractSocket::ConnectingState;
     CurlWebSocketConnection* owner = this;
