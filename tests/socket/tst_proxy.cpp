@@ -1,6 +1,7 @@
 #include "EncryptUtil.h"
 #include "PixmapUtil.h"
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 #include "model/LoginResult.h"
@@ -275,5 +276,5 @@ private:
     SandboxProcess m_sandbox;
 };
 
-QTEST_MAIN(TestProxy)
+PELTO_SOCKET_TEST_MAIN(TestProxy)
 #include "tst_proxy.moc"

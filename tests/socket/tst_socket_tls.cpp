@@ -1,4 +1,5 @@
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "TempProgramDir.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
@@ -45,5 +46,5 @@ private:
     TempProgramDir m_programDir;
 };
 
-QTEST_MAIN(TestSocketTls)
+PELTO_SOCKET_TEST_MAIN(TestSocketTls)
 #include "tst_socket_tls.moc"

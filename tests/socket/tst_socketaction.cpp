@@ -2,6 +2,7 @@
 #include "EncryptUtil.h"
 #include "RandomUtil.h"
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "TempProgramDir.h"
 #include "model/BroadcastListResult.h"
 #include "model/HttpResult.h"
@@ -818,5 +819,5 @@ private:
     Received m_received;
 };
 
-QTEST_MAIN(TestSocketAction)
+PELTO_SOCKET_TEST_MAIN(TestSocketAction)
 #include "tst_socketaction.moc"

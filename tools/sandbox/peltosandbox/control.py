@@ -135,7 +135,13 @@ async def ws_action(request):
         if isinstance(body.get("text"), str):
             return ok({"sockets": await ctx.hub.send_raw(text=body["text"])})
         return bad("send needs text or envelope")
-    return bad("action must be drop, close or send")
+    if action == "frames":
+        text, fragment = body.get("text"), body.get("fragment", 0)
+        if not isinstance(text, str) or not isinstance(fragment, int) or fragment < 0:
+            return bad("frames needs text and a fragment size of 0 or more")
+        return ok({"sockets": await ctx.hub.send_frames(text, fragment, bool(body.get("ping")),
+                                                        bool(body.get("split")))})
+    return bad("action must be drop, close, send or frames")
 
 
 async def qr(request):
