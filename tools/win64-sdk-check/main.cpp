@@ -36,8 +36,10 @@ void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificat
 {
     QNetworkRequest request(url);
     if (!extra.isEmpty()) {
+        // As the program does: the system's authorities plus the extra ones (naming a CA list turns
+        // off Qt's on-demand use of the system store).
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(extra);
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
         request.setSslConfiguration(tls);
     }
     QNetworkReply *reply = nam.get(request);
@@ -67,6 +69,7 @@ int main(int argc, char **argv)
     label.show();
 
     out() << "TLS library: " << QSslSocket::sslLibraryVersionString() << "\n";
+    out() << "system authorities: " << QSslConfiguration::systemCaCertificates().size() << "\n";
     out() << "Chinese font families: "
           << QFontDatabase().families(QFontDatabase::SimplifiedChinese).join(QStringLiteral(", ")) << "\n";
     if (!QSslSocket::supportsSsl()) {
