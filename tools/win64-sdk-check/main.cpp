@@ -1,6 +1,6 @@
 // Shows a label with Chinese text, saves what it drew, and makes two HTTPS requests to a local test
 // server whose certificate is signed by a CA that only the file given on the command line knows:
-// with that CA added to the request's TLS configuration the request must succeed, without it the
+// with the system's authorities plus that CA the request must succeed, with the system's alone the
 // peer must be refused. Exit status 0 only when all of that holds.
 //   sdk_check.exe <out.png> <extra-ca.pem> <https-url>
 #include <QApplication>
@@ -20,14 +20,16 @@
 
 namespace {
 
+// Unbuffered, so that a run cut short still shows how far it came.
 QTextStream &out()
 {
     static QFile file;
     static QTextStream stream;
     if (!file.isOpen()) {
-        file.open(stdout, QIODevice::WriteOnly);
+        file.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
         stream.setDevice(&file);
     }
+    stream.flush();
     return stream;
 }
 
@@ -36,11 +38,19 @@ void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificat
 {
     QNetworkRequest request(url);
     if (!extra.isEmpty()) {
+        // As the program does: the system's authorities plus the extra ones (naming a CA list turns
+        // off Qt's on-demand use of the system store).
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificates(extra);
+        tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
         request.setSslConfiguration(tls);
     }
     QNetworkReply *reply = nam.get(request);
+    QObject::connect(reply, &QNetworkReply::encrypted, reply,
+                     [url] { out() << "  TLS handshake done with " << url.host() << "\n"; });
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [](const QList<QSslError> &errors) {
+        for (const QSslError &e : errors)
+            out() << "  TLS error: " << e.errorString() << "\n";
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
         done(reply);
         reply->deleteLater();
@@ -67,6 +77,7 @@ int main(int argc, char **argv)
     label.show();
 
     out() << "TLS library: " << QSslSocket::sslLibraryVersionString() << "\n";
+    out() << "system authorities: " << QSslConfiguration::systemCaCertificates().size() << "\n";
     out() << "Chinese font families: "
           << QFontDatabase().families(QFontDatabase::SimplifiedChinese).join(QStringLiteral(", ")) << "\n";
     if (!QSslSocket::supportsSsl()) {
@@ -79,34 +90,34 @@ int main(int argc, char **argv)
         out() << "FAIL: no certificate in " << args.at(2) << "\n";
         return 1;
     }
-    QNetworkAccessManager nam;
+    // One access manager per request: Qt's connection pool for a host keeps the TLS settings of the
+    // request that opened it.
+    QNetworkAccessManager trusting;
+    QNetworkAccessManager plain;
     const QUrl url(args.at(3));
-    int pending = 2;
     auto finish = [&] {
-        if (--pending > 0)
-            return;
         if (!label.grab().save(args.at(1)))
             ++failures, out() << "FAIL: cannot save " << args.at(1) << "\n";
         out() << (failures == 0 ? "PASS" : "FAIL") << "\n";
         out().flush();
         app.exit(failures == 0 ? 0 : 1);
     };
-    get(nam, url, ca, [&](QNetworkReply *reply) {
+    get(trusting, url, ca, [&](QNetworkReply *reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        out() << "with the extra CA: status " << status << ", " << reply->errorString() << "\n";
-        if (reply->error() != QNetworkReply::NoError || status != 200)
+        const bool ok = reply->error() == QNetworkReply::NoError && status == 200;
+        out() << "with the extra CA: " << (ok ? "HTTP 200" : reply->errorString()) << "\n";
+        if (!ok)
             ++failures;
-        finish();
-    });
-    get(nam, url, {}, [&](QNetworkReply *reply) {
-        out() << "without it: " << reply->errorString() << "\n";
-        if (reply->error() != QNetworkReply::SslHandshakeFailedError)
-            ++failures;
-        finish();
+        get(plain, url, {}, [&](QNetworkReply *reply) {
+            const bool refused = reply->error() == QNetworkReply::SslHandshakeFailedError;
+            out() << "without it: " << (refused ? "refused, " : "NOT refused, ") << reply->errorString() << "\n";
+            if (!refused)
+                ++failures;
+            finish();
+        });
     });
     QTimer::singleShot(60000, &app, [&] {
         out() << "FAIL: no answer within 60 s\n";
-        out().flush();
         app.exit(1);
     });
     return app.exec();
