@@ -5,7 +5,8 @@ Writes the terminal's path to the file given as first argument, then answers eve
 (4-byte little-endian length, then that many bytes) after a short pause with one line:
 "<length> <crc32 as 8 hex digits> <baud> <data bits><parity N/E/O><stop bits 1/2>\n",
 the line settings being the ones the terminal has when the message arrived.
-Ends after the number of seconds given as second argument, or when killed.
+Ends after the number of seconds given as second argument, when the script that started it has
+gone, or when killed.
 """
 import os
 import select
@@ -37,8 +38,9 @@ def main():
         out.write(os.ttyname(slave))
     os.rename(sys.argv[1] + ".part", sys.argv[1])
     end = time.monotonic() + float(sys.argv[2])
+    parent = os.getppid()
     pending = b""
-    while time.monotonic() < end:
+    while time.monotonic() < end and os.getppid() == parent:
         ready, _, _ = select.select([master], [], [], 0.5)
         if not ready:
             continue

@@ -145,6 +145,31 @@ TEST_CASE(serialPortTalksToThePseudoTerminalBehindCom5) {
         CHECK_EQ(readLine(port), answerFor(payload, "9600 8N1"));
     }
 
+    // A read without a time limit ends as soon as bytes are there, far fewer than it asked for
+    // (the display relay's reader depends on it); 10 s is only the bound of a failure.
+    {
+        REQUIRE(!port.write(framed(everyByte), 5000).error.failed());
+        std::string answer;
+        std::atomic<bool> returned{false};
+        std::thread reader([&] {
+            port.read(answer, 64 * 1024, -1);
+            returned = true;
+        });
+        const ULONGLONG end = ::GetTickCount64() + 10000;
+        while (!returned && ::GetTickCount64() < end)
+            ::Sleep(10);
+        const bool inTime = returned;
+        if (!inTime)
+            port.interrupt();
+        reader.join();
+        REQUIRE(inTime);
+        const std::string expected = answerFor(everyByte, "9600 8N1");
+        REQUIRE(!answer.empty() && expected.compare(0, answer.size(), answer) == 0);
+        if (answer.size() < expected.size())
+            answer += readLine(port);
+        CHECK_EQ(answer, expected);
+    }
+
     // A read waiting in another thread ends when the port is interrupted, and so does every
     // later one.
     std::atomic<int> kind{-1};
