@@ -40,9 +40,8 @@ public:
     // configured capture. When the ports cannot be watched, says so and restarts capture.
     void startAutoSearchCom();
 
-    // Whether the screen area (screen coordinates, width and height) touches the current form:
-    // an area on its edge, crossing it, inside it or around it does; without a current form
-    // nothing does.
+    // Whether one of the four corners of the screen area (screen coordinates, width and height)
+    // lies on the current form, its edges included; without a current form nothing does.
     static bool isOnMainWindow(int x, int y, int width, int height);
 
     // Also used by the capture settings page for its previews.

@@ -123,7 +123,8 @@ void MainLogic::requestScanCode(int type, QString code) {
 void MainLogic::onScanCode(const QString& code) {
     if (scanCodeDialog && scanCodeDialog->isVisible())
         scanCodeDialog->close();
-    if (isPaying()) {
+    // A code scanned while the payment dialog is on screen, whatever it shows, is not taken.
+    if (isPaying() || liveDialog()) {
         toast(BUSY_TEXT);
         return;
     }
@@ -136,8 +137,11 @@ void MainLogic::onScanCode(const QString& code) {
 // ---- starting a payment -------------------------------------------------------------------------
 
 bool MainLogic::isPaying() const {
-    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || operatorDialog || liveDialog() ||
-           memberCheckoutShown();
+    // A dialog that shows a final state (success, failure, the end of the countdown) holds no
+    // payment in flight: the next payment takes it over.
+    const PayResultDialog* dialog = liveDialog();
+    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || operatorDialog ||
+           (dialog && !dialog->showsFinalState()) || memberCheckoutShown();
 }
 
 bool MainLogic::memberCheckoutShown() const {
@@ -316,6 +320,10 @@ PayResultDialog* MainLogic::openPayDialog(QPointer<PayData> payData) {
     if (!dialog) {
         dialog = new PayResultDialog();
         payResultDialog = dialog;
+    } else if (dialog->isVisible() && dialog->shownPayData() != payData) {
+        // The dialog on screen shows the last payment's end: it waits for this one now, so that
+        // the last one's auto close cannot close it under this payment.
+        dialog->restartWaiting();
     }
     // Showing a hidden dialog puts it into the waiting state.
     dialog->show();
@@ -481,13 +489,15 @@ void MainLogic::reopenPayDialog(QPointer<PayData> payData) {
 }
 
 void MainLogic::onLogout() {
-    polls.stopAll();
+    // Polls of pending payments run on to their end: a customer who pays after the handover still
+    // gets a voucher and the announcement.
     if (scanCodeDialog)
         scanCodeDialog->close();
     if (operatorDialog)
         operatorDialog->close();
     operatorDialog = nullptr;
-    // Answers of the ended login no longer arrive: the next login starts afresh.
+    // A poll still running is ended by the first paid answer it gets, so it cannot print a trade
+    // twice: the next login starts with no trades known.
     m_announcedTrades.clear();
     // Their questions were closed without an answer: the payments end here.
     for (QPointer<PayData>* waiting : {&m_permissionPayData, &m_confirmPayData, &m_fallbackPayData}) {

@@ -132,6 +132,7 @@ void PayResultDialog::initData() {
     ownsPayData = true;
     closable = false;
     paySuccess = false;
+    m_final = false;
     countdownLeft = timings.countdownSeconds;
     closeWaitLeft = timings.closeWaitSeconds;
     clearDetailRows();
@@ -144,6 +145,12 @@ void PayResultDialog::initData() {
     setStatusIcon(WAITING_ICON);
     countdownTimer->start();
     foregroundTimer->start();
+}
+
+void PayResultDialog::restartWaiting() {
+    if (paySuccess)
+        qInfo("checkout: the next payment takes the dialog; the last one's auto checkout is dropped");
+    initData();
 }
 
 void PayResultDialog::showWaitingText() {
@@ -159,6 +166,7 @@ void PayResultDialog::countDowmElapsed() {
     --closeWaitLeft;
     if (countdownLeft <= 0) {
         countdownTimer->stop();
+        m_final = true;
         closable = true;
         ui->btnOperate->show();
         ui->btnOperate->setText(kCheckStatus);
@@ -185,6 +193,7 @@ void PayResultDialog::holdPayData(QPointer<PayData> payment) {
 
 void PayResultDialog::setPayInfo(QPointer<PayData> payment, PayResult* result) {
     holdPayData(payment);
+    m_final = false;
     if (!result)
         return;
     tradeId = result->tradeId();
@@ -219,6 +228,7 @@ void PayResultDialog::showResult(QPointer<PayData> payment, PayResult* result, c
     ui->lbMsg->show();
     ui->layoutAmount->hide();
     if (state == PayStatusCode::PS_MEMBER_CHANGE_WX_PAY) {
+        m_final = false;
         setStatusIcon(WAITING_ICON);
         ui->btnOperate->setText(kWeChatRetry);
         ui->lbTime->setText(QStringLiteral("支付中"));
@@ -255,6 +265,7 @@ void PayResultDialog::showResult(QPointer<TradeData> trade, bool /*polling*/, co
 
 void PayResultDialog::showPaid(const QString& tender, const QString& tenderText, double paid, double order) {
     paySuccess = true;
+    m_final = true;
     ui->lbMsg->hide();
     ui->layoutAmount->show();
     ui->btnOperate->setText(kClose);
@@ -269,14 +280,17 @@ void PayResultDialog::showPaid(const QString& tender, const QString& tenderText,
 void PayResultDialog::showOtherState(const QString& payStatus, const QString& message) {
     ui->btnOperate->setText(kCheckStatus);
     ui->lbMsg->setText(message);
+    m_final = false;
     if (payStatus == PayStatusCode::OPERATE_SETTLING) {
         ui->lbTime->setText(QStringLiteral("押金已受理"));
         setStatusIcon(DEPOSIT_ICON);
-    } else if (PayStatusCode::isPending(payStatus)) {
-        // Still being paid: the trade can be queried again.
+    } else if (payStatus == PayStatusCode::USERPAYING) {
+        // The customer is still paying: the trade can be queried again.
         ui->lbTime->setText(QStringLiteral("支付中"));
         setStatusIcon(WAITING_ICON);
     } else {
+        // Every other state, "NOTPAY" included, is a failure on screen.
+        m_final = true;
         ui->lbTime->setText(QStringLiteral("支付失败"));
         ui->btnOperate->setText(kClose);
         setStatusIcon(FAILURE_ICON);
@@ -288,6 +302,7 @@ void PayResultDialog::errorNetwork(QString message) {
     if (paySuccess)
         return;
     countdownTimer->stop();
+    m_final = true;
     ui->lbMsg->show();
     ui->layoutAmount->hide();
     if (HttpAction::isPaymentNotTaken(message)) {

@@ -46,6 +46,13 @@ public:
     long shownTradeId() const { return tradeId; }
     // Whether the dialog has been closed (it is deleted soon after).
     bool isClosed() const { return m_closed; }
+    // Whether the payment shown has reached an end on screen: success, failure (a network error
+    // included) or the end of the countdown. False while the answer is awaited, and for a pending,
+    // deposit-accepted or wallet-short payment.
+    bool showsFinalState() const { return m_final; }
+    // The dialog, still open, takes the next payment: back to the waiting state (the last
+    // payment's auto close and auto checkout are dropped).
+    void restartWaiting();
 
     // A payment the service left pending: keeps the trade for the status query; nothing shown.
     void setPayInfo(QPointer<PayData> payData, PayResult* result);
@@ -124,4 +131,5 @@ private:
     QString autoCheckoutOrderAmount;
     QString autoCheckoutPaidAmount;
     bool m_closed = false;
+    bool m_final = false;
 };

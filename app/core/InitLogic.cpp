@@ -185,7 +185,7 @@ void InitLogic::logout(bool confirmed) {
     }
     DialogManage::closeAllMessages();
     DialogManage::hideLoading();
-    // Polls of pending payments stop; payments that waited for a question closed above end.
+    // Payments that waited for a question closed above end; polls of pending payments run on.
     MainLogic::getInstance()->onLogout();
 
     ShortCutManage::getInstance()->stop();

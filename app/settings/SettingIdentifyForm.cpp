@@ -438,7 +438,11 @@ void SettingIdentifyForm::on_btnRefresh_clicked() {
         }
         cutRect = QRect(saved->x(), saved->y(), saved->width(), saved->height());
     }
-    if (IdentityLogic::isOnMainWindow(cutRect.x(), cutRect.y(), cutRect.width(), cutRect.height()))
+    // An area that crosses the page or lies around it without a corner on it would show the page
+    // in the preview as well: the page steps aside then too.
+    const QWidget* form = KvUiManage::getInstance()->currentForm;
+    if (IdentityLogic::isOnMainWindow(cutRect.x(), cutRect.y(), cutRect.width(), cutRect.height()) ||
+        (form && cutRect.intersects(QRect(form->pos(), form->size()))))
         hideForGrab();
     cut_pixmap(QPixmap::fromImage(IdentityLogic::grabScreenArea(cutRect)), cutRect);
 }
@@ -565,14 +569,18 @@ bool SettingIdentifyForm::readWindow() {
         tip(NO_WINDOW_TEXT);
         return false;
     }
-    const HwndData picked = HwndHelper::describeControl(pickedHwnd);
+    HwndData picked = HwndHelper::describeControl(pickedHwnd);
     // A window that is not a control inside its top-level window (the top-level window itself, or
     // a window gone since) cannot be found again.
     if (picked.index < 0) {
         tip(NO_WINDOW_TEXT);
         return false;
     }
-    setting->ensureHwndFormData()->setFromHwndData(picked);
+    const QPointer<HwndFormData> record = setting->ensureHwndFormData();
+    // A control without neighbours keeps the neighbour list saved before.
+    if (picked.windows.isEmpty())
+        picked.windows = record->windowList();
+    record->setFromHwndData(picked);
     return true;
 }
 

@@ -440,7 +440,7 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     QVERIFY(IdentityLogic::getInstance()->isPolling());
     QCOMPARE(IdentityLogic::getInstance()->pollInterval(), CaptureTimings::current().windowTextTickMs);
 
-    // An empty control is told, and saved all the same: capture reads it by its class.
+    // An empty control is told, and saved all the same (capture then reads nothing from it).
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     pickAt(5, 215);
     QTRY_VERIFY(page->isVisible());
@@ -454,6 +454,21 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     // Its neighbours replace the earlier control's.
     QCOMPARE(saved->hwndFormDataObject()->windowList(), (QStringList{"TGroupBoxX80", "TEditX22", ""}));
 
+    // A control without neighbours (the only child of its window) keeps the saved list.
+    const WindowHandle solo = m_pos.add(0, "TSolo", 100, "副屏", 400, 0);
+    m_pos.add(solo, "TEdit", 24, "8.00", 400, 40);
+    Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
+    pickAt(405, 45);
+    QTRY_VERIFY(page->isVisible());
+    Fixture::forgetToasts();
+    Fixture::press(page, Qt::Key_Return);
+    QCOMPARE(Fixture::toasts(), QStringList{kSaved});
+    saved = Fixture::saved<SettingIdentify>();
+    QCOMPARE(saved->hwndFormDataObject()->szPClasName(), QStringLiteral("TSolo"));
+    QCOMPARE(saved->hwndFormDataObject()->szWindowName(), QStringLiteral("8.00"));
+    QCOMPARE(saved->hwndFormDataObject()->index(), 0);
+    QCOMPARE(saved->hwndFormDataObject()->windowList(), (QStringList{"TGroupBoxX80", "TEditX22", ""}));
+
     // The POS window itself is not a control inside it.
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     pickAt(5, 150);
@@ -463,7 +478,7 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     Fixture::press(page, Qt::Key_Return);
     QCOMPARE(Fixture::toasts(), QStringList{SettingIdentifyForm::NO_WINDOW_TEXT});
     QCOMPARE(Fixture::saved<SettingIdentify>()->hwndFormDataObject()->childParentStr(),
-             QStringLiteral("TGroupBoxX80"));
+             QStringLiteral("TSoloX100"));
 }
 
 void TestSettingIdentify::pickEndedByLogoutDoesNotKeepTheEdits() {

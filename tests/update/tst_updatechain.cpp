@@ -419,7 +419,7 @@ private slots:
         QCOMPARE(backups.size(), 1);
         const QString backup = m_program + "/" + backups.first() + "/old";
         QCOMPARE(log.messages.last(), UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
-        QCOMPARE(readFile(backup + "/keep.txt"), QByteArray("keep"));
+        QCOMPARE(readFile(backup + "/old/keep.txt"), QByteArray("keep"));
         QCOMPARE(log.buttons, 1);
     }
 

@@ -240,7 +240,7 @@ private slots:
         QVERIFY(!result.ok);
         QCOMPARE(result.notRestored, QStringList{m_program + "/a.txt"});
         QVERIFY(result.keptBackup.startsWith(m_program + "/.update-"));
-        QCOMPARE(readFile(result.keptBackup + "/a.txt"), QByteArray("old a"));
+        QCOMPARE(readFile(result.keptBackup + "/old/a.txt"), QByteArray("old a"));
         QVERIFY(!QFile::exists(m_program + "/a.txt"));
         QVERIFY(!QFile::exists(m_program + "/c.txt"));
         QCOMPARE(readFile(m_program + "/top.txt"), QByteArray("top"));
