@@ -36,7 +36,7 @@ const QString UpdateHelper::MSG_CHECKSUM = QStringLiteral("更新包校验失败
 const QString UpdateHelper::MSG_CANNOT_WRITE =
     QStringLiteral("更新失败，无法写入更新文件，请检查程序目录的权限");
 const QString UpdateHelper::MSG_NOT_RESTORED =
-    QStringLiteral("更新失败，部分原文件未能恢复，请重新安装。原文件备份在：%1");
+    QStringLiteral("更新失败，部分文件未能恢复，原文件备份在：%1");
 
 namespace {
 
@@ -338,7 +338,11 @@ void UpdateHelper::onInstalled(const InstallResult& result) {
         if (!result.keptBackup.isEmpty()) {
             qCritical().noquote() << "Update: files not put back:" << result.notRestored.join(", ")
                                   << "; their copies stay in" << QDir::toNativeSeparators(result.keptBackup);
-            finish(MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(result.keptBackup)));
+            // The window's message wraps at spaces only: a break is allowed after each separator
+            // of the path as well, so that all of it shows.
+            QString shown = QDir::toNativeSeparators(result.keptBackup);
+            shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+            finish(MSG_NOT_RESTORED.arg(shown));
             return;
         }
         finish(MSG_UNPACK_FAILED);

@@ -61,6 +61,7 @@ public:
     static const QString MSG_CHECKSUM;        // the download does not match its digest
     static const QString MSG_CANNOT_WRITE;    // the download file cannot be written
     static const QString MSG_NOT_RESTORED;    // files not put back after a failure; %1: the backup
+                                              // folder (may break after each path separator)
 
     static constexpr int MAX_RETRIES = 6;   // retries of failed check requests in one run
     static constexpr int MAX_PACKAGES = 50; // packages of one chain
