@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -566,6 +567,7 @@ private slots:
     // a payment found paid after the next login still prints its voucher and is announced.
     void logoutLeavesPollsRunning() {
         const PayTimings saved = PayTimings::current();
+        const auto restore = qScopeGuard([saved]() { PayTimings::set(saved); });
         PayTimings longer = saved;
         longer.pollIntervalMs = 300;
         longer.pollQueries = 60;
@@ -589,7 +591,6 @@ private slots:
         LoggedInFixture::settle();
         QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Trade/tradeDetail")).size(), 1);
         QCOMPARE(m_printed.size(), 1);
-        PayTimings::set(saved);
     }
 
     // ---- the websocket ------------------------------------------------------------------------
