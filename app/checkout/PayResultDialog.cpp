@@ -3,14 +3,14 @@
 #include "ui_PayResultDialog.h"
 
 #include "MainLogic.h"
-#include "ModuleCode.h"
-#include "PayStatusCode.h"
 #include "PayTimings.h"
-#include "PayTypeTable.h"
-#include "PaymentCodePatterns.h"
 
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PaymentCodePatterns.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"

@@ -7,7 +7,7 @@
 #include "PaymentCodePatterns.h"
 #include "PermissionKey.h"
 
-#include "model/TypeName.h"
+#include "TypeName.h"
 
 #include <QRegExp>
 #include <QRegExpValidator>

@@ -3,10 +3,10 @@
 #include "HandoverRecordForm.h"
 #include "StatisticsView.h"
 
-#include "core/InitLogic.h"
 #include "model/SettleResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
+#include "shell/InitLogic.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"

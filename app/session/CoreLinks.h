@@ -7,7 +7,7 @@
 
 // The entry points of later subsystems that the application core calls: the pages of the main
 // window. Each owner fills
-// its own link through its setter, once, when the program is assembled (app/core/ProgramAssembly.cpp); a
+// its own link through its setter, once, when the program is assembled (app/shell/ProgramAssembly.cpp); a
 // setter never touches another link, and an empty function leaves the link as it was. Until filled, a call is
 // only recorded in unwiredCalls (by its name) and logged, and the fallback result is returned. All links are
 // called on the GUI thread.

@@ -4,12 +4,12 @@
 
 #include "CoreTimings.h"
 #include "FloatingPlace.h"
-#include "InitLogic.h"
 #include "WindowsMenu.h"
 
 #include "model/settings/SettingSystem.h"
 #include "service/CacheManage.h"
 #include "service/SettingHelper.h"
+#include "shell/InitLogic.h"
 #include "ui/LazyInstance.h"
 
 #include "MathUtil.h"

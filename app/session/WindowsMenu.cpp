@@ -2,7 +2,7 @@
 
 #include "ui_WindowsMenu.h"
 
-#include "InitLogic.h"
+#include "shell/InitLogic.h"
 
 #include "ui/BaseForm.h"
 #include "ui/KvUiManage.h"

@@ -2,7 +2,7 @@
 
 #include "SettingWidgets.h"
 
-#include "core/InitLogic.h"
+#include "shell/InitLogic.h"
 #include "ui/Button.h"
 #include "ui/TitleBar.h"
 

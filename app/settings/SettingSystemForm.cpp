@@ -2,12 +2,12 @@
 
 #include "SettingWidgets.h"
 
-#include "checkout/InputPatterns.h"
-#include "core/UpdateHelper.h"
-#include "core/WindowSuspend.h"
+#include "model/GlobalConst.h"
+#include "model/InputPatterns.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/ProxyDialog.h"
+#include "session/WindowSuspend.h"
+#include "shell/UpdateHelper.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
 #include "ui/TitleBar.h"

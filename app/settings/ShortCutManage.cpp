@@ -2,10 +2,10 @@
 
 #include "GlobalShortCut.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingShortCut.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
+#include "shell/InitLogic.h"
 #include "ui/DialogManage.h"
 #include "ui/Toast.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreLinks.h"
+#include "session/CoreLinks.h"
 
 #include <QObject>
 #include <QPointer>

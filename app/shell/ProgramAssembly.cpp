@@ -2,8 +2,6 @@
 
 #include "InitLogic.h"
 #include "MainForm.h"
-#include "PermissionManage.h"
-#include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
 #include "checkout/CheckoutChildForm.h"
@@ -14,6 +12,8 @@
 #include "records/TradeChildForm.h"
 #include "records/TradeDetailForm.h"
 #include "records/TradeLogic.h"
+#include "session/PermissionManage.h"
+#include "session/TipsSuspend.h"
 #include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"

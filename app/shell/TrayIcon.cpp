@@ -1,9 +1,9 @@
 #include "TrayIcon.h"
 
 #include "InitLogic.h"
-#include "WindowsMenu.h"
 
 #include "service/CacheManage.h"
+#include "session/WindowsMenu.h"
 #include "ui/KvUiManage.h"
 
 #include <QCursor>
