@@ -108,20 +108,7 @@ QString PayResultDialog::payTypeByCode(const QString& code) {
 }
 
 QPixmap PayResultDialog::payTypePixmap(const QString& payType) {
-    const char* name = "pay_cashpay_hand_over_icon.png";
-    if (payType == PayTypeTable::WX_PAY)
-        name = "pay_wechatpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::ALI_PAY)
-        name = "pay_alipay_hand_over_icon.png";
-    else if (payType == PayTypeTable::MEMBER_WALLET)
-        name = "pay_member_wallet_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_ONLINE)
-        name = "pay_unionpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_OFFLINE)
-        name = "pay_unionpay_card_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_QRCODE)
-        name = "pay_unionpay_scan_hand_over_icon.png";
-    return QPixmap(QStringLiteral(":/image/Resources/image/") + QLatin1String(name));
+    return PayTypeTable::icon(payType);
 }
 
 // ---- waiting ------------------------------------------------------------------------------------

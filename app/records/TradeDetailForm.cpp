@@ -5,7 +5,6 @@
 #include "TradeChildForm.h"
 #include "TradeLogic.h"
 
-#include "checkout/PayResultDialog.h"
 #include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/ModuleCode.h"
@@ -329,7 +328,7 @@ void TradeDetailForm::addRow(const QString& title, const QString& value) {
         auto* icon = new QLabel(layoutMsg);
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QPixmap pixmap = PayResultDialog::payTypePixmap(trade->payType());
+        const QPixmap pixmap = PayTypeTable::icon(trade->payType());
         icon->setPixmap(pixmap.isNull() ? pixmap : pixmap.scaledToHeight(20, Qt::SmoothTransformation));
         valueLabel->setWordWrap(false);
         valueLabel->adjustSize();
