@@ -2,6 +2,7 @@
 
 #include "ui_WindowSuspend.h"
 
+#include "CoreLinks.h"
 #include "CoreTimings.h"
 #include "FloatingPlace.h"
 #include "WindowsMenu.h"
@@ -9,7 +10,6 @@
 #include "model/settings/SettingSystem.h"
 #include "service/CacheManage.h"
 #include "service/SettingHelper.h"
-#include "shell/InitLogic.h"
 #include "ui/LazyInstance.h"
 
 #include "MathUtil.h"
@@ -132,7 +132,7 @@ void WindowSuspend::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowSuspend::mouseDoubleClickEvent(QMouseEvent* event) {
-    InitLogic::getInstance()->links.showCheckout();
+    CoreLinks::instance().showCheckout();
     QMainWindow::mouseDoubleClickEvent(event);
 }
 

@@ -6,8 +6,8 @@
 #include "model/InputPatterns.h"
 #include "service/CacheManage.h"
 #include "service/ProxyDialog.h"
+#include "session/CoreLinks.h"
 #include "session/WindowSuspend.h"
-#include "shell/UpdateHelper.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
 #include "ui/TitleBar.h"
@@ -86,11 +86,11 @@ SettingSystemForm::SettingSystemForm(QWidget* parent) : SettingPageForm(parent) 
 }
 
 void SettingSystemForm::on_btnCheckUpdate_clicked() {
-    UpdateHelper::checkUpdate(0);
+    CoreLinks::instance().checkUpdate();
 }
 
 void SettingSystemForm::on_btnUploadLog_clicked() {
-    UpdateHelper::uploadLog();
+    CoreLinks::instance().uploadLog();
 }
 
 void SettingSystemForm::on_btnProxy_clicked() {

@@ -95,10 +95,13 @@ InitLogic* InitLogic::getInstance() {
     return current;
 }
 
-InitLogic::InitLogic() : QObject(nullptr) {
+InitLogic::InitLogic() : QObject(nullptr), links(CoreLinks::instance()) {
     // The instance belongs to the GUI thread, whichever thread asks first.
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
+    links.setLogout(&InitLogic::logout);
+    links.setExitApp(&InitLogic::exitApp);
+    links.setInitScanner([this]() { initScanner(); });
 }
 
 void InitLogic::initAfterLogin() {
