@@ -162,6 +162,7 @@ void UpdateHelper::showCheckResult() {
         return;
     }
     auto* dialog = new CheckUpdateDialog();
+    dialog->setVersions(updateList);
     connect(dialog, &CheckUpdateDialog::startUpdate, dialog, &UpdateHelper::startUpdate);
     dialog->show();
 }

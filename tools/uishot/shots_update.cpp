@@ -28,6 +28,7 @@ UISHOT_GROUP(update) {
             UpdateHelper::updateList.append(record);
         }
         auto* dialog = new CheckUpdateDialog();
+        dialog->setVersions(UpdateHelper::updateList);
         dialog->show();
         ok &= save(dialog, folder, QStringLiteral("check-update"));
         dialog->close();
