@@ -1,6 +1,5 @@
 #include "MainLogic.h"
 
-#include "AutoCheckoutManage.h"
 #include "CheckoutChildForm.h"
 #include "CheckoutMemberForm.h"
 #include "OperatorChooseDialog.h"
@@ -316,6 +315,13 @@ PayResultDialog* MainLogic::openPayDialog(QPointer<PayData> payData) {
     if (!dialog) {
         dialog = new PayResultDialog();
         payResultDialog = dialog;
+        connect(dialog, &PayResultDialog::payAgainAsked, this,
+                [this](QPointer<PayData> payment) { confirmAndPay(payment, true); });
+        connect(dialog, &PayResultDialog::paidTradeShown, this, &MainLogic::fetchPaidTrade);
+        connect(dialog, &PayResultDialog::closed, this, [this, dialog]() {
+            if (payResultDialog == dialog)
+                payResultDialog = nullptr;
+        });
     }
     // Showing a hidden dialog puts it into the waiting state.
     dialog->show();
@@ -496,8 +502,7 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- pages and auto checkout
-// --------------------------------------------------------------------------------
+// ---- pages --------------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
     CheckoutChildForm::showPage();
@@ -505,9 +510,4 @@ void MainLogic::showCheckoutPage() {
 
 void MainLogic::showMemberCheckout() {
     KvUiManage::getInstance()->showForm<CheckoutMemberForm>(false);
-}
-
-void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,
-                                  const QString& paidAmount) {
-    AutoCheckoutManage::start(payType, orderAmount, paidAmount);
 }

@@ -2,7 +2,7 @@
 
 #include "ui_PayResultDialog.h"
 
-#include "MainLogic.h"
+#include "AutoCheckoutManage.h"
 #include "PayTimings.h"
 
 #include "model/ModuleCode.h"
@@ -236,7 +236,7 @@ void PayResultDialog::showResult(QPointer<TradeData> trade, bool /*polling*/, co
     showPaid(trade->payType(), trade->payTypeText(), trade->incomeAmount(), order);
     showDiscountRows(discountsOf(*trade, trade->productCoupon()));
     // The trade logic prints the voucher and announces the payment from the detail.
-    MainLogic::getInstance()->fetchPaidTrade(trade->tradeId());
+    emit paidTradeShown(trade->tradeId());
     startAutoClose();
 }
 
@@ -365,7 +365,7 @@ void PayResultDialog::on_btnOperate_clicked() {
         }
         payment->setCheckMember(0);
         payment->setPayType(payTypeByCode(payment->authCode()));
-        MainLogic::getInstance()->confirmAndPay(payment, true);
+        emit payAgainAsked(payment);
     } else if (caption.contains(QStringLiteral("关闭"))) {
         closeDialog();
     }
@@ -397,8 +397,7 @@ void PayResultDialog::closeDialog() {
     closable = true;
     close();
     if (m_closed && paySuccess)
-        MainLogic::getInstance()->startAutoCheckout(autoCheckoutPayType, autoCheckoutOrderAmount,
-                                                    autoCheckoutPaidAmount);
+        AutoCheckoutManage::start(autoCheckoutPayType, autoCheckoutOrderAmount, autoCheckoutPaidAmount);
 }
 
 void PayResultDialog::closeForLogout() {
@@ -428,9 +427,7 @@ void PayResultDialog::closeEvent(QCloseEvent* event) {
     foregroundTimer->stop();
     countdownTimer->stop();
     autoCloseTimer->stop();
-    MainLogic* logic = MainLogic::getInstance();
-    if (logic->payResultDialog == this)
-        logic->payResultDialog = nullptr;
+    emit closed();
     event->accept();
 }
 
