@@ -2,26 +2,25 @@
 
 #include "CheckoutChildForm.h"
 #include "CheckoutMemberForm.h"
-#include "ModuleCode.h"
 #include "OperatorChooseDialog.h"
 #include "PayResultDialog.h"
-#include "PayStatusCode.h"
-#include "PayTypeTable.h"
-#include "PermissionKey.h"
 #include "RemarkDialog.h"
 #include "ScanCodeDialog.h"
 
-#include "capture/AutoCheckoutManage.h"
-#include "core/PermissionManage.h"
-#include "core/WindowSuspend.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
+#include "model/JsonBinding.h"
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PermissionKey.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
+#include "session/PermissionManage.h"
+#include "session/WindowSuspend.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
@@ -316,6 +315,13 @@ PayResultDialog* MainLogic::openPayDialog(QPointer<PayData> payData) {
     if (!dialog) {
         dialog = new PayResultDialog();
         payResultDialog = dialog;
+        connect(dialog, &PayResultDialog::payAgainAsked, this,
+                [this](QPointer<PayData> payment) { confirmAndPay(payment, true); });
+        connect(dialog, &PayResultDialog::paidTradeShown, this, &MainLogic::fetchPaidTrade);
+        connect(dialog, &PayResultDialog::closed, this, [this, dialog]() {
+            if (payResultDialog == dialog)
+                payResultDialog = nullptr;
+        });
     }
     // Showing a hidden dialog puts it into the waiting state.
     dialog->show();
@@ -496,8 +502,7 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- pages and auto checkout
-// --------------------------------------------------------------------------------
+// ---- pages --------------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
     CheckoutChildForm::showPage();
@@ -505,9 +510,4 @@ void MainLogic::showCheckoutPage() {
 
 void MainLogic::showMemberCheckout() {
     KvUiManage::getInstance()->showForm<CheckoutMemberForm>(false);
-}
-
-void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,
-                                  const QString& paidAmount) {
-    AutoCheckoutManage::start(payType, orderAmount, paidAmount);
 }

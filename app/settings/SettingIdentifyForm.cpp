@@ -6,7 +6,7 @@
 #include "capture/CaptureTimings.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"

@@ -2,10 +2,10 @@
 
 #include "GlobalShortCut.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingShortCut.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
+#include "session/CoreLinks.h"
 #include "ui/DialogManage.h"
 #include "ui/Toast.h"
 
@@ -206,7 +206,7 @@ void ShortCutManage::activated(uint nativeKey, uint nativeMods, uint tag) {
 }
 
 void ShortCutManage::runAction(uint tag) {
-    CoreLinks& links = InitLogic::getInstance()->links;
+    CoreLinks& links = CoreLinks::instance();
     switch (tag) {
     case Checkout:
         links.showCheckout();
@@ -218,10 +218,10 @@ void ShortCutManage::runAction(uint tag) {
         links.showSettings();
         break;
     case Logout:
-        InitLogic::logout(false);
+        links.logout(false);
         break;
     case Exit:
-        InitLogic::exitApp(false);
+        links.exitApp(false);
         break;
     case Settle:
         links.showSettle();

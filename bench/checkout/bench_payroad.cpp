@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
         openTimer.start();
         auto* dialog = new PayResultDialog();
         logic->payResultDialog = dialog;
+        QObject::connect(dialog, &PayResultDialog::closed, [logic]() { logic->payResultDialog = nullptr; });
         dialog->show();
         dialogOpen.push_back(openTimer.nsecsElapsed() / 1000);
         dialog->holdPayData(waiting);

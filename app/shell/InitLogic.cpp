@@ -1,20 +1,20 @@
 #include "InitLogic.h"
 
-#include "CoreTimings.h"
 #include "LoginForm.h"
-#include "WindowSuspend.h"
 
-#include "capture/AutoCheckoutManage.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
+#include "checkout/AutoCheckoutManage.h"
 #include "checkout/MainLogic.h"
-#include "checkout/PaymentCodePatterns.h"
+#include "model/GlobalConst.h"
+#include "model/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "session/CoreTimings.h"
+#include "session/WindowSuspend.h"
 #include "settings/ShortCutManage.h"
 #include "ui/BaseDialog.h"
 #include "ui/DialogManage.h"
@@ -95,10 +95,13 @@ InitLogic* InitLogic::getInstance() {
     return current;
 }
 
-InitLogic::InitLogic() : QObject(nullptr) {
+InitLogic::InitLogic() : QObject(nullptr), links(CoreLinks::instance()) {
     // The instance belongs to the GUI thread, whichever thread asks first.
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
+    links.setLogout(&InitLogic::logout);
+    links.setExitApp(&InitLogic::exitApp);
+    links.setInitScanner([this]() { initScanner(); });
 }
 
 void InitLogic::initAfterLogin() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreLinks.h"
+#include "session/CoreLinks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -65,8 +65,9 @@ public:
     // caller gets the same text.
     static QString deviceCode();
 
-    // The entry points of later subsystems (see CoreLinks).
-    CoreLinks links;
+    // The entry points of later subsystems (CoreLinks::instance()); logout, exitApp and
+    // initScanner are filled by this class when it is made.
+    CoreLinks& links;
     // The scanner settings, owned here for the life of the process.
     QPointer<SettingScan> settingScan;
     // The keep-alive timer; made on first need.
