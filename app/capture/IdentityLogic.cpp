@@ -95,8 +95,8 @@ void IdentityLogic::startMonitor() {
 
 void IdentityLogic::stopMonitor() {
     qInfo().noquote() << QStringLiteral("stopMonitor");
-    // Only logout stops capture while a control is being picked (the page that picks is hidden):
-    // the pick ends with it, and the system's cursor comes back.
+    // A pick still running ends with capture (logout, or the port search closed meanwhile): the
+    // system's cursor comes back, and so does the page that the pick hid.
     WindowPicker::cancelActive();
     isForceRead = false;
     if (displayHelper)

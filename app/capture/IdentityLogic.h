@@ -33,8 +33,8 @@ public:
     // first clears the amount). Nothing runs when capture is off, the mode's record is missing
     // or the mode is unknown.
     void startMonitor();
-    // Stops every capture, ends a window pick still running (WindowPicker::cancelActive) and
-    // clears the amount.
+    // Stops every capture, ends a window pick still running (WindowPicker::cancelActive, which
+    // shows the picking form again) and clears the amount.
     void stopMonitor();
     // Watches every serial port and opens the search dialog; closing the dialog restarts the
     // configured capture. When the ports cannot be watched, says so and restarts capture.
