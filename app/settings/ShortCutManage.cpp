@@ -185,11 +185,13 @@ bool ShortCutManage::saveHotkeys(const QList<QPointer<HotkeyData>>& rows) {
     qobjectListToVariantList(rows, list);
     SettingShortCut setting;
     setting.setList(list);
-    const bool written = SettingHelper::save(&setting);
-    if (!written)
-        qCritical("hot keys: the hot keys could not be written to config.ini");
+    if (!SettingHelper::save(&setting)) {
+        // As on every page, a failed write changes nothing: the saved keys stay registered.
+        qCritical("hot keys: the hot keys could not be written to config.ini; the saved keys stay");
+        return false;
+    }
     registerHotkeys(rows);
-    return written;
+    return true;
 }
 
 void ShortCutManage::activated(uint nativeKey, uint nativeMods, uint tag) {

@@ -160,9 +160,10 @@ void InitLogic::refreshScanner() {
     const bool loggedIn = CacheManage::getInstance()->loginResult;
     if (loggedIn && settingScan->openScanMonitor() && settingScan->delayTime() > 0) {
         hook->setDelayInputTime(settingScan->delayTime());
-        // A hook the system dropped (or never had) is armed again; a live one is left alone, so
-        // that a burst under way is not cut by the re-install.
-        if (!hook->isStarted())
+        // A hook that received a key since the last refresh is alive, and may be in the middle
+        // of a burst: it is left alone. Otherwise it is installed anew, as the system may have
+        // dropped it without a word (nothing is typed to find out).
+        if (!hook->checkKeysReceived())
             hook->Start();
         return;
     }

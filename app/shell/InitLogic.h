@@ -35,7 +35,8 @@ public:
     // after login and by the scan settings page after a save.
     void initScanner();
     // Applies the scanner settings to the hook once (the keep-alive timer's tick): armed while a
-    // cashier is logged in, scanning is on and the delay is above 0; stopped otherwise.
+    // cashier is logged in, scanning is on and the delay is above 0; stopped otherwise. Arming
+    // installs the hook anew unless it received a key since the last refresh.
     void refreshScanner();
 
     // Ends the login; unconfirmed, it asks "是否确认退出帐号？" first. Closes every dialog, the
