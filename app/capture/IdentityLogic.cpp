@@ -95,8 +95,8 @@ void IdentityLogic::startMonitor() {
 
 void IdentityLogic::stopMonitor() {
     qInfo().noquote() << QStringLiteral("stopMonitor");
-    // Only logout stops capture while a control is being picked (the page that picks is hidden):
-    // the pick ends with it, and the system's cursor comes back.
+    // A pick still running ends with capture (logout, or the port search closed meanwhile): the
+    // system's cursor comes back, and so does the page that the pick hid.
     WindowPicker::cancelActive();
     isForceRead = false;
     if (displayHelper)
@@ -272,8 +272,18 @@ QRect IdentityLogic::captureArea(const CaptureData& data) {
 }
 
 QString IdentityLogic::recognise(const QImage& image, int engine) {
-    if (engine == 0)
-        return OpencvLite::getInstance()->getCaptureResult(image);
+    if (engine == 0) {
+        OpencvLite* outside = OpencvLite::getInstance();
+        if (outside->isLoaded())
+            return outside->getCaptureResult(image);
+        // The outside library is not there: the program's own recogniser reads instead.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            qInfo("capture: the outside recognition library is not loaded; the built-in recogniser "
+                  "reads the screen digits");
+        }
+    }
     return OcrEngine::identify(image);
 }
 

@@ -2,26 +2,25 @@
 
 #include "CheckoutChildForm.h"
 #include "CheckoutMemberForm.h"
-#include "ModuleCode.h"
 #include "OperatorChooseDialog.h"
 #include "PayResultDialog.h"
-#include "PayStatusCode.h"
-#include "PayTypeTable.h"
-#include "PermissionKey.h"
 #include "RemarkDialog.h"
 #include "ScanCodeDialog.h"
 
-#include "capture/AutoCheckoutManage.h"
-#include "core/PermissionManage.h"
-#include "core/WindowSuspend.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
+#include "model/JsonBinding.h"
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PermissionKey.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
+#include "session/PermissionManage.h"
+#include "session/WindowSuspend.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
@@ -320,6 +319,13 @@ PayResultDialog* MainLogic::openPayDialog(QPointer<PayData> payData) {
     if (!dialog) {
         dialog = new PayResultDialog();
         payResultDialog = dialog;
+        connect(dialog, &PayResultDialog::payAgainAsked, this,
+                [this](QPointer<PayData> payment) { confirmAndPay(payment, true); });
+        connect(dialog, &PayResultDialog::paidTradeShown, this, &MainLogic::fetchPaidTrade);
+        connect(dialog, &PayResultDialog::closed, this, [this, dialog]() {
+            if (payResultDialog == dialog)
+                payResultDialog = nullptr;
+        });
     } else if (dialog->isVisible() && dialog->shownPayData() != payData) {
         // The dialog on screen shows the last payment's end: it waits for this one now, so that
         // the last one's auto close cannot close it under this payment.
@@ -506,8 +512,7 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- pages and auto checkout
-// --------------------------------------------------------------------------------
+// ---- pages --------------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
     CheckoutChildForm::showPage();
@@ -515,9 +520,4 @@ void MainLogic::showCheckoutPage() {
 
 void MainLogic::showMemberCheckout() {
     KvUiManage::getInstance()->showForm<CheckoutMemberForm>(false);
-}
-
-void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,
-                                  const QString& paidAmount) {
-    AutoCheckoutManage::start(payType, orderAmount, paidAmount);
 }

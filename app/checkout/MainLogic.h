@@ -101,8 +101,6 @@ public:
     void showCheckoutPage();
     // The member checkout page (the payment follows through KvUiManage::find_coupon_card).
     void showMemberCheckout();
-    // Replays the tender's recorded checkout into the POS: AutoCheckoutManage::start.
-    void startAutoCheckout(const QString& payType, const QString& orderAmount, const QString& paidAmount);
     QStringList unwiredCalls;
 
 public slots:

@@ -2,15 +2,15 @@
 
 #include "ui_PayResultDialog.h"
 
-#include "MainLogic.h"
-#include "ModuleCode.h"
-#include "PayStatusCode.h"
+#include "AutoCheckoutManage.h"
 #include "PayTimings.h"
-#include "PayTypeTable.h"
-#include "PaymentCodePatterns.h"
 
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PaymentCodePatterns.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -108,20 +108,7 @@ QString PayResultDialog::payTypeByCode(const QString& code) {
 }
 
 QPixmap PayResultDialog::payTypePixmap(const QString& payType) {
-    const char* name = "pay_cashpay_hand_over_icon.png";
-    if (payType == PayTypeTable::WX_PAY)
-        name = "pay_wechatpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::ALI_PAY)
-        name = "pay_alipay_hand_over_icon.png";
-    else if (payType == PayTypeTable::MEMBER_WALLET)
-        name = "pay_member_wallet_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_ONLINE)
-        name = "pay_unionpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_OFFLINE)
-        name = "pay_unionpay_card_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_QRCODE)
-        name = "pay_unionpay_scan_hand_over_icon.png";
-    return QPixmap(QStringLiteral(":/image/Resources/image/") + QLatin1String(name));
+    return PayTypeTable::icon(payType);
 }
 
 // ---- waiting ------------------------------------------------------------------------------------
@@ -259,7 +246,7 @@ void PayResultDialog::showResult(QPointer<TradeData> trade, bool /*polling*/, co
     showPaid(trade->payType(), trade->payTypeText(), trade->incomeAmount(), order);
     showDiscountRows(discountsOf(*trade, trade->productCoupon()));
     // The trade logic prints the voucher and announces the payment from the detail.
-    MainLogic::getInstance()->fetchPaidTrade(trade->tradeId());
+    emit paidTradeShown(trade->tradeId());
     startAutoClose();
 }
 
@@ -393,7 +380,7 @@ void PayResultDialog::on_btnOperate_clicked() {
         }
         payment->setCheckMember(0);
         payment->setPayType(payTypeByCode(payment->authCode()));
-        MainLogic::getInstance()->confirmAndPay(payment, true);
+        emit payAgainAsked(payment);
     } else if (caption.contains(QStringLiteral("关闭"))) {
         closeDialog();
     }
@@ -425,8 +412,7 @@ void PayResultDialog::closeDialog() {
     closable = true;
     close();
     if (m_closed && paySuccess)
-        MainLogic::getInstance()->startAutoCheckout(autoCheckoutPayType, autoCheckoutOrderAmount,
-                                                    autoCheckoutPaidAmount);
+        AutoCheckoutManage::start(autoCheckoutPayType, autoCheckoutOrderAmount, autoCheckoutPaidAmount);
 }
 
 void PayResultDialog::closeForLogout() {
@@ -456,9 +442,7 @@ void PayResultDialog::closeEvent(QCloseEvent* event) {
     foregroundTimer->stop();
     countdownTimer->stop();
     autoCloseTimer->stop();
-    MainLogic* logic = MainLogic::getInstance();
-    if (logic->payResultDialog == this)
-        logic->payResultDialog = nullptr;
+    emit closed();
     event->accept();
 }
 

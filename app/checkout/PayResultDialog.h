@@ -25,8 +25,9 @@ class PayResultDialog;
 // trade), an unknown result after a network failure, or a time-out. It keeps itself in front.
 //
 // It holds its payment's PayData from the send on and deletes it when it closes, unless
-// ownsPayData was cleared by whoever took the payment over. One dialog at a time, created and
-// reached through MainLogic::payResultDialog; it deletes itself when closed. GUI thread only.
+// ownsPayData was cleared by whoever took the payment over. One dialog at a time, made and held by
+// the payment controller (MainLogic::payResultDialog), to which it reports by signal; it deletes
+// itself when closed. GUI thread only.
 class PayResultDialog : public BaseDialog {
     Q_OBJECT
 public:
@@ -87,6 +88,15 @@ public:
     static const QString SUCCESS_ICON;
     static const QString FAILURE_ICON;
     static const QString DEPOSIT_ICON;
+
+signals:
+    // The cashier accepted the WeChat offer: the receiver takes the payment over (its tender is
+    // set from its code) and pays it again.
+    void payAgainAsked(QPointer<PayData> payData);
+    // A trade query showed the payment paid: its voucher and announcement are due.
+    void paidTradeShown(long tradeId);
+    // The dialog closed (it is deleted soon after).
+    void closed();
 
 public slots:
     void countDowmElapsed();

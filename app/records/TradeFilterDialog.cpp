@@ -2,7 +2,7 @@
 
 #include "ui_TradeFilterDialog.h"
 
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "model/LoginResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"

@@ -6,7 +6,7 @@
 #include "capture/CaptureTimings.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
@@ -133,7 +133,8 @@ SettingIdentifyForm::SettingIdentifyForm(QWidget* parent) : SettingPageForm(pare
 
     m_picker = new WindowPicker(this);
     connect(m_picker, &WindowPicker::picked, this, &SettingIdentifyForm::onWindowPicked);
-    // A pick ended by logout leaves the page hidden: the next show reloads it.
+    // A cancelled pick shows the page again with the unsaved choices; a later show (after a
+    // logout, say) reloads it.
     connect(m_picker, &WindowPicker::cancelled, this, [this] { keepEditsOnNextShow(false); });
     connect(KvUiManage::getInstance(), &KvUiManage::refresh_identify_setting, this, [this] { initView(); });
     connect(KvUiManage::getInstance(), &KvUiManage::refresh_identify_com, this,

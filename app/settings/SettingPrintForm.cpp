@@ -2,7 +2,7 @@
 
 #include "SettingWidgets.h"
 
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "printing/PrintTemplateDialog.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"

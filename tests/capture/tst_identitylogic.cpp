@@ -3,6 +3,7 @@
 // screen area (the template recogniser on a shown offscreen window).
 #include "CaptureTestSupport.h"
 #include "DigitStrip.h"
+#include "LoggedLines.h"
 #include "PosWindows.h"
 #include "PtyPair.h"
 #include "StripWindow.h"
@@ -12,6 +13,7 @@
 #include "display/DisplayMonitor.h"
 #include "model/settings/SettingIdentify.h"
 #include "ocr/OpencvCore.h"
+#include "ocr/OpencvLite.h"
 #include "ports/DeviceUtil.h"
 #include "service/CacheManage.h"
 #include "window/HwndHelper.h"
@@ -68,6 +70,7 @@ private slots:
     void screenDigits_data();
     void screenDigits();
     void unchangedScreenIsNotRecognisedAgain();
+    void defaultEngineFallsBackToTheBuiltInRecogniser();
     void screenAreaVariants();
     void isOnMainWindow_data();
     void isOnMainWindow();
@@ -462,6 +465,23 @@ void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
     m_strip->showText(QStringLiteral("8"), stripStyle());
     logic()->identifyTick();
     QCOMPARE(spy.take(), QStringList{QStringLiteral("8.00")});
+}
+
+// The default engine ("普通识别") without the outside library, which is not shipped: the program's
+// own recogniser reads the digits, and the log says so once.
+void TestIdentityLogic::defaultEngineFallsBackToTheBuiltInRecogniser() {
+    QVERIFY(!OpencvLite::getInstance()->isLoaded());
+    m_strip->showText(QStringLiteral("12.50"), stripStyle());
+    readStripArea()->setType(0);
+    AmountSpy spy;
+    logged::start();
+    logic()->startMonitor();
+    logic()->identifyTick();
+    m_strip->showText(QStringLiteral("8"), stripStyle());
+    logic()->identifyTick();
+    logged::stop();
+    QCOMPARE(spy.take(), (QStringList{QString(), QStringLiteral("12.50"), QStringLiteral("8.00")}));
+    QCOMPARE(logged::lines().filter(QStringLiteral("outside recognition library")).size(), 1);
 }
 
 void TestIdentityLogic::screenAreaVariants() {

@@ -4,12 +4,12 @@
 #include "HttpTestSupport.h"
 #include "TempProgramDir.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
 #include "records/TradeFilterDialog.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/UiTimings.h"
 

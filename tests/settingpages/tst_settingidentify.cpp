@@ -87,7 +87,7 @@ private slots:
     void imageSaveWritesTheAreaAndRestartsCapture();
     void savedAreaIsReadWhereverThePageIs();
     void pickedControlIsPreviewedAndSaved();
-    void pickEndedByLogoutDoesNotKeepTheEdits();
+    void cancelledPickShowsThePageAgain();
     void captureOffKeepsTheRestAndStops();
     void searchedPortIsSelectedAndSaved();
     void enterGoesThroughTheClickGuard();
@@ -481,15 +481,30 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
              QStringLiteral("TSoloX100"));
 }
 
-void TestSettingIdentify::pickEndedByLogoutDoesNotKeepTheEdits() {
+// A pick ended from elsewhere shows the page again with its unsaved choices: the port search
+// closed meanwhile (which restarts capture), or logout (which stops it). A later show reloads.
+void TestSettingIdentify::cancelledPickShowsThePageAgain() {
     auto* page = openInMode(1);
-    Fixture::child<QCheckBox>(page, "cbIsTips")->setChecked(false);
+    QCheckBox* tips = Fixture::child<QCheckBox>(page, "cbIsTips");
+    tips->setChecked(false);
+    IdentityLogic::getInstance()->startAutoSearchCom();
+    const QPointer<AutoSearchComDialog> dialog = IdentityLogic::getInstance()->openSearchDialog();
+    QVERIFY(dialog);
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     QVERIFY(m_program.fakes.mouse->isInstalled());
-    // Logout stops capture, and with it the pick; the page stays hidden.
-    IdentityLogic::getInstance()->stopMonitor();
-    QVERIFY(!m_program.fakes.mouse->isInstalled());
     QVERIFY(!page->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!m_program.fakes.mouse->isInstalled());
+    QVERIFY(page->isVisible());
+    QVERIFY(!tips->isChecked());
+
+    Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
+    QVERIFY(!page->isVisible());
+    IdentityLogic::getInstance()->stopMonitor(); // as logout does
+    QVERIFY(!m_program.fakes.mouse->isInstalled());
+    QVERIFY(page->isVisible());
+    QVERIFY(!tips->isChecked());
     page = Fixture::reopen<SettingIdentifyForm>();
     QVERIFY(Fixture::child<QCheckBox>(page, "cbIsTips")->isChecked()); // reloaded from the file
 }

@@ -1,8 +1,8 @@
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 

@@ -2,9 +2,9 @@
 // downloads, when it is done, and when a failed package left its backup folder.
 #include "UiShot.h"
 
-#include "core/CheckUpdateDialog.h"
-#include "core/UpdateHelper.h"
 #include "model/UpdateData.h"
+#include "shell/CheckUpdateDialog.h"
+#include "shell/UpdateHelper.h"
 
 #include "QtUpdateExe.h"
 #include "UpdateArgs.h"
@@ -28,6 +28,7 @@ UISHOT_GROUP(update) {
             UpdateHelper::updateList.append(record);
         }
         auto* dialog = new CheckUpdateDialog();
+        dialog->setVersions(UpdateHelper::updateList);
         dialog->show();
         ok &= save(dialog, folder, QStringLiteral("check-update"));
         dialog->close();
