@@ -1,7 +1,8 @@
 #include "CurlHelper.h"
 
 #include "CurlLibrary.h"
-#include "GlobalConst.h"
+
+#include "model/GlobalConst.h"
 
 #include <QFile>
 #include <QtDebug>
