@@ -1,8 +1,9 @@
 #include "CurlHelper.h"
 
 #include "CurlLibrary.h"
-#include "GlobalConst.h"
+
 #include "TlsTrust.h"
+#include "model/GlobalConst.h"
 
 #include <QFile>
 #include <QtDebug>

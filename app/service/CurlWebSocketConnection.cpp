@@ -166,6 +166,14 @@ void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std
         rc = api->easy_setopt(curl, CURLOPT_VERBOSE, 1L); // the debug function sees the request
     if (rc == CURLE_OK)
         rc = api->easy_perform(curl);
+    if (curl) {
+        // The handle outlives the attempt: nothing may call back into it any more.
+        api->easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, static_cast<void*>(nullptr));
+        api->easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+        api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, static_cast<void*>(nullptr));
+        api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
+    }
     if (rc == CURLE_OK) {
         // libcurl of the 7.8x series does not check the server's answer to its key.
         long status = 0;

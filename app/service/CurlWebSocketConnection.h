@@ -18,8 +18,11 @@ class QSocketNotifier;
 // is switched to non-blocking, a socket notifier reads it through curl_easy_recv, and the frames
 // are read and written here (WebSocketFrames): partial frames, fragmented messages, pings
 // (answered with pongs) and the closing handshake. libcurl's own frame functions of the 7.8x
-// series are not used: they lose a frame whose header is split between two reads, and wrongly
-// encode payloads of 126 bytes and of more than 64 KiB.
+// series are not used: curl_ws_recv cannot go on once a frame header is split between two reads
+// and waits on a blocking socket after a ping or an empty frame, and curl_ws_send writes a wrong
+// length for a payload of exactly 126 bytes and cuts a text over 64 KiB into separate messages.
+// Bytes that arrived in the same read as the upgrade's reply would stay with libcurl; the
+// service speaks only after the client's login, so none do.
 class CurlWebSocketConnection : public WebSocketConnection {
     Q_OBJECT
 public:

@@ -1,14 +1,15 @@
 #include "SocketAction.h"
 
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
+
 #include "TlsTrust.h"
 
 #include "CacheManage.h"
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
-#include "GlobalConst.h"
 #include "HttpAction.h"
 #include "Json.h"
-#include "JsonBinding.h"
 #include "LogMask.h"
 #include "ReplyClassifier.h"
 #include "SocketTimings.h"

@@ -1,9 +1,9 @@
 #include "SandboxProcess.h"
 #include "SocketBackendMain.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 

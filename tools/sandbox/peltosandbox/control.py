@@ -45,7 +45,9 @@ async def state(request):
     ctx = _ctx(request)
     store = ctx.store
     return ok({
-        "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port},
+        "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port,
+                  "files": ctx.files_port},
+        "filesUrl": ctx.files_url(),
         "scenario": ctx.scenario.to_json(),
         "sockets": [c.describe() for c in ctx.hub.conns],
         "acks": store.acks,
