@@ -2,11 +2,15 @@
 // server whose certificate is signed by a CA that only the file given on the command line knows:
 // with the system's authorities plus that CA the request must succeed, with the system's alone the
 // peer must be refused. Exit status 0 only when all of that holds.
-//   sdk_check.exe <out.png> <extra-ca.pem> <https-url>
+// With a wav file as fourth argument it also plays it with QMediaPlayer: a media service must be
+// found (the player's availability), and how far the playing came is reported (a machine without an
+// audio device may not get to the end).
+//   sdk_check.exe <out.png> <extra-ca.pem> <https-url> [clip.wav]
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMediaPlayer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -63,8 +67,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        out() << "usage: sdk_check <out.png> <extra-ca.pem> <https-url>\n";
+    if (args.size() != 4 && args.size() != 5) {
+        out() << "usage: sdk_check <out.png> <extra-ca.pem> <https-url> [clip.wav]\n";
         return 2;
     }
     int failures = 0;
@@ -95,7 +99,12 @@ int main(int argc, char **argv)
     QNetworkAccessManager trusting;
     QNetworkAccessManager plain;
     const QUrl url(args.at(3));
+    QMediaPlayer player;
+    bool playing = args.size() == 5;
+    bool networkDone = false;
     auto finish = [&] {
+        if (!networkDone || playing)
+            return;
         if (!label.grab().save(args.at(1)))
             ++failures, out() << "FAIL: cannot save " << args.at(1) << "\n";
         out() << (failures == 0 ? "PASS" : "FAIL") << "\n";
@@ -113,9 +122,40 @@ int main(int argc, char **argv)
             out() << "without it: " << (refused ? "refused, " : "NOT refused, ") << reply->errorString() << "\n";
             if (!refused)
                 ++failures;
+            networkDone = true;
             finish();
         });
     });
+    if (playing) {
+        const bool available = player.availability() == QMultimedia::Available;
+        out() << "media player: " << (available ? "a media service is available" : "NO media service") << "\n";
+        if (!available) {
+            ++failures;
+            playing = false;
+        } else {
+            QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &app, [&](QMediaPlayer::MediaStatus status) {
+                out() << "  media status " << status << "\n";
+                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
+                    playing = false;
+                    finish();
+                }
+            });
+            QObject::connect(&player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), &app, [&] {
+                out() << "  playing stopped: " << player.errorString() << "\n";
+                playing = false;
+                finish();
+            });
+            player.setMedia(QUrl::fromLocalFile(args.at(4)));
+            player.play();
+            QTimer::singleShot(20000, &app, [&] {
+                if (!playing)
+                    return;
+                out() << "  the clip did not end within 20 s\n";
+                playing = false;
+                finish();
+            });
+        }
+    }
     QTimer::singleShot(60000, &app, [&] {
         out() << "FAIL: no answer within 60 s\n";
         app.exit(1);
