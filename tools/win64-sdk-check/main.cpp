@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,8 +26,7 @@
 namespace {
 
 // Unbuffered, so that a run cut short still shows how far it came.
-QTextStream &out()
-{
+QTextStream& out() {
     static QFile file;
     static QTextStream stream;
     if (!file.isOpen()) {
@@ -37,9 +37,8 @@ QTextStream &out()
     return stream;
 }
 
-void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificate> &extra,
-         std::function<void(QNetworkReply *)> done)
-{
+void get(QNetworkAccessManager& nam, const QUrl& url, const QList<QSslCertificate>& extra,
+         std::function<void(QNetworkReply*)> done) {
     QNetworkRequest request(url);
     if (!extra.isEmpty()) {
         // As the program does: the system's authorities plus the extra ones (naming a CA list turns
@@ -48,11 +47,11 @@ void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificat
         tls.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
         request.setSslConfiguration(tls);
     }
-    QNetworkReply *reply = nam.get(request);
+    QNetworkReply* reply = nam.get(request);
     QObject::connect(reply, &QNetworkReply::encrypted, reply,
                      [url] { out() << "  TLS handshake done with " << url.host() << "\n"; });
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [](const QList<QSslError> &errors) {
-        for (const QSslError &e : errors)
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors)
             out() << "  TLS error: " << e.errorString() << "\n";
     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
@@ -61,10 +60,16 @@ void get(QNetworkAccessManager &nam, const QUrl &url, const QList<QSslCertificat
     });
 }
 
+// The name of a QMediaPlayer enum value (its enums are declared the old way, without Q_ENUM).
+const char* enumName(const char* type, int value) {
+    const QMetaObject& meta = QMediaPlayer::staticMetaObject;
+    const char* key = meta.enumerator(meta.indexOfEnumerator(type)).valueToKey(value);
+    return key ? key : "?";
+}
+
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4 && args.size() != 5) {
@@ -102,24 +107,27 @@ int main(int argc, char **argv)
     QMediaPlayer player;
     bool playing = args.size() == 5;
     bool networkDone = false;
+    bool finished = false;
     auto finish = [&] {
-        if (!networkDone || playing)
+        if (!networkDone || playing || finished)
             return;
+        finished = true;
         if (!label.grab().save(args.at(1)))
             ++failures, out() << "FAIL: cannot save " << args.at(1) << "\n";
         out() << (failures == 0 ? "PASS" : "FAIL") << "\n";
         out().flush();
         app.exit(failures == 0 ? 0 : 1);
     };
-    get(trusting, url, ca, [&](QNetworkReply *reply) {
+    get(trusting, url, ca, [&](QNetworkReply* reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool ok = reply->error() == QNetworkReply::NoError && status == 200;
         out() << "with the extra CA: " << (ok ? "HTTP 200" : reply->errorString()) << "\n";
         if (!ok)
             ++failures;
-        get(plain, url, {}, [&](QNetworkReply *reply) {
+        get(plain, url, {}, [&](QNetworkReply* reply) {
             const bool refused = reply->error() == QNetworkReply::SslHandshakeFailedError;
-            out() << "without it: " << (refused ? "refused, " : "NOT refused, ") << reply->errorString() << "\n";
+            out() << "without it: " << (refused ? "refused, " : "NOT refused, ") << reply->errorString()
+                  << "\n";
             if (!refused)
                 ++failures;
             networkDone = true;
@@ -128,20 +136,23 @@ int main(int argc, char **argv)
     });
     if (playing) {
         const bool available = player.availability() == QMultimedia::Available;
-        out() << "media player: " << (available ? "a media service is available" : "NO media service") << "\n";
+        out() << "media player: " << (available ? "a media service is available" : "NO media service")
+              << "\n";
         if (!available) {
             ++failures;
             playing = false;
         } else {
-            QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &app, [&](QMediaPlayer::MediaStatus status) {
-                out() << "  media status " << status << "\n";
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
-                    playing = false;
-                    finish();
-                }
-            });
+            QObject::connect(
+                &player, &QMediaPlayer::mediaStatusChanged, &app, [&](QMediaPlayer::MediaStatus status) {
+                    out() << "  media status: " << enumName("MediaStatus", status) << "\n";
+                    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
+                        playing = false;
+                        finish();
+                    }
+                });
             QObject::connect(&player, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), &app, [&] {
-                out() << "  playing stopped: " << player.errorString() << "\n";
+                out() << "  playing stopped: " << enumName("Error", player.error()) << " "
+                      << player.errorString() << "\n";
                 playing = false;
                 finish();
             });
