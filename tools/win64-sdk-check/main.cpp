@@ -2,6 +2,8 @@
 // server whose certificate is signed by a CA that only the file given on the command line knows:
 // with the system's authorities plus that CA the request must succeed, with the system's alone the
 // peer must be refused. Exit status 0 only when all of that holds.
+// The same two requests go through libcurl over OpenSSL as well, trusting the Windows store
+// (CURLSSLOPT_NATIVE_CA) plus the extra CA file, then the store alone.
 // With a wav file as fourth argument it also plays it with QMediaPlayer: a media service must be
 // found (the player's availability), and how far the playing came is reported (a machine without an
 // audio device may not get to the end).
@@ -20,6 +22,8 @@
 #include <QSslSocket>
 #include <QTextStream>
 #include <QTimer>
+
+#include <curl/curl.h>
 
 #include <functional>
 
@@ -67,6 +71,31 @@ const char* enumName(const char* type, int value) {
     return key ? key : "?";
 }
 
+// A GET through libcurl; returns the HTTP status, or 0 with the error in *error.
+long curlGet(const QString& url, const QString& caFile, QString* error) {
+    CURL* curl = curl_easy_init();
+    char message[CURL_ERROR_SIZE] = {};
+    const QByteArray u = url.toUtf8();
+    const QByteArray ca = QFile::encodeName(caFile);
+    curl_easy_setopt(curl, CURLOPT_URL, u.constData());
+    curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION,
+        +[](char*, size_t size, size_t count, void*) -> size_t { return size * count; });
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (rc == CURLE_OK)
+        return status;
+    *error = QString::fromUtf8(message[0] ? message : curl_easy_strerror(rc));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +130,22 @@ int main(int argc, char** argv) {
     }
     // One access manager per request: Qt's connection pool for a host keeps the TLS settings of the
     // request that opened it.
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        out() << "libcurl: " << curl_version() << "\n";
+        QString error;
+        const long status = curlGet(args.at(3), args.at(2), &error);
+        out() << "libcurl with the extra CA: " << (status == 200 ? QStringLiteral("HTTP 200") : error)
+              << "\n";
+        if (status != 200)
+            ++failures;
+        error.clear();
+        const long refused = curlGet(args.at(3), QString(), &error);
+        out() << "libcurl without it: " << (refused == 0 ? "refused, " : "NOT refused, ") << error << "\n";
+        if (refused != 0)
+            ++failures;
+    }
+
     QNetworkAccessManager trusting;
     QNetworkAccessManager plain;
     const QUrl url(args.at(3));
