@@ -1,4 +1,4 @@
-#include "core/ProgramStart.h"
+#include "shell/ProgramStart.h"
 
 int main(int argc, char* argv[]) {
     return startProgram(argc, argv);

@@ -81,15 +81,19 @@ public:
         return moveAside(path, QStringLiteral("deleted/%1").arg(++m_deleted));
     }
 
-    void rollBack() {
+    // Undoes every step; returns the paths that could not be put back.
+    QStringList rollBack() {
+        QStringList notRestored;
         while (!m_steps.isEmpty()) {
             const Step step = m_steps.takeLast();
             if (step.kind == Step::MadeFolder) {
                 QDir().rmdir(step.to);
             } else if (!m_options.move(step.to, step.from)) {
                 qCritical().noquote() << "Update: cannot put back" << step.from << "from" << step.to;
+                notRestored << step.from;
             }
         }
+        return notRestored;
     }
 
 private:
@@ -116,6 +120,20 @@ private:
 InstallResult failed(const QString& reason) {
     InstallResult result;
     result.reason = reason;
+    return result;
+}
+
+// Undoes the transaction after a failure. When something could not be put back, the work folder
+// stays: its backup may hold the only copy of a program file.
+InstallResult rolledBack(Transaction& transaction, QTemporaryDir& work, const QString& backup,
+                         const QString& reason) {
+    InstallResult result = failed(reason);
+    result.notRestored = transaction.rollBack();
+    if (!result.notRestored.isEmpty()) {
+        work.setAutoRemove(false);
+        result.keptBackup = QFileInfo(backup).isDir() ? backup : work.path();
+        qCritical().noquote() << "Update: the backup stays in" << result.keptBackup;
+    }
     return result;
 }
 
@@ -180,16 +198,12 @@ InstallResult PackageInstaller::install(const QString& zipFile, const QString& p
     InstallResult result;
     Transaction transaction(programDir, backup, options);
     for (const QString& folder : stagedPaths(staging, true)) {
-        if (!SafePath::parentInside(programDir, folder) || !transaction.makeFolder(root.filePath(folder))) {
-            transaction.rollBack();
-            return failed(QStringLiteral("cannot make the folder ") + folder);
-        }
+        if (!SafePath::parentInside(programDir, folder) || !transaction.makeFolder(root.filePath(folder)))
+            return rolledBack(transaction, work, backup, QStringLiteral("cannot make the folder ") + folder);
     }
     for (const QString& file : stagedPaths(staging, false)) {
-        if (!transaction.place(QDir(staging).filePath(file), file)) {
-            transaction.rollBack();
-            return failed(QStringLiteral("cannot put in place ") + file);
-        }
+        if (!transaction.place(QDir(staging).filePath(file), file))
+            return rolledBack(transaction, work, backup, QStringLiteral("cannot put in place ") + file);
         result.placed << file;
     }
     for (const QString& text : deleteList) {
@@ -200,10 +214,8 @@ InstallResult PackageInstaller::install(const QString& zipFile, const QString& p
         }
         if (!present(root.filePath(relative)))
             continue;
-        if (!transaction.remove(relative)) {
-            transaction.rollBack();
-            return failed(QStringLiteral("cannot delete ") + relative);
-        }
+        if (!transaction.remove(relative))
+            return rolledBack(transaction, work, backup, QStringLiteral("cannot delete ") + relative);
         result.deleted << relative;
     }
     result.ok = true;

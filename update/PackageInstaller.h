@@ -26,6 +26,10 @@ struct InstallResult {
     QString reason;      // why it failed, for the log
     QStringList placed;  // files of the package now in the program folder, relative
     QStringList deleted; // what the deletion list removed, relative
+    // After a failure whose undoing could not put every file back: the paths not put back, and the
+    // backup folder, kept, that holds their copies. Empty otherwise.
+    QStringList notRestored;
+    QString keptBackup;
 };
 
 // Installs one downloaded package over the program folder, all or nothing:
@@ -40,7 +44,9 @@ struct InstallResult {
 //      (a link is moved itself, never followed);
 //   6. the backup and the staging folder are removed.
 // When any step after 2 fails, everything done is undone in reverse order, so the program folder is
-// as it was. Runs on any thread; reads and writes nothing but the given paths.
+// as it was. When a file cannot be put back, the work folder with the backup stays (it may hold the
+// only copy) and the result names it. Runs on any thread; reads and writes nothing but the given
+// paths.
 class PackageInstaller {
 public:
     static InstallResult install(const QString& zipFile, const QString& programDir,

@@ -35,6 +35,8 @@ const QString UpdateHelper::MSG_BAD_PACKAGE = QStringLiteral("更新包信息有
 const QString UpdateHelper::MSG_CHECKSUM = QStringLiteral("更新包校验失败，请检查网络后重试！");
 const QString UpdateHelper::MSG_CANNOT_WRITE =
     QStringLiteral("更新失败，无法写入更新文件，请检查程序目录的权限");
+const QString UpdateHelper::MSG_NOT_RESTORED =
+    QStringLiteral("更新失败，部分文件未能恢复，原文件备份在：%1");
 
 namespace {
 
@@ -46,10 +48,6 @@ QJsonObject parseJsonObject(const QString& text) {
 
 QJsonObject messageObject(const QString& message) {
     return QJsonObject{{QStringLiteral("message"), message}};
-}
-
-int effectivePort(const QUrl& url) {
-    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 } // namespace
@@ -198,10 +196,18 @@ void UpdateHelper::onCheckUpdateResult(int v, RESPONSE_STATUS status, const QJso
 bool UpdateHelper::isAcceptablePackage(const QJsonObject& data) const {
     static const QRegularExpression sha256(QStringLiteral("^[0-9a-fA-F]{64}$"));
     const QUrl url(data.value(QStringLiteral("downloadUrl")).toString(), QUrl::TolerantMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") &&
-           url.host().compare(m_checkUrl.host(), Qt::CaseInsensitive) == 0 &&
-           effectivePort(url) == effectivePort(m_checkUrl) &&
-           sha256.match(data.value(QStringLiteral("sha256")).toString()).hasMatch();
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return false;
+    // A digest that is given must be one: a package that cannot be checked as announced is not
+    // taken. No digest at all (absent, null or empty) is allowed.
+    const QJsonValue digest = data.value(QStringLiteral("sha256"));
+    if (digest.isUndefined() || digest.isNull() || (digest.isString() && digest.toString().isEmpty()))
+        return true;
+    return digest.isString() && sha256.match(digest.toString()).hasMatch();
+}
+
+QByteArray UpdateHelper::expectedDigest(const QJsonObject& data) {
+    return data.value(QStringLiteral("sha256")).toString().toLatin1().toLower();
 }
 
 void UpdateHelper::startDownload(const QString& message) {
@@ -295,9 +301,11 @@ void UpdateHelper::onDownloadFinished(QNetworkReply* reply) {
         finish(MSG_DOWNLOAD_FAILED);
         return;
     }
-    const QJsonObject record = packages.at(installedCount);
-    const QByteArray expected = record.value(QStringLiteral("sha256")).toString().toLatin1().toLower();
-    if (m_hash.result().toHex() != expected) {
+    const QByteArray expected = expectedDigest(packages.at(installedCount));
+    if (expected.isEmpty()) {
+        qInfo().noquote() << "Update: package" << installedCount + 1 << "comes without a digest; taken as"
+                          << reply->url().host() << "sent it over verified TLS";
+    } else if (m_hash.result().toHex() != expected) {
         qCritical().noquote() << "Update: the package does not match its digest:" << reply->url().toString();
         FileUtil::deleteFile(m_downloadPath);
         finish(MSG_CHECKSUM);
@@ -327,6 +335,16 @@ void UpdateHelper::onInstalled(const InstallResult& result) {
     FileUtil::deleteFile(QDir(m_args.programDir).filePath(QStringLiteral("update.xml")));
     if (!result.ok) {
         qCritical().noquote() << "Update: package" << installedCount + 1 << "not installed:" << result.reason;
+        if (!result.keptBackup.isEmpty()) {
+            qCritical().noquote() << "Update: files not put back:" << result.notRestored.join(", ")
+                                  << "; their copies stay in" << QDir::toNativeSeparators(result.keptBackup);
+            // The window's message wraps at spaces only: a break is allowed after each separator
+            // of the path as well, so that all of it shows.
+            QString shown = QDir::toNativeSeparators(result.keptBackup);
+            shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
+            finish(MSG_NOT_RESTORED.arg(shown));
+            return;
+        }
         finish(MSG_UNPACK_FAILED);
         return;
     }

@@ -42,8 +42,10 @@ using CheckCallback = std::function<void(RESPONSE_STATUS status, QJsonObject rep
 // The chain ends at the newest version the main program knew (argument 5), at a reply without a
 // package, at a refusal, at a version code that does not rise, after MAX_PACKAGES packages, or
 // once MAX_RETRIES retries of failed requests are used up in this run. A package is only taken
-// from an "https" address on the check-update address's host and port, with the SHA-256 digest
-// the reply gives ("sha256"); the downloaded file must match it before it is unpacked.
+// from an "https" address (any host: the address came in the verified check reply, and the
+// download verifies its own TLS peer). When the reply gives the package's SHA-256 digest
+// ("sha256"), the downloaded file must match it before it is unpacked; a package without one is
+// taken as the verified peer sent it, and the log says so.
 class UpdateHelper : public QObject {
     Q_OBJECT
 public:
@@ -55,9 +57,11 @@ public:
     static const QString MSG_TIMEOUT;         // "网络超时，请重试"
     static const QString MSG_SERVER_ERROR;    // "服务器出错，请通知技术人员"
     static const QString MSG_NETWORK_ERROR;   // "网络异常：", followed by the error text
-    static const QString MSG_BAD_PACKAGE;     // a package without digest or from another address
+    static const QString MSG_BAD_PACKAGE;     // a package address that is not "https", or a bad digest
     static const QString MSG_CHECKSUM;        // the download does not match its digest
     static const QString MSG_CANNOT_WRITE;    // the download file cannot be written
+    static const QString MSG_NOT_RESTORED;    // files not put back after a failure; %1: the backup
+                                              // folder (may break after each path separator)
 
     static constexpr int MAX_RETRIES = 6;   // retries of failed check requests in one run
     static constexpr int MAX_PACKAGES = 50; // packages of one chain
@@ -100,6 +104,8 @@ private:
     void postSignedRequest(const QJsonObject& body, CheckCallback callback);
     void onCheckUpdateResult(int v, RESPONSE_STATUS status, const QJsonObject& reply);
     bool isAcceptablePackage(const QJsonObject& data) const;
+    // The package's digest in lower-case hex; empty when the reply gives none.
+    static QByteArray expectedDigest(const QJsonObject& data);
     void onDownloadReadyRead();
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloadFinished(QNetworkReply* reply);

@@ -95,8 +95,8 @@ void IdentityLogic::startMonitor() {
 
 void IdentityLogic::stopMonitor() {
     qInfo().noquote() << QStringLiteral("stopMonitor");
-    // Only logout stops capture while a control is being picked (the page that picks is hidden):
-    // the pick ends with it, and the system's cursor comes back.
+    // A pick still running ends with capture (logout, or the port search closed meanwhile): the
+    // system's cursor comes back, and so does the page that the pick hid.
     WindowPicker::cancelActive();
     isForceRead = false;
     if (displayHelper)
@@ -125,9 +125,9 @@ QString IdentityLogic::identifyByWindowText() {
     if (!setting || !setting->isOpenMonitor())
         return QString();
     QPointer<HwndFormData> data = setting->hwndFormDataObject();
-    // The control is found by the POS window's class and its own class; its text when it was
-    // picked (possibly empty) plays no part.
-    if (!data || data->szPClasName().isEmpty() || data->szClassName().isEmpty())
+    // A control described without its class or without the text it had when it was picked is
+    // not looked for.
+    if (!data || data->szClassName().isEmpty() || data->szWindowName().isEmpty())
         return QString();
     HwndIdentify* identify = HwndIdentify::getInstance();
     *identify = data->toHwndData();
@@ -241,10 +241,14 @@ bool IdentityLogic::isOnMainWindow(int x, int y, int width, int height) {
     QWidget* form = KvUiManage::getInstance()->currentForm;
     if (!form)
         return false;
+    // One of the area's four corners on the form, its edges included.
     const QPoint origin = form->pos();
     const int right = origin.x() + form->width();
     const int bottom = origin.y() + form->height();
-    return x <= right && x + width >= origin.x() && y <= bottom && y + height >= origin.y();
+    const auto onForm = [&](int px, int py) {
+        return origin.x() <= px && px <= right && origin.y() <= py && py <= bottom;
+    };
+    return onForm(x, y) || onForm(x + width, y) || onForm(x, y + height) || onForm(x + width, y + height);
 }
 
 QImage IdentityLogic::grabScreenArea(const QRect& area) {
@@ -268,8 +272,18 @@ QRect IdentityLogic::captureArea(const CaptureData& data) {
 }
 
 QString IdentityLogic::recognise(const QImage& image, int engine) {
-    if (engine == 0)
-        return OpencvLite::getInstance()->getCaptureResult(image);
+    if (engine == 0) {
+        OpencvLite* outside = OpencvLite::getInstance();
+        if (outside->isLoaded())
+            return outside->getCaptureResult(image);
+        // The outside library is not there: the program's own recogniser reads instead.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            qInfo("capture: the outside recognition library is not loaded; the built-in recogniser "
+                  "reads the screen digits");
+        }
+    }
     return OcrEngine::identify(image);
 }
 

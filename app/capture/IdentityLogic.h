@@ -33,16 +33,15 @@ public:
     // first clears the amount). Nothing runs when capture is off, the mode's record is missing
     // or the mode is unknown.
     void startMonitor();
-    // Stops every capture, ends a window pick still running (WindowPicker::cancelActive) and
-    // clears the amount.
+    // Stops every capture, ends a window pick still running (WindowPicker::cancelActive, which
+    // shows the picking form again) and clears the amount.
     void stopMonitor();
     // Watches every serial port and opens the search dialog; closing the dialog restarts the
     // configured capture. When the ports cannot be watched, says so and restarts capture.
     void startAutoSearchCom();
 
-    // Whether the screen area (screen coordinates, width and height) touches the current form:
-    // an area on its edge, crossing it, inside it or around it does; without a current form
-    // nothing does.
+    // Whether one of the four corners of the screen area (screen coordinates, width and height)
+    // lies on the current form, its edges included; without a current form nothing does.
     static bool isOnMainWindow(int x, int y, int width, int height);
 
     // Also used by the capture settings page for its previews.
@@ -52,8 +51,9 @@ public:
     // the point (xP, yP) of the POS window's client area on the screen with its size. Empty when
     // the size is not above 0 or the POS window is not there.
     static QRect captureArea(const CaptureData& data);
-    // The characters the engine sees in the image: engine 0 the outside recognition library,
-    // any other value the template matcher.
+    // The characters the engine sees in the image: engine 0 the outside recognition library, or
+    // the template matcher when that library is not loaded (logged once); any other value the
+    // template matcher.
     static QString recognise(const QImage& image, int engine);
     // Whether an amount shown under the display lamp passes DisplayData::amountType: 0 (and an
     // unknown value) takes every lamp, 1 to 3 only their own lamp; a cleared display always

@@ -82,8 +82,11 @@ void WindowPicker::end() {
 void WindowPicker::cancel() {
     const bool wasPicking = m_picking;
     end();
-    if (wasPicking)
-        emit cancelled();
+    if (!wasPicking)
+        return;
+    // The form the pick hid comes back, whoever ended the pick.
+    showCurrentForm();
+    emit cancelled();
 }
 
 void WindowPicker::cancelActive() {

@@ -7,19 +7,20 @@
 // Lets the cashier point at a control of another program (the POS's amount field): the current
 // form hides, the system's arrow becomes the size-all cursor, and the next left or right button
 // press anywhere, swallowed by the mouse hook, picks the window under the cursor. Whatever ends a
-// pick removes the hook and restores the system's cursors, which otherwise outlive the program.
-// A pick that cannot start, or that no press ends within CaptureTimings::pickTimeoutMs, shows the
-// form again with the toast "无法选择目标窗体". GUI thread.
+// pick removes the hook, restores the system's cursors, which otherwise outlive the program, and
+// shows the form again. A pick that cannot start, or that no press ends within
+// CaptureTimings::pickTimeoutMs, says so with the toast "无法选择目标窗体". GUI thread.
 class WindowPicker : public QObject {
     Q_OBJECT
 public:
     explicit WindowPicker(QObject* parent = nullptr);
-    // Ends a pick still running, as cancel() does (without cancelled()).
+    // Ends a pick still running (hook and cursors), quietly: nothing shows, nothing is emitted.
     ~WindowPicker() override;
 
     // Starts a pick; false when the mouse hook could not be installed (failed() was emitted).
     bool start();
-    // Ends a running pick without a result and without showing anything (logout, exit).
+    // Ends a running pick without a result (capture restarted or stopped, logout, exit); the form
+    // shows again.
     void cancel();
     bool isPicking() const { return m_picking; }
 
@@ -34,7 +35,7 @@ signals:
     void picked(WId window);
     // No pick: the hook could not be installed or no press came in time.
     void failed();
-    // A running pick was ended by cancel() (logout, exit): nothing shows again.
+    // A running pick was ended by cancel(); the current form is shown again first.
     void cancelled();
 
 private:

@@ -1,12 +1,12 @@
 #include "CheckoutChildForm.h"
 
-#include "InputPatterns.h"
 #include "MainLogic.h"
 #include "RemarkDialog.h"
 
+#include "model/GlobalConst.h"
+#include "model/InputPatterns.h"
 #include "model/PayData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/KvUiManage.h"

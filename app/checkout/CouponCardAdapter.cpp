@@ -1,6 +1,6 @@
 #include "CouponCardAdapter.h"
 
-#include "CouponKind.h"
+#include "model/CouponKind.h"
 
 #include "model/CardCouponData.h"
 #include "service/CacheManage.h"

@@ -2,26 +2,25 @@
 
 #include "CheckoutChildForm.h"
 #include "CheckoutMemberForm.h"
-#include "ModuleCode.h"
 #include "OperatorChooseDialog.h"
 #include "PayResultDialog.h"
-#include "PayStatusCode.h"
-#include "PayTypeTable.h"
-#include "PermissionKey.h"
 #include "RemarkDialog.h"
 #include "ScanCodeDialog.h"
 
-#include "capture/AutoCheckoutManage.h"
-#include "core/PermissionManage.h"
-#include "core/WindowSuspend.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
+#include "model/JsonBinding.h"
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PermissionKey.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
+#include "session/PermissionManage.h"
+#include "session/WindowSuspend.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
@@ -123,7 +122,8 @@ void MainLogic::requestScanCode(int type, QString code) {
 void MainLogic::onScanCode(const QString& code) {
     if (scanCodeDialog && scanCodeDialog->isVisible())
         scanCodeDialog->close();
-    if (isPaying()) {
+    // A code scanned while the payment dialog is on screen, whatever it shows, is not taken.
+    if (isPaying() || liveDialog()) {
         toast(BUSY_TEXT);
         return;
     }
@@ -136,8 +136,11 @@ void MainLogic::onScanCode(const QString& code) {
 // ---- starting a payment -------------------------------------------------------------------------
 
 bool MainLogic::isPaying() const {
-    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || operatorDialog || liveDialog() ||
-           memberCheckoutShown();
+    // A dialog that shows a final state (success, failure, the end of the countdown) holds no
+    // payment in flight: the next payment takes it over.
+    const PayResultDialog* dialog = liveDialog();
+    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || operatorDialog ||
+           (dialog && !dialog->showsFinalState()) || memberCheckoutShown();
 }
 
 bool MainLogic::memberCheckoutShown() const {
@@ -316,6 +319,17 @@ PayResultDialog* MainLogic::openPayDialog(QPointer<PayData> payData) {
     if (!dialog) {
         dialog = new PayResultDialog();
         payResultDialog = dialog;
+        connect(dialog, &PayResultDialog::payAgainAsked, this,
+                [this](QPointer<PayData> payment) { confirmAndPay(payment, true); });
+        connect(dialog, &PayResultDialog::paidTradeShown, this, &MainLogic::fetchPaidTrade);
+        connect(dialog, &PayResultDialog::closed, this, [this, dialog]() {
+            if (payResultDialog == dialog)
+                payResultDialog = nullptr;
+        });
+    } else if (dialog->isVisible() && dialog->shownPayData() != payData) {
+        // The dialog on screen shows the last payment's end: it waits for this one now, so that
+        // the last one's auto close cannot close it under this payment.
+        dialog->restartWaiting();
     }
     // Showing a hidden dialog puts it into the waiting state.
     dialog->show();
@@ -481,13 +495,15 @@ void MainLogic::reopenPayDialog(QPointer<PayData> payData) {
 }
 
 void MainLogic::onLogout() {
-    polls.stopAll();
+    // Polls of pending payments run on to their end: a customer who pays after the handover still
+    // gets a voucher and the announcement.
     if (scanCodeDialog)
         scanCodeDialog->close();
     if (operatorDialog)
         operatorDialog->close();
     operatorDialog = nullptr;
-    // Answers of the ended login no longer arrive: the next login starts afresh.
+    // A poll still running is ended by the first paid answer it gets, so it cannot print a trade
+    // twice: the next login starts with no trades known.
     m_announcedTrades.clear();
     // Their questions were closed without an answer: the payments end here.
     for (QPointer<PayData>* waiting : {&m_permissionPayData, &m_confirmPayData, &m_fallbackPayData}) {
@@ -496,8 +512,7 @@ void MainLogic::onLogout() {
     }
 }
 
-// ---- pages and auto checkout
-// --------------------------------------------------------------------------------
+// ---- pages --------------------------------------------------------------------------------------
 
 void MainLogic::showCheckoutPage() {
     CheckoutChildForm::showPage();
@@ -505,9 +520,4 @@ void MainLogic::showCheckoutPage() {
 
 void MainLogic::showMemberCheckout() {
     KvUiManage::getInstance()->showForm<CheckoutMemberForm>(false);
-}
-
-void MainLogic::startAutoCheckout(const QString& payType, const QString& orderAmount,
-                                  const QString& paidAmount) {
-    AutoCheckoutManage::start(payType, orderAmount, paidAmount);
 }

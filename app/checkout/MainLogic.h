@@ -25,9 +25,11 @@ class TradeData;
 // polls pending payments and has paid trades printed and announced once.
 //
 // One payment at a time: while a payment's permission, operator or amount question, its socket
-// retry question, its dialog or its member checkout is open, another start is refused with
-// "当前正在支付中，请完成当前支付后再进行支付...." and its PayData deleted; a start while only the
-// waiting prompt is open replaces the prompt's payment.
+// retry question or its member checkout is open, or its dialog awaits its outcome, another start
+// is refused with "当前正在支付中，请完成当前支付后再进行支付...." and its PayData deleted. A dialog
+// that shows a final state (success, failure, the end of the countdown) is taken over by the
+// next payment. A scanned code is refused while the dialog is on screen at all. A start while
+// only the waiting prompt is open replaces the prompt's payment.
 //
 // A PayData has one owner at a time: the controller while it decides (it deletes a refused one),
 // then the waiting prompt, the payment dialog or member checkout. Answers act on a payment only
@@ -90,16 +92,15 @@ public:
     void fetchPaidTrade(long tradeId);
     // A payment is under way (see the class comment).
     bool isPaying() const;
-    // Logout: polls stop, the waiting prompt and the operator chooser close, the payments that
-    // waited for an answer of the cashier are dropped, the printed trades are forgotten.
+    // Logout: the waiting prompt and the operator chooser close, the payments that waited for an
+    // answer of the cashier are dropped, the printed trades are forgotten; polls of pending
+    // payments run on to their end.
     void onLogout();
 
     // The checkout page inside the main window.
     void showCheckoutPage();
     // The member checkout page (the payment follows through KvUiManage::find_coupon_card).
     void showMemberCheckout();
-    // Replays the tender's recorded checkout into the POS: AutoCheckoutManage::start.
-    void startAutoCheckout(const QString& payType, const QString& orderAmount, const QString& paidAmount);
     QStringList unwiredCalls;
 
 public slots:

@@ -3,6 +3,7 @@
 #include "PayTimings.h"
 
 #include "service/HttpAction.h"
+#include "service/SessionCache.h"
 
 #include <QTimer>
 
@@ -15,6 +16,12 @@ const char* const kUuid = "uuid";
 
 PayPolling::PayPolling(QObject* parent) : QObject(parent) {
     m_query = [](long tradeId, const QString& payType, bool polling, const QString& uuid) {
+        // Between a logout and the next login a query would be refused as an expired login (and
+        // log out the login window): the tick passes without one, the poll goes on.
+        if (!SessionCache::isLoggedIn()) {
+            qInfo("checkout: no login; the poll of trade %ld asks nothing this time", tradeId);
+            return;
+        }
         HttpAction::getInstance()->queryTrade(tradeId, payType, false, polling, uuid);
     };
 }

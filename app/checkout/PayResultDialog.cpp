@@ -2,15 +2,15 @@
 
 #include "ui_PayResultDialog.h"
 
-#include "MainLogic.h"
-#include "ModuleCode.h"
-#include "PayStatusCode.h"
+#include "AutoCheckoutManage.h"
 #include "PayTimings.h"
-#include "PayTypeTable.h"
-#include "PaymentCodePatterns.h"
 
+#include "model/ModuleCode.h"
 #include "model/PayData.h"
 #include "model/PayResult.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PaymentCodePatterns.h"
 #include "model/TradeData.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -108,20 +108,7 @@ QString PayResultDialog::payTypeByCode(const QString& code) {
 }
 
 QPixmap PayResultDialog::payTypePixmap(const QString& payType) {
-    const char* name = "pay_cashpay_hand_over_icon.png";
-    if (payType == PayTypeTable::WX_PAY)
-        name = "pay_wechatpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::ALI_PAY)
-        name = "pay_alipay_hand_over_icon.png";
-    else if (payType == PayTypeTable::MEMBER_WALLET)
-        name = "pay_member_wallet_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_ONLINE)
-        name = "pay_unionpay_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_OFFLINE)
-        name = "pay_unionpay_card_hand_over_icon.png";
-    else if (payType == PayTypeTable::UNION_QRCODE)
-        name = "pay_unionpay_scan_hand_over_icon.png";
-    return QPixmap(QStringLiteral(":/image/Resources/image/") + QLatin1String(name));
+    return PayTypeTable::icon(payType);
 }
 
 // ---- waiting ------------------------------------------------------------------------------------
@@ -132,6 +119,7 @@ void PayResultDialog::initData() {
     ownsPayData = true;
     closable = false;
     paySuccess = false;
+    m_final = false;
     countdownLeft = timings.countdownSeconds;
     closeWaitLeft = timings.closeWaitSeconds;
     clearDetailRows();
@@ -144,6 +132,12 @@ void PayResultDialog::initData() {
     setStatusIcon(WAITING_ICON);
     countdownTimer->start();
     foregroundTimer->start();
+}
+
+void PayResultDialog::restartWaiting() {
+    if (paySuccess)
+        qInfo("checkout: the next payment takes the dialog; the last one's auto checkout is dropped");
+    initData();
 }
 
 void PayResultDialog::showWaitingText() {
@@ -159,6 +153,7 @@ void PayResultDialog::countDowmElapsed() {
     --closeWaitLeft;
     if (countdownLeft <= 0) {
         countdownTimer->stop();
+        m_final = true;
         closable = true;
         ui->btnOperate->show();
         ui->btnOperate->setText(kCheckStatus);
@@ -185,6 +180,7 @@ void PayResultDialog::holdPayData(QPointer<PayData> payment) {
 
 void PayResultDialog::setPayInfo(QPointer<PayData> payment, PayResult* result) {
     holdPayData(payment);
+    m_final = false;
     if (!result)
         return;
     tradeId = result->tradeId();
@@ -219,6 +215,7 @@ void PayResultDialog::showResult(QPointer<PayData> payment, PayResult* result, c
     ui->lbMsg->show();
     ui->layoutAmount->hide();
     if (state == PayStatusCode::PS_MEMBER_CHANGE_WX_PAY) {
+        m_final = false;
         setStatusIcon(WAITING_ICON);
         ui->btnOperate->setText(kWeChatRetry);
         ui->lbTime->setText(QStringLiteral("支付中"));
@@ -249,12 +246,13 @@ void PayResultDialog::showResult(QPointer<TradeData> trade, bool /*polling*/, co
     showPaid(trade->payType(), trade->payTypeText(), trade->incomeAmount(), order);
     showDiscountRows(discountsOf(*trade, trade->productCoupon()));
     // The trade logic prints the voucher and announces the payment from the detail.
-    MainLogic::getInstance()->fetchPaidTrade(trade->tradeId());
+    emit paidTradeShown(trade->tradeId());
     startAutoClose();
 }
 
 void PayResultDialog::showPaid(const QString& tender, const QString& tenderText, double paid, double order) {
     paySuccess = true;
+    m_final = true;
     ui->lbMsg->hide();
     ui->layoutAmount->show();
     ui->btnOperate->setText(kClose);
@@ -269,14 +267,17 @@ void PayResultDialog::showPaid(const QString& tender, const QString& tenderText,
 void PayResultDialog::showOtherState(const QString& payStatus, const QString& message) {
     ui->btnOperate->setText(kCheckStatus);
     ui->lbMsg->setText(message);
+    m_final = false;
     if (payStatus == PayStatusCode::OPERATE_SETTLING) {
         ui->lbTime->setText(QStringLiteral("押金已受理"));
         setStatusIcon(DEPOSIT_ICON);
-    } else if (PayStatusCode::isPending(payStatus)) {
-        // Still being paid: the trade can be queried again.
+    } else if (payStatus == PayStatusCode::USERPAYING) {
+        // The customer is still paying: the trade can be queried again.
         ui->lbTime->setText(QStringLiteral("支付中"));
         setStatusIcon(WAITING_ICON);
     } else {
+        // Every other state, "NOTPAY" included, is a failure on screen.
+        m_final = true;
         ui->lbTime->setText(QStringLiteral("支付失败"));
         ui->btnOperate->setText(kClose);
         setStatusIcon(FAILURE_ICON);
@@ -288,6 +289,7 @@ void PayResultDialog::errorNetwork(QString message) {
     if (paySuccess)
         return;
     countdownTimer->stop();
+    m_final = true;
     ui->lbMsg->show();
     ui->layoutAmount->hide();
     if (HttpAction::isPaymentNotTaken(message)) {
@@ -378,7 +380,7 @@ void PayResultDialog::on_btnOperate_clicked() {
         }
         payment->setCheckMember(0);
         payment->setPayType(payTypeByCode(payment->authCode()));
-        MainLogic::getInstance()->confirmAndPay(payment, true);
+        emit payAgainAsked(payment);
     } else if (caption.contains(QStringLiteral("关闭"))) {
         closeDialog();
     }
@@ -410,8 +412,7 @@ void PayResultDialog::closeDialog() {
     closable = true;
     close();
     if (m_closed && paySuccess)
-        MainLogic::getInstance()->startAutoCheckout(autoCheckoutPayType, autoCheckoutOrderAmount,
-                                                    autoCheckoutPaidAmount);
+        AutoCheckoutManage::start(autoCheckoutPayType, autoCheckoutOrderAmount, autoCheckoutPaidAmount);
 }
 
 void PayResultDialog::closeForLogout() {
@@ -441,9 +442,7 @@ void PayResultDialog::closeEvent(QCloseEvent* event) {
     foregroundTimer->stop();
     countdownTimer->stop();
     autoCloseTimer->stop();
-    MainLogic* logic = MainLogic::getInstance();
-    if (logic->payResultDialog == this)
-        logic->payResultDialog = nullptr;
+    emit closed();
     event->accept();
 }
 

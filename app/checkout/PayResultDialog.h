@@ -25,8 +25,9 @@ class PayResultDialog;
 // trade), an unknown result after a network failure, or a time-out. It keeps itself in front.
 //
 // It holds its payment's PayData from the send on and deletes it when it closes, unless
-// ownsPayData was cleared by whoever took the payment over. One dialog at a time, created and
-// reached through MainLogic::payResultDialog; it deletes itself when closed. GUI thread only.
+// ownsPayData was cleared by whoever took the payment over. One dialog at a time, made and held by
+// the payment controller (MainLogic::payResultDialog), to which it reports by signal; it deletes
+// itself when closed. GUI thread only.
 class PayResultDialog : public BaseDialog {
     Q_OBJECT
 public:
@@ -46,6 +47,13 @@ public:
     long shownTradeId() const { return tradeId; }
     // Whether the dialog has been closed (it is deleted soon after).
     bool isClosed() const { return m_closed; }
+    // Whether the payment shown has reached an end on screen: success, failure (a network error
+    // included) or the end of the countdown. False while the answer is awaited, and for a pending,
+    // deposit-accepted or wallet-short payment.
+    bool showsFinalState() const { return m_final; }
+    // The dialog, still open, takes the next payment: back to the waiting state (the last
+    // payment's auto close and auto checkout are dropped).
+    void restartWaiting();
 
     // A payment the service left pending: keeps the trade for the status query; nothing shown.
     void setPayInfo(QPointer<PayData> payData, PayResult* result);
@@ -80,6 +88,15 @@ public:
     static const QString SUCCESS_ICON;
     static const QString FAILURE_ICON;
     static const QString DEPOSIT_ICON;
+
+signals:
+    // The cashier accepted the WeChat offer: the receiver takes the payment over (its tender is
+    // set from its code) and pays it again.
+    void payAgainAsked(QPointer<PayData> payData);
+    // A trade query showed the payment paid: its voucher and announcement are due.
+    void paidTradeShown(long tradeId);
+    // The dialog closed (it is deleted soon after).
+    void closed();
 
 public slots:
     void countDowmElapsed();
@@ -124,4 +141,5 @@ private:
     QString autoCheckoutOrderAmount;
     QString autoCheckoutPaidAmount;
     bool m_closed = false;
+    bool m_final = false;
 };

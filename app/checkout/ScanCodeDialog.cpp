@@ -3,11 +3,11 @@
 #include "ui_ScanCodeDialog.h"
 
 #include "MainLogic.h"
-#include "PayTypeTable.h"
 
 #include "model/AgentInfo.h"
 #include "model/LoginResult.h"
 #include "model/PayData.h"
+#include "model/PayTypeTable.h"
 #include "service/CacheManage.h"
 
 #include "MathUtil.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/HttpData.h"
+#include "HttpData.h"
 
 #include <QObject>
 #include <QString>

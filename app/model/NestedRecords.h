@@ -24,7 +24,7 @@
 // earlier ones alive as children of the record, so a reader still holding one of them never
 // holds a dangling pointer; all of them die with the record.
 
-#include "service/JsonBinding.h"
+#include "JsonBinding.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

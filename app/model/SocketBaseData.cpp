@@ -2,8 +2,8 @@
 
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
+#include "GlobalConst.h"
 #include "RandomUtil.h"
-#include "service/GlobalConst.h"
 
 SocketBaseData::SocketBaseData(int action)
     : m_action(action), m_timestamp(DateTimeUtil::getunixtime()),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/JsonBinding.h"
+#include "JsonBinding.h"
 
 #include <QObject>
 #include <QPointer>

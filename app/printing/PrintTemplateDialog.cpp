@@ -3,9 +3,9 @@
 
 #include "PrintTemplateManage.h"
 
+#include "model/JsonBinding.h"
 #include "model/settings/SettingTemplate.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 #include "ui/Toast.h"
 

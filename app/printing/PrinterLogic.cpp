@@ -2,10 +2,10 @@
 
 #include "PrintTemplateManage.h"
 
-#include "checkout/ModuleCode.h"
-#include "checkout/PayTypeTable.h"
 #include "model/CashDeskResult.h"
 #include "model/LoginResult.h"
+#include "model/ModuleCode.h"
+#include "model/PayTypeTable.h"
 #include "model/StatSections.h"
 #include "model/TypeName.h"
 #include "service/CacheManage.h"

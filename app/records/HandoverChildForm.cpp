@@ -3,7 +3,6 @@
 #include "HandoverRecordForm.h"
 #include "StatisticsView.h"
 
-#include "core/InitLogic.h"
 #include "model/SettleResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -72,7 +71,8 @@ void HandoverChildForm::initView() {
 
     const StatisticsView::Login login = StatisticsView::Login::current();
     view->showCaptions(login);
-    view->lbDeviceCode->setText(QStringLiteral("设备编号：%1").arg(InitLogic::deviceCode()));
+    view->lbDeviceCode->setText(
+        QStringLiteral("设备编号：%1").arg(HttpAction::getInstance()->hooks.deviceCode()));
     view->showAgentFooter(login);
 
     HttpAction::getInstance()->nearbyStatRecord(0);

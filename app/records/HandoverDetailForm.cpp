@@ -2,13 +2,13 @@
 
 #include "HandoverRecordForm.h"
 #include "StatisticsView.h"
-#include "TitledColumn.h"
 
 #include "model/SettleRecordData.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
+#include "ui/TitledColumn.h"
 #include "ui/Toast.h"
 
 #include "VirtualKey.h"

@@ -3,15 +3,15 @@
 #include "HandoverChildForm.h"
 #include "HandoverDetailForm.h"
 #include "HandoverRecordAdapter.h"
-#include "TitledColumn.h"
 
+#include "model/JsonBinding.h"
 #include "model/SettleRecordResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/KvListView.h"
 #include "ui/KvUiManage.h"
+#include "ui/TitledColumn.h"
 #include "ui/Toast.h"
 #include "ui/calendar/ZDateTimeEdit.h"
 

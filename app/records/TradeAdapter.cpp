@@ -2,7 +2,7 @@
 
 #include "ui_TradeAdapter.h"
 
-#include "checkout/PayResultDialog.h"
+#include "model/PayTypeTable.h"
 #include "model/TypeName.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
@@ -60,7 +60,7 @@ void TradeAdapter::bindData(int position) {
     m_trade = qobject_cast<TradeData*>(data.data());
     if (!m_trade)
         return;
-    ui->imgPayType->setPixmap(PayResultDialog::payTypePixmap(m_trade->payType()));
+    ui->imgPayType->setPixmap(PayTypeTable::icon(m_trade->payType()));
     ui->lbAmount->setText(MathUtil::toDecimalString(m_trade->incomeAmount(), 2));
     ui->lbPayStatus->setText(QStringLiteral("[%1]").arg(m_trade->payStatusText()));
     ui->lbMsg->setText(messageText(*m_trade));

@@ -5,7 +5,7 @@
 #include "TradeAdapter.h"
 #include "TradeFilterDialog.h"
 
-#include "checkout/PermissionKey.h"
+#include "model/PermissionKey.h"
 #include "model/QueryTradeListResult.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"

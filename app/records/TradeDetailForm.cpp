@@ -2,26 +2,25 @@
 
 #include "AuthFinishDialog.h"
 #include "RefundDialog.h"
-#include "TitledColumn.h"
 #include "TradeChildForm.h"
 #include "TradeLogic.h"
 
-#include "checkout/ModuleCode.h"
-#include "checkout/PayResultDialog.h"
-#include "checkout/PayStatusCode.h"
-#include "checkout/PayTypeTable.h"
-#include "checkout/PermissionKey.h"
-#include "core/PermissionManage.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
+#include "model/ModuleCode.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PermissionKey.h"
 #include "model/ShopInfo.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
+#include "session/PermissionManage.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/QFlowLayout.h"
 #include "ui/TitleBar.h"
+#include "ui/TitledColumn.h"
 
 #include "MathUtil.h"
 #include "VirtualKey.h"
@@ -329,7 +328,7 @@ void TradeDetailForm::addRow(const QString& title, const QString& value) {
         auto* icon = new QLabel(layoutMsg);
         icon->setObjectName(QStringLiteral("rowIcon"));
         icon->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const QPixmap pixmap = PayResultDialog::payTypePixmap(trade->payType());
+        const QPixmap pixmap = PayTypeTable::icon(trade->payType());
         icon->setPixmap(pixmap.isNull() ? pixmap : pixmap.scaledToHeight(20, Qt::SmoothTransformation));
         valueLabel->setWordWrap(false);
         valueLabel->adjustSize();

@@ -2,7 +2,7 @@
 
 #include "ui_TradeFilterDialog.h"
 
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "model/LoginResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
@@ -59,10 +59,11 @@ TradeFilterDialog::TradeFilterDialog(SearchTrade search, std::function<void(Sear
     addModule(QStringLiteral("充值"), 3);
     addModule(QStringLiteral("付费卡券"), 4);
     addModule(QStringLiteral("次/月卡"), 5);
+    // The sixth item sends mode 8, whichever it is; fuel in the seventh place keeps the mode.
     if (usesPreAuth())
-        addModule(QStringLiteral("押金收款"), DEPOSIT_MODE);
+        addModule(QStringLiteral("押金收款"), SIXTH_MODE);
     if (sellsFuel())
-        addModule(QStringLiteral("油品收款"), FUEL_MODE);
+        addModule(QStringLiteral("油品收款"), ui->cbModule->count() == 5 ? SIXTH_MODE : FUEL_MODE);
 
     ui->cbModule->setFocus();
     fixSize();

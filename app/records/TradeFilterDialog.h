@@ -23,14 +23,15 @@ class TradeFilterDialog;
 // The option boxes come from the filter options cached after login (tenders, states, acquiring
 // kinds; acquiring kinds only for a shop that uses pre-authorisation) and from the staff
 // payment-code list; missing lists leave their areas empty. Each module item carries the mode it
-// sends: "消费收款" … "次/月卡" 1 to 5, "押金收款" (pre-authorisation shops) DEPOSIT_MODE, and
-// "油品收款" (fuel shops) no known mode yet: choosing it keeps the query's mode.
+// sends: "消费收款" … "次/月卡" 1 to 5, and the sixth item SIXTH_MODE: "押金收款" for a shop that
+// uses pre-authorisation, "油品收款" for a fuel shop without it. "油品收款" in the seventh place
+// (a shop with both) keeps the query's mode. Mode SIXTH_MODE selects the sixth item on opening.
 class TradeFilterDialog : public BaseDialog {
     Q_OBJECT
 public:
-    // The mode of deposit (pre-authorisation) collections.
-    static constexpr int DEPOSIT_MODE = 8;
-    // The mode the fuel item sends: none is agreed with the service yet, so the mode stays.
+    // The mode of the sixth module item.
+    static constexpr int SIXTH_MODE = 8;
+    // What the seventh item sends: nothing, the mode stays.
     static constexpr int FUEL_MODE = -1;
 
     TradeFilterDialog(SearchTrade search, std::function<void(SearchTrade)> callback,

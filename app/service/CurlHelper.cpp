@@ -1,7 +1,8 @@
 #include "CurlHelper.h"
 
 #include "CurlLibrary.h"
-#include "GlobalConst.h"
+
+#include "model/GlobalConst.h"
 
 #include <QFile>
 #include <QtDebug>
@@ -61,6 +62,11 @@ const std::string& trustBundle(const CurlApi& api) {
 // bundle makes each transfer parse the whole system store again (about 170 ms a request).
 // Null when the store cannot be built or handed to TLS; transfers then fall back to the bundle.
 X509_STORE* makeTrustStore(const CurlApi& api) {
+#ifdef _WIN32
+    // The store of the TLS context holds the Windows certificates by then; replacing it would
+    // drop them.
+    return nullptr;
+#endif
     const curl_version_info_data* info = api.version_info(CURLVERSION_NOW);
     if (!api.ssl_ctx_set1_cert_store || !info || !info->cainfo)
         return nullptr;
@@ -198,32 +204,12 @@ HandlePool& postHandles() {
     return *pool;
 }
 
-// Peer and host verification on, the trusted certificates and the write function; the first
-// option libcurl refuses is returned, and the transfer must then not run.
+// The URL, the TLS trust and the write function; the first option libcurl refuses is returned,
+// and the transfer must then not run.
 CURLcode setCommonOptions(const CurlApi& api, CURL* curl, const std::string& url, ReplyBuffer* reply) {
     CURLcode rc = api.easy_setopt(curl, CURLOPT_URL, url.c_str());
     if (rc == CURLE_OK)
-        rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    if (rc == CURLE_OK)
-        rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string& bundle = trustBundle(api);
-    if (X509_STORE* store = sharedTrustStore(api)) {
-        // libcurl loads no file of its own; the shared store replaces the context's.
-        if (rc == CURLE_OK)
-            rc = api.easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
-        if (rc == CURLE_OK)
-            rc = api.easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
-        if (rc == CURLE_OK)
-            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &useSharedTrustStore);
-        if (rc == CURLE_OK)
-            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
-    } else if (rc == CURLE_OK && !bundle.empty()) {
-        curl_blob blob;
-        blob.data = const_cast<char*>(bundle.data());
-        blob.len = bundle.size();
-        blob.flags = CURL_BLOB_NOCOPY; // lives for the whole process
-        rc = api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    }
+        rc = CurlHelper::setTrustOptions(api, curl);
     if (rc == CURLE_OK)
         rc = api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &writeCapped);
     if (rc == CURLE_OK)
@@ -251,17 +237,6 @@ CURLcode finishReply(CURLcode rc, const ReplyBuffer& reply, const std::string& u
         reply.out->clear();
         return CURLE_FILESIZE_EXCEEDED;
     }
-    return rc;
-}
-
-CURLcode setProxy(const CurlApi& api, CURL* curl, const std::string& address, const std::string& userPwd) {
-    CURLcode rc = api.easy_setopt(curl, CURLOPT_PROXY, address.c_str());
-    if (rc == CURLE_OK)
-        rc = api.easy_setopt(curl, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_SOCKS5));
-    if (rc == CURLE_OK)
-        rc = api.easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    if (rc == CURLE_OK && !userPwd.empty())
-        rc = api.easy_setopt(curl, CURLOPT_PROXYUSERPWD, userPwd.c_str());
     return rc;
 }
 
@@ -315,12 +290,8 @@ int CurlHelper::post(const std::string& url, const std::string& body, std::strin
         rc = api.easy_setopt(curl, CURLOPT_MAXAGE_CONN, IDLE_CONNECTION_S);
     if (rc == CURLE_OK)
         rc = api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (rc == CURLE_OK) {
-        // An empty proxy text tells libcurl to use none, also when the environment names one:
-        // only the saved setting decides.
-        rc = proxy.address.empty() ? api.easy_setopt(curl, CURLOPT_PROXY, "")
-                                   : setProxy(api, curl, proxy.address, proxy.userPwd);
-    }
+    if (rc == CURLE_OK)
+        rc = setProxyOptions(api, curl, proxy);
     if (rc == CURLE_OK)
         rc = api.easy_perform(curl);
     // The header list stays the caller's: the handle must not point at it once it is given back.
@@ -351,12 +322,64 @@ int CurlHelper::get(const std::string& url, std::string* response, std::string p
         rc = api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     if (rc == CURLE_OK && timeoutMs > 0)
         rc = api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-    if (rc == CURLE_OK && !proxy.empty())
-        rc = setProxy(api, curl, proxy, proxyUserPwd);
+    if (rc == CURLE_OK && !proxy.empty()) {
+        CurlProxy through;
+        through.address = std::move(proxy);
+        through.userPwd = std::move(proxyUserPwd);
+        rc = setProxyOptions(api, curl, through);
+    }
     if (rc == CURLE_OK)
         rc = api.easy_perform(curl);
     api.easy_cleanup(curl);
     return finishReply(rc, reply, url);
+}
+
+CURLcode CurlHelper::setTrustOptions(const CurlApi& api, CURL* curl) {
+    CURLcode rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    if (rc == CURLE_OK)
+        rc = api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef _WIN32
+    // libcurl has no bundle of its own there: the Windows store is trusted, and the extra CA
+    // (handed over below) with it.
+    if (rc == CURLE_OK)
+        rc = api.easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#endif
+    const std::string& bundle = trustBundle(api);
+    if (X509_STORE* store = sharedTrustStore(api)) {
+        // libcurl loads no file of its own; the shared store replaces the context's.
+        if (rc == CURLE_OK)
+            rc = api.easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+        if (rc == CURLE_OK)
+            rc = api.easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        if (rc == CURLE_OK)
+            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &useSharedTrustStore);
+        if (rc == CURLE_OK)
+            rc = api.easy_setopt(curl, CURLOPT_SSL_CTX_DATA, static_cast<void*>(store));
+    } else if (rc == CURLE_OK && !bundle.empty()) {
+        curl_blob blob;
+        blob.data = const_cast<char*>(bundle.data());
+        blob.len = bundle.size();
+        blob.flags = CURL_BLOB_NOCOPY; // lives for the whole process
+        rc = api.easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    return rc;
+}
+
+CURLcode CurlHelper::setProxyOptions(const CurlApi& api, CURL* curl, const CurlProxy& proxy) {
+    // An empty proxy text tells libcurl to use none, also when the environment names one: only
+    // the saved setting decides.
+    if (proxy.address.empty())
+        return api.easy_setopt(curl, CURLOPT_PROXY, "");
+    CURLcode rc = api.easy_setopt(curl, CURLOPT_PROXY, proxy.address.c_str());
+    if (rc == CURLE_OK)
+        rc = api.easy_setopt(
+            curl, CURLOPT_PROXYTYPE,
+            static_cast<long>(proxy.kind == CurlProxy::Http ? CURLPROXY_HTTP : CURLPROXY_SOCKS5));
+    if (rc == CURLE_OK)
+        rc = api.easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    if (rc == CURLE_OK && !proxy.userPwd.empty())
+        rc = api.easy_setopt(curl, CURLOPT_PROXYUSERPWD, proxy.userPwd.c_str());
+    return rc;
 }
 
 size_t CurlHelper::writeCallback(const void* data, size_t size, size_t count, std::string* out) {

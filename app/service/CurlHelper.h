@@ -8,11 +8,15 @@
 
 #include <curl/curl.h>
 
+struct CurlApi;
+
 // The proxy one transfer goes through. A request task copies it when the task is made, so a
 // transfer on a pool thread never reads settings that the GUI thread may rewrite meanwhile.
 struct CurlProxy {
+    enum Kind { Socks5, Http };
     std::string address; // "host:port"; empty: no proxy
     std::string userPwd; // "user:password"; empty: no proxy credentials
+    Kind kind = Socks5;  // either way the connection is tunnelled through the proxy
 
     // The saved proxy as the POST of a service request uses it: the address only while the
     // proxy is switched on, and the credentials only when the saved user name is not empty (a
@@ -65,6 +69,14 @@ public:
     // connection and the whole transfer give up after that long; otherwise no time-out.
     static int get(const std::string& url, std::string* response, std::string proxy, std::string proxyUserPwd,
                    int timeoutMs = 0);
+
+    // The TLS trust of every connection to the service, for a transfer about to be set up:
+    // chain and host name verified, against the system store and the build's extra CA (on
+    // Windows the system store is the Windows one). The first option libcurl refuses is returned.
+    static CURLcode setTrustOptions(const CurlApi& api, CURL* curl);
+    // The proxy of a transfer: none when proxy.address is empty (also when the environment
+    // names one), otherwise a tunnel through it, with its credentials when they are set.
+    static CURLcode setProxyOptions(const CurlApi& api, CURL* curl, const CurlProxy& proxy);
 
     // Appends size * count bytes to out and takes them all (a write function without a cap).
     static size_t writeCallback(const void* data, size_t size, size_t count, std::string* out);

@@ -39,6 +39,9 @@ LoadedCurl loadCurl() {
     resolve(curl, "curl_easy_reset", &api.easy_reset, &missing);
     resolve(curl, "curl_easy_cleanup", &api.easy_cleanup, &missing);
     resolve(curl, "curl_easy_strerror", &api.easy_strerror, &missing);
+    resolve(curl, "curl_easy_getinfo", &api.easy_getinfo, &missing);
+    resolve(curl, "curl_easy_recv", &api.easy_recv, &missing);
+    resolve(curl, "curl_easy_send", &api.easy_send, &missing);
     resolve(curl, "curl_share_init", &api.share_init, &missing);
     resolve(curl, "curl_share_setopt", &api.share_setopt, &missing);
     resolve(curl, "curl_slist_append", &api.slist_append, &missing);

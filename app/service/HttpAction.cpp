@@ -3,11 +3,11 @@
 #include "CacheManage.h"
 #include "CurlHeaderList.h"
 #include "CurlHelper.h"
-#include "GlobalConst.h"
 #include "LogMask.h"
 #include "ReplyClassifier.h"
 #include "RequestSigner.h"
 
+#include "model/GlobalConst.h"
 #include "model/PayData.h"
 #include "model/QueryTradeListResult.h"
 #include "model/SettleDetailData.h"

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "HttpActionHooks.h"
-#include "HttpData.h"
-#include "JsonBinding.h"
 #include "RefundOutcome.h"
 #include "SessionCache.h"
+
+#include "model/HttpData.h"
+#include "model/JsonBinding.h"
 
 #include <QByteArray>
 #include <QJsonObject>

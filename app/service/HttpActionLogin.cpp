@@ -1,8 +1,8 @@
 // Login, staff lists, permission check and update check of the request layer.
 #include "HttpAction.h"
 
-#include "GlobalConst.h"
-#include "JsonBinding.h"
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
 
 #include "model/LoginCodeResult.h"
 #include "model/LoginResult.h"

@@ -1,8 +1,8 @@
 // Payment, trade and shift operations of the request layer.
 #include "HttpAction.h"
 
-#include "GlobalConst.h"
-#include "JsonBinding.h"
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
 
 #include "model/BroadcastListResult.h"
 #include "model/HttpResult.h"

@@ -1,7 +1,8 @@
 #include "ReplyClassifier.h"
 
+#include "model/JsonBinding.h"
+
 #include "CurlHelper.h"
-#include "JsonBinding.h"
 #include "model/HttpResult.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpData.h"
+#include "model/HttpData.h"
 
 #include <QJsonValue>
 #include <QString>

@@ -1,7 +1,8 @@
 #include "RequestSigner.h"
 
 #include "CurlHeaderList.h"
-#include "GlobalConst.h"
+
+#include "model/GlobalConst.h"
 
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GlobalConst.h"
+#include "model/GlobalConst.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "SessionCache.h"
 
 #include "CacheManage.h"
-#include "JsonBinding.h"
 
+#include "model/JsonBinding.h"
 #include "model/UserInfo.h"
 
 namespace {

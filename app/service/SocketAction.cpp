@@ -1,17 +1,19 @@
 #include "SocketAction.h"
 
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
+
 #include "TlsTrust.h"
 
 #include "CacheManage.h"
 #include "DateTimeUtil.h"
 #include "EncryptUtil.h"
-#include "GlobalConst.h"
 #include "HttpAction.h"
 #include "Json.h"
-#include "JsonBinding.h"
 #include "LogMask.h"
 #include "ReplyClassifier.h"
 #include "SocketTimings.h"
+#include "WebSocketConnection.h"
 #include "model/BroadcastListResult.h"
 #include "model/HttpResult.h"
 #include "model/LoginSocketData.h"
@@ -23,8 +25,6 @@
 #include "ui/Toast.h"
 
 #include <QMutex>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 #include <QtDebug>
 
@@ -60,17 +60,12 @@ SocketAction* SocketAction::getInstance() {
     return instance;
 }
 
-SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketProtocol::Version13, nullptr) {
-    connect(&m_socket, &QWebSocket::connected, this, &SocketAction::onClientConnected);
-    connect(&m_socket, &QWebSocket::disconnected, this, &SocketAction::onClientDisconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &SocketAction::onClientMessageReceived);
-    connect(&m_socket, &QWebSocket::stateChanged, this, &SocketAction::stateChanged);
-    connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
-            &SocketAction::error);
-    connect(&m_socket, &QWebSocket::sslErrors, this, [](const QList<QSslError>& errors) {
-        for (const QSslError& sslError : errors)
-            qCritical("socket: certificate refused: %s", qPrintable(sslError.errorString()));
-    });
+SocketAction::SocketAction() : QObject(nullptr), m_socket(WebSocketConnection::create()) {
+    connect(m_socket.get(), &WebSocketConnection::connected, this, &SocketAction::onClientConnected);
+    connect(m_socket.get(), &WebSocketConnection::disconnected, this, &SocketAction::onClientDisconnected);
+    connect(m_socket.get(), &WebSocketConnection::textMessageReceived, this,
+            &SocketAction::onClientMessageReceived);
+    connect(m_socket.get(), &WebSocketConnection::error, this, &SocketAction::error);
 
     const SocketTimings& timings = SocketTimings::current();
     connect(&m_heartTimer, &QTimer::timeout, this, &SocketAction::sendHeart);
@@ -89,6 +84,12 @@ SocketAction::SocketAction() : QObject(nullptr), m_socket(QString(), QWebSocketP
     };
 }
 
+SocketAction::~SocketAction() = default;
+
+QAbstractSocket::SocketState SocketAction::socketState() const {
+    return m_socket->state();
+}
+
 void SocketAction::setMicropayResultLink(std::function<void(HttpResult*, QPointer<PayData>)> link) {
     if (link)
         m_links.micropayResult = std::move(link);
@@ -105,22 +106,21 @@ void SocketAction::setLogoutLink(std::function<void(bool)> link) {
 }
 
 void SocketAction::connectSocket() {
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
         return;
     m_wantConnected = true;
     // Notices are fetched over HTTPS until the socket login is accepted.
     startPolling();
     // An attempt under way is given its time: a handshake slower than the retry interval must
     // still be able to finish. The connect timer abandons one that takes too long.
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
         return;
     m_failureHandled = false;
     m_connectTimer.start(SocketTimings::current().connectTimeoutMs);
     // The service's certificate is verified against the system store and the build's extra CA.
     if (!GlobalConst::EXTRA_CA.isEmpty() && TlsTrust::extraCaCertificates().isEmpty())
         qCritical("socket: the extra CA file %s cannot be read", qPrintable(GlobalConst::EXTRA_CA));
-    m_socket.setSslConfiguration(TlsTrust::verifiedConfiguration());
-    m_socket.open(QUrl(QString::fromLatin1(GlobalConst::SOCKET_URL)));
+    m_socket->open(QUrl(QString::fromLatin1(GlobalConst::SOCKET_URL)), m_proxy);
 }
 
 void SocketAction::sendLogin() {
@@ -140,7 +140,7 @@ void SocketAction::sendLogin() {
 }
 
 bool SocketAction::sendRequest(QPointer<PayData> payData, int action, std::function<void()> onNetworkError) {
-    if (m_socket.state() != QAbstractSocket::ConnectedState || !payData)
+    if (m_socket->state() != QAbstractSocket::ConnectedState || !payData)
         return false;
     SocketBaseData envelope(action);
     envelope.setData(payData);
@@ -156,7 +156,7 @@ void SocketAction::sendData(SocketBaseData& envelope, bool log) {
               qPrintable(
                   QStringLiteral("SOCKET:UUID=%1;POST_DATA=%2").arg(envelope.uuid()).arg(logText(text))));
     }
-    m_socket.sendTextMessage(text);
+    m_socket->sendTextMessage(text);
 }
 
 void SocketAction::closeAndReconnect(bool reconnect, bool keepSocket) {
@@ -175,7 +175,7 @@ void SocketAction::closeAndReconnect(bool reconnect, bool keepSocket) {
         m_failureHandled = true;
     }
     if (!keepSocket)
-        m_socket.abort();
+        m_socket->abort();
     m_heartTimer.stop();
     isLogin = false;
     emit KvUiManage::getInstance()->refresh_network(false);
@@ -208,7 +208,7 @@ void SocketAction::stopPollTimer() {
 }
 
 void SocketAction::setProxy(const QNetworkProxy& proxy) {
-    m_socket.setProxy(proxy);
+    m_proxy = proxy;
 }
 
 void SocketAction::onClientConnected() {
@@ -227,8 +227,8 @@ void SocketAction::onClientConnected() {
 void SocketAction::onClientDisconnected() {
     qInfo("socket断开");
     // Aborting a socket that is already closed would report the close once more.
-    if (m_socket.state() != QAbstractSocket::UnconnectedState)
-        m_socket.abort();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
     m_heartTimer.stop();
     isLogin = false;
     emit KvUiManage::getInstance()->refresh_network(false);
@@ -252,13 +252,13 @@ void SocketAction::onLinkLost() {
 }
 
 void SocketAction::onConnectTimeout() {
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
+    if (m_socket->state() == QAbstractSocket::ConnectedState)
         return;
     qInfo("socket: 连接超时，放弃本次连接");
     // One failed attempt: the retry cycle goes on; aborting reports nothing further.
     onLinkLost();
     m_failureHandled = true;
-    m_socket.abort();
+    m_socket->abort();
 }
 
 void SocketAction::failWaitingRequests() {
@@ -290,7 +290,7 @@ void SocketAction::sendHeart() {
         closeAndReconnect(true, false);
         return;
     }
-    m_socket.sendTextMessage(kHeartbeat);
+    m_socket->sendTextMessage(kHeartbeat);
 }
 
 void SocketAction::onReconnectTick() {
@@ -504,7 +504,7 @@ void SocketAction::handleBroadcast(const SocketResponseData& response) {
 }
 
 void SocketAction::handleKicked(const SocketResponseData& response) {
-    m_socket.sendTextMessage(QString::fromUtf8(Json::toJsonString(QVariant(response.data()))));
+    m_socket->sendTextMessage(QString::fromUtf8(Json::toJsonString(QVariant(response.data()))));
     // The logout closes this socket, so it runs once the socket has finished delivering the
     // message, not from inside that delivery.
     QMetaObject::invokeMethod(

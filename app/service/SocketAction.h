@@ -11,15 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <functional>
+#include <memory>
 
 class BroadcastListResult;
 class HttpResult;
 class PayData;
 class SocketBaseData;
 class SocketResponseData;
+class WebSocketConnection;
 
 // Where the websocket client hands what it receives to the parts of the program that act on it.
 // Each owner fills its own link once, when the program is assembled, through the link's setter
@@ -83,7 +84,7 @@ public:
     void stopPollTimer();
     // The proxy of the socket, used from its next open.
     void setProxy(const QNetworkProxy& proxy);
-    QNetworkProxy proxy() const { return m_socket.proxy(); }
+    QNetworkProxy proxy() const { return m_proxy; }
 
     // The service has accepted the login on the current connection.
     bool isLogin = false;
@@ -91,7 +92,7 @@ public:
     // Read-only views of the retry state.
     int reconnectCount() const { return m_reconnectCount; }
     bool isTimedReconnect() const { return m_isTimedReconnect; }
-    QAbstractSocket::SocketState socketState() const { return m_socket.state(); }
+    QAbstractSocket::SocketState socketState() const;
     bool isPolling() const { return m_pollTimer.isActive(); }
     int waitingRequests() const { return m_requests.size(); }
 
@@ -106,6 +107,7 @@ public slots:
 private:
     void recordUnwired(const char* name);
     SocketAction();
+    ~SocketAction() override;
 
     void onReconnectTick();
     void onConnectTimeout();
@@ -127,7 +129,9 @@ private:
     void handleBroadcast(const SocketResponseData& response);
     void handleKicked(const SocketResponseData& response);
 
-    QWebSocket m_socket;
+    // The websocket (WebSocketConnection picks the backend), and the proxy of its next open.
+    std::unique_ptr<WebSocketConnection> m_socket;
+    QNetworkProxy m_proxy;
     SocketRequests m_requests;
     bool m_isTimedReconnect = false;
     int m_reconnectCount = 0;

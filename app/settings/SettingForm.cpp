@@ -8,8 +8,8 @@
 #include "SettingShortCutForm.h"
 #include "SettingSystemForm.h"
 
+#include "model/GlobalConst.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "ui/KvUiManage.h"
 #include "ui/TitleBar.h"
 #include "ui/Toast.h"

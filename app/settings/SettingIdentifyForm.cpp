@@ -6,7 +6,7 @@
 #include "capture/CaptureTimings.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "service/CacheManage.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
@@ -133,7 +133,8 @@ SettingIdentifyForm::SettingIdentifyForm(QWidget* parent) : SettingPageForm(pare
 
     m_picker = new WindowPicker(this);
     connect(m_picker, &WindowPicker::picked, this, &SettingIdentifyForm::onWindowPicked);
-    // A pick ended by logout leaves the page hidden: the next show reloads it.
+    // A cancelled pick shows the page again with the unsaved choices; a later show (after a
+    // logout, say) reloads it.
     connect(m_picker, &WindowPicker::cancelled, this, [this] { keepEditsOnNextShow(false); });
     connect(KvUiManage::getInstance(), &KvUiManage::refresh_identify_setting, this, [this] { initView(); });
     connect(KvUiManage::getInstance(), &KvUiManage::refresh_identify_com, this,
@@ -438,7 +439,11 @@ void SettingIdentifyForm::on_btnRefresh_clicked() {
         }
         cutRect = QRect(saved->x(), saved->y(), saved->width(), saved->height());
     }
-    if (IdentityLogic::isOnMainWindow(cutRect.x(), cutRect.y(), cutRect.width(), cutRect.height()))
+    // An area that crosses the page or lies around it without a corner on it would show the page
+    // in the preview as well: the page steps aside then too.
+    const QWidget* form = KvUiManage::getInstance()->currentForm;
+    if (IdentityLogic::isOnMainWindow(cutRect.x(), cutRect.y(), cutRect.width(), cutRect.height()) ||
+        (form && cutRect.intersects(QRect(form->pos(), form->size()))))
         hideForGrab();
     cut_pixmap(QPixmap::fromImage(IdentityLogic::grabScreenArea(cutRect)), cutRect);
 }
@@ -565,14 +570,18 @@ bool SettingIdentifyForm::readWindow() {
         tip(NO_WINDOW_TEXT);
         return false;
     }
-    const HwndData picked = HwndHelper::describeControl(pickedHwnd);
+    HwndData picked = HwndHelper::describeControl(pickedHwnd);
     // A window that is not a control inside its top-level window (the top-level window itself, or
     // a window gone since) cannot be found again.
     if (picked.index < 0) {
         tip(NO_WINDOW_TEXT);
         return false;
     }
-    setting->ensureHwndFormData()->setFromHwndData(picked);
+    const QPointer<HwndFormData> record = setting->ensureHwndFormData();
+    // A control without neighbours keeps the neighbour list saved before.
+    if (picked.windows.isEmpty())
+        picked.windows = record->windowList();
+    record->setFromHwndData(picked);
     return true;
 }
 

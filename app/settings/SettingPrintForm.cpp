@@ -2,7 +2,7 @@
 
 #include "SettingWidgets.h"
 
-#include "checkout/InputPatterns.h"
+#include "model/InputPatterns.h"
 #include "printing/PrintTemplateDialog.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
@@ -46,9 +46,12 @@ void addCopiesCell(QGridLayout* grid, int row, int column, const QString& labelN
     grid->addWidget(label(unitName, QStringLiteral("页"), parent), row, column + 2);
 }
 
-// A stored count shown within what the field takes.
-QString copiesText(int count) {
-    return QString::number(std::clamp(count, 0, SettingPrintForm::MAX_COPIES));
+// A stored count shown as it is stored; the field takes its whole text (typing stays one digit).
+QString showCopies(QLineEdit* edit, int count) {
+    const QString text = QString::number(count);
+    edit->setMaxLength(qMax(1, text.size()));
+    edit->setText(text);
+    return text;
 }
 
 } // namespace
@@ -181,9 +184,9 @@ void SettingPrintForm::reload() {
 
     selectIndex(cbCheckoutTemplateType, own->checkoutTemplateType());
     cbHandoverPrint->setChecked(own->isHandoverPrint());
-    etCheckoutPrintCount->setText(copiesText(own->checkoutPrintCount()));
-    etRechargePrintCount->setText(copiesText(own->rechargePrintCount()));
-    etRefundPrintCount->setText(copiesText(own->refundPrintCount()));
+    m_loadedCopies[0] = showCopies(etCheckoutPrintCount, own->checkoutPrintCount());
+    m_loadedCopies[1] = showCopies(etRechargePrintCount, own->rechargePrintCount());
+    m_loadedCopies[2] = showCopies(etRefundPrintCount, own->refundPrintCount());
 }
 
 void SettingPrintForm::on_cbPrinterType_currentIndexChanged(int index) {
@@ -268,15 +271,20 @@ BaseSetting* SettingPrintForm::readControls() {
     if (!printerFromUi())
         return nullptr;
     const QLineEdit* fields[] = {etCheckoutPrintCount, etRechargePrintCount, etRefundPrintCount};
-    int counts[3] = {0, 0, 0};
+    int counts[3] = {setting->checkoutPrintCount(), setting->rechargePrintCount(),
+                     setting->refundPrintCount()};
     for (int i = 0; i < 3; ++i) {
         if (fields[i]->text().isEmpty()) {
             tip(NO_COPIES_TEXT);
             return nullptr;
         }
+        // A field left as loaded keeps the stored count as it is.
+        if (fields[i]->text() == m_loadedCopies[i])
+            continue;
         bool ok = false;
         counts[i] = number(fields[i], &ok);
-        // A negative count fails every receipt, a large one prints on and on.
+        // A typed count outside 0 to 9: a negative one fails every receipt, a large one prints on
+        // and on.
         if (!ok || counts[i] < 0 || counts[i] > MAX_COPIES) {
             tip(COPIES_RANGE_TEXT);
             return nullptr;

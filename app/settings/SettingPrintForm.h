@@ -68,4 +68,6 @@ private:
     QLineEdit* etRechargePrintCount = nullptr;
     QLineEdit* etRefundPrintCount = nullptr;
     QCheckBox* cbHandoverPrint = nullptr;
+    // The copy fields' texts as last loaded: a field left as it was keeps its stored count.
+    QString m_loadedCopies[3];
 };

@@ -2,7 +2,7 @@
 
 #include "SettingWidgets.h"
 
-#include "core/InitLogic.h"
+#include "session/CoreLinks.h"
 #include "ui/Button.h"
 #include "ui/TitleBar.h"
 
@@ -103,5 +103,5 @@ BaseSetting* SettingScanForm::readControls() {
 }
 
 void SettingScanForm::applySaved() {
-    InitLogic::getInstance()->initScanner();
+    CoreLinks::instance().initScanner();
 }

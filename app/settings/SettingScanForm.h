@@ -12,8 +12,8 @@ class QLineEdit;
 // "扫码设置": whether scanned payment codes are collected, the anti-interference mode, the time
 // that tells a scanner burst from typing (1 to 1000 ms) and the payment kinds recognised
 // (SettingScan), with the merchant agreement and the disclaimer. There is no shared copy: after a
-// save the scanner's owner (InitLogic::initScanner) reloads the file and arms, re-arms or removes
-// the keyboard hook.
+// save the scanner's owner (InitLogic::initScanner, reached through CoreLinks) reloads the file and
+// arms, re-arms or removes the keyboard hook.
 class SettingScanForm : public SettingPageForm {
     Q_OBJECT
 public:

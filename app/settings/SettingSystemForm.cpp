@@ -2,12 +2,12 @@
 
 #include "SettingWidgets.h"
 
-#include "checkout/InputPatterns.h"
-#include "core/UpdateHelper.h"
-#include "core/WindowSuspend.h"
+#include "model/GlobalConst.h"
+#include "model/InputPatterns.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/ProxyDialog.h"
+#include "session/CoreLinks.h"
+#include "session/WindowSuspend.h"
 #include "ui/Button.h"
 #include "ui/KvUiManage.h"
 #include "ui/TitleBar.h"
@@ -86,11 +86,11 @@ SettingSystemForm::SettingSystemForm(QWidget* parent) : SettingPageForm(parent) 
 }
 
 void SettingSystemForm::on_btnCheckUpdate_clicked() {
-    UpdateHelper::checkUpdate(0);
+    CoreLinks::instance().checkUpdate();
 }
 
 void SettingSystemForm::on_btnUploadLog_clicked() {
-    UpdateHelper::uploadLog();
+    CoreLinks::instance().uploadLog();
 }
 
 void SettingSystemForm::on_btnProxy_clicked() {

@@ -2,10 +2,10 @@
 
 #include "GlobalShortCut.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingShortCut.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
+#include "session/CoreLinks.h"
 #include "ui/DialogManage.h"
 #include "ui/Toast.h"
 
@@ -185,11 +185,13 @@ bool ShortCutManage::saveHotkeys(const QList<QPointer<HotkeyData>>& rows) {
     qobjectListToVariantList(rows, list);
     SettingShortCut setting;
     setting.setList(list);
-    const bool written = SettingHelper::save(&setting);
-    if (!written)
-        qCritical("hot keys: the hot keys could not be written to config.ini");
+    if (!SettingHelper::save(&setting)) {
+        // As on every page, a failed write changes nothing: the saved keys stay registered.
+        qCritical("hot keys: the hot keys could not be written to config.ini; the saved keys stay");
+        return false;
+    }
     registerHotkeys(rows);
-    return written;
+    return true;
 }
 
 void ShortCutManage::activated(uint nativeKey, uint nativeMods, uint tag) {
@@ -206,7 +208,7 @@ void ShortCutManage::activated(uint nativeKey, uint nativeMods, uint tag) {
 }
 
 void ShortCutManage::runAction(uint tag) {
-    CoreLinks& links = InitLogic::getInstance()->links;
+    CoreLinks& links = CoreLinks::instance();
     switch (tag) {
     case Checkout:
         links.showCheckout();
@@ -218,10 +220,10 @@ void ShortCutManage::runAction(uint tag) {
         links.showSettings();
         break;
     case Logout:
-        InitLogic::logout(false);
+        links.logout(false);
         break;
     case Exit:
-        InitLogic::exitApp(false);
+        links.exitApp(false);
         break;
     case Settle:
         links.showSettle();

@@ -55,8 +55,8 @@ public:
 
     // The settings page's save: rows that give one combination to two actions are refused with
     // the toast "[%1]快捷键重复，请重新设置" and nothing is written or registered. Otherwise the rows
-    // are written as the saved hot keys and registered again (registerHotkeys). True only when the
-    // file was written.
+    // are written as the saved hot keys and, once written, registered again (registerHotkeys).
+    // True only when the file was written; a failed write leaves the registered keys as they were.
     bool saveHotkeys(const QList<QPointer<HotkeyData>>& rows);
     // The key texts of the combinations that more than one live row with a key has, each once,
     // in row order.

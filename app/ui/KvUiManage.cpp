@@ -170,7 +170,9 @@ QWidget* KvUiManage::showFormOf(const QString& className, FormCreator creator, b
 }
 
 void KvUiManage::showChildOf(const QString& className, FormCreator creator, const QString& permissionKey) {
-    if (!permissionKey.isEmpty()) {
+    // While a page is being shown on a grant, the page announces its tab and the main window
+    // opens that tab's page once more: that is the same grant, not a new request.
+    if (!permissionKey.isEmpty() && className != m_grantedPage) {
         if (!m_permissionCheck) {
             unwiredCalls << QStringLiteral("permissionCheck");
             qCritical() << "page" << className << "refused: no permission check for" << permissionKey;
@@ -181,7 +183,10 @@ void KvUiManage::showChildOf(const QString& className, FormCreator creator, cons
         auto decided = std::make_shared<bool>(false);
         auto answer = [this, className, creator, decided](bool granted) {
             if (*decided && granted) {
+                const QString outer = m_grantedPage;
+                m_grantedPage = className;
                 showChildOf(className, creator, QString());
+                m_grantedPage = outer;
             }
         };
         const bool granted = m_permissionCheck(permissionKey, answer);

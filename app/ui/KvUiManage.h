@@ -63,7 +63,8 @@ public:
     }
     // Shows the page of class T inside the main window. A non-empty permission key must be
     // granted by the permission check first: at once, or later (authorised by another staff
-    // member), when the page is shown then; refused, nothing changes.
+    // member), when the page is shown then; refused, nothing changes. Showing the page on that
+    // grant asks nothing again, whatever the page's showing sets off.
     template <class T> void showChild(const QString& permissionKey) {
         showChildOf(QString::fromLatin1(T::staticMetaObject.className()), &creator<T>, permissionKey);
     }
@@ -136,6 +137,8 @@ private:
     static void hideForSwitch(QWidget* form);
 
     PermissionCheck m_permissionCheck;
+    // The page being shown because its permission was granted later; empty otherwise.
+    QString m_grantedPage;
     std::function<BaseForm*()> m_mainFormProvider;
     std::function<ForegroundWindow()> m_foregroundReader;
     std::function<bool(quintptr)> m_foregroundActivator;

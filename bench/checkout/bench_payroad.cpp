@@ -14,16 +14,21 @@
 //                filled);
 //   whole road   a scanned code to "支付成功" on screen, the service's answer included.
 // Prints the median and the 99th percentile of each in microseconds.
-#include "LoggedInFixture.h"
+#include "SandboxProcess.h"
+#include "TempProgramDir.h"
 
+#include "AppInfo.h"
 #include "checkout/MainLogic.h"
 #include "checkout/PayResultDialog.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
 #include "service/CacheManage.h"
 #include "service/CurlHeaderList.h"
 #include "service/HttpAction.h"
 #include "service/RequestSigner.h"
+#include "shell/InitLogic.h"
+#include "shell/ProgramAssembly.h"
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
 
@@ -56,6 +61,26 @@ void report(const char* name, std::vector<qint64> micros) {
 void waitFor(const std::function<bool()>& done) {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Lets every request task finish and its callback run on the GUI thread.
+void settle() {
+    for (int round = 0; round < 5; ++round) { // a callback may start the next request
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
+// cashier01 of the sandbox's demo shop, through the request layer as the login window does it;
+// returns once the post-login initialisation and the lists fetched at login are done.
+void logIn() {
+    int outcome = 0; // 1 logged in, -1 refused
+    HttpAction::getInstance()->login(QStringLiteral("cashier01"), QStringLiteral("123456"),
+                                     QStringLiteral("200"), [&outcome](bool ok) { outcome = ok ? 1 : -1; });
+    waitFor([&outcome]() { return outcome != 0; });
+    settle();
+    if (outcome != 1 || !CacheManage::getInstance()->loginResult)
+        qFatal("no login");
 }
 
 QString dialogTitle() {
@@ -119,12 +144,19 @@ qint64 layerToWire() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    LoggedInFixture program;
-    if (!program.setUp())
-        qFatal("%s", qPrintable(program.errorString()));
-    if (!program.logIn())
-        qFatal("no login");
-    program.sandbox().control(QStringLiteral("scenario"), {{"pay", QJsonObject{{"reuse_window_ms", 0}}}});
+    // The whole program on the platform fakes, in a temporary program folder, against the sandbox.
+    TempProgramDir programDir;
+    SandboxProcess sandbox;
+    if (!programDir.isValid())
+        qFatal("no temporary program folder");
+    if (!sandbox.start())
+        qFatal("sandbox: %s", qPrintable(sandbox.errorString()));
+    if (!GlobalConst::setServiceAddressesForTesting(sandbox.baseUrl(), sandbox.socketUrl()))
+        qFatal("the service addresses were set before");
+    initAppResources();
+    assembleProgram(PlatformBackends::Fakes);
+    logIn();
+    sandbox.control(QStringLiteral("scenario"), {{"pay", QJsonObject{{"reuse_window_ms", 0}}}});
     CacheManage* cache = CacheManage::getInstance();
     cache->settingCheckout->setIsUseSocket(false);
     cache->settingCheckout->setCheckoutFormTime(600);
@@ -179,6 +211,7 @@ int main(int argc, char** argv) {
         openTimer.start();
         auto* dialog = new PayResultDialog();
         logic->payResultDialog = dialog;
+        QObject::connect(dialog, &PayResultDialog::closed, [logic]() { logic->payResultDialog = nullptr; });
         dialog->show();
         dialogOpen.push_back(openTimer.nsecsElapsed() / 1000);
         dialog->holdPayData(waiting);
@@ -200,7 +233,7 @@ int main(int argc, char** argv) {
         waitFor([]() { return dialogTitle() == kPaid; });
         replyToScreen.push_back(replyTimer.nsecsElapsed() / 1000);
         closeDialog();
-        LoggedInFixture::settle();
+        settle();
     }
     std::printf("%d rounds against the sandbox over loopback TLS\n", kRounds);
     report("bare post", bare);
@@ -211,6 +244,7 @@ int main(int argc, char** argv) {
     report("reply->screen", replyToScreen);
     report("whole road", road);
     std::fflush(stdout);
-    program.logOut();
+    InitLogic::logout(true);
+    settle();
     return 0;
 }

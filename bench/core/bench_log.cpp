@@ -3,7 +3,7 @@
 // (opened, appended and closed per line, as the log does, and once kept open).
 //
 //   bench_log [lines]
-#include "core/LogHandler.h"
+#include "shell/LogHandler.h"
 
 #include "AppPaths.h"
 

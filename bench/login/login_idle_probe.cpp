@@ -8,11 +8,11 @@
 // PELTO_BENCH_SOCKET_URL (the sandbox's addresses).
 #include "paint_probe.h"
 
-#include "core/LoginForm.h"
-#include "core/ProgramStart.h"
+#include "model/GlobalConst.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/SocketAction.h"
+#include "shell/LoginForm.h"
+#include "shell/ProgramStart.h"
 
 #include "AppPaths.h"
 

@@ -2,7 +2,7 @@
 // ended at the login window's first paint. The program folder is PELTO_BENCH_DIR.
 #include "paint_probe.h"
 
-#include "core/ProgramStart.h"
+#include "shell/ProgramStart.h"
 
 #include "AppPaths.h"
 

@@ -5,8 +5,8 @@
 // percentile) of each, and the ratio of the medians.
 //
 //   bench_tradelist [rounds]      (default 41 rounds per size)
+#include "model/JsonBinding.h"
 #include "model/QueryTradeListResult.h"
-#include "service/JsonBinding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

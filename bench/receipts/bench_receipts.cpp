@@ -7,12 +7,12 @@
 #include "ReceiptPrinterListener.h"
 #include "TempProgramDir.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/TradeData.h"
 #include "printing/PrintTemplateManage.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 
 #include "printer/PrinterHelper.h"
 #include "printer/PrinterTransportSettings.h"

@@ -52,7 +52,6 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_callback != nullptr;
     }
-    bool isReceiving(int) override { return isInstalled(); }
     bool post(std::function<void()> task) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_callback)

@@ -13,8 +13,8 @@
 //   bench_httpaction [rounds]      (default 60)
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "service/CurlHeaderList.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/RequestSigner.h"
 #include "service/SessionCache.h"

@@ -34,8 +34,6 @@ constexpr std::uint32_t Up = 0x80; // the key is being released
 
 // The extra-information value that marks every synthetic key event of this program.
 constexpr std::uintptr_t kSyntheticKeyMarker = 1;
-// The extra-information value of the probe that tells whether a hook still receives events.
-constexpr std::uintptr_t kHookProbeMarker = 0x50454c54;
 
 // One low-level key event: the system's hook record and the hook message.
 struct KeyboardHookEvent {
@@ -65,12 +63,9 @@ public:
     // running on another thread and is never called again. False when the system refused: the
     // hook stays installed and a later remove tries again. May be called from the callback.
     virtual bool remove() = 0;
+    // Whether a hook is installed. The system may drop a hook without a word; it then still
+    // counts as installed here, and its callback receives nothing.
     virtual bool isInstalled() const = 0;
-    // Whether the installed hook still receives the system's events (a dropped hook stays
-    // "installed" for the program). An event seen lately is proof enough; otherwise a probe event
-    // is sent through the input stream and awaited up to timeoutMs. The probe is swallowed before
-    // the callback and reaches no window. False when no hook is installed.
-    virtual bool isReceiving(int timeoutMs) = 0;
     // Runs task on the hook's thread, after the events taken so far and never while the callback
     // runs. False, and the task is dropped, when no hook is installed; tasks still waiting when
     // the hook is removed are dropped.

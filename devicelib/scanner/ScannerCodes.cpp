@@ -250,6 +250,25 @@ void ScannerCodes::forgetInFlight() {
     m_inFlight = 0;
 }
 
+void ScannerCodes::giveBackAfterStop() {
+    {
+        // Every finished burst still waiting gets its verdict from the worker (none once it ended).
+        std::unique_lock<std::mutex> lock(m_waitMutex);
+        const std::size_t waiting = m_judged.size();
+        m_verdictsReady.wait_for(lock, std::chrono::milliseconds(kStopVerdictWaitMs),
+                                 [&] { return m_stop || m_verdicts.size() >= waiting; });
+    }
+    applyVerdicts();
+    KeyEventList keys;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        if (m_held.empty())
+            return;
+        keys = takeHeldLocked();
+    }
+    dispatch(keys);
+}
+
 QString ScannerCodes::toText(const KeyEventList& keys) {
     QString text;
     text.reserve(int(keys.size())); // one allocation, however long the burst
@@ -300,6 +319,7 @@ void ScannerCodes::run() {
             m_verdicts.insert(m_verdicts.end(), verdicts.begin(), verdicts.end());
             m_verdictCount.store(int(m_verdicts.size()), std::memory_order_release);
             verdicts.clear();
+            m_verdictsReady.notify_all();
             lock.unlock();
             if (m_post)
                 m_post([this] { applyVerdicts(); });

@@ -49,7 +49,8 @@ struct ScanResult {
 // stream behind keys that may already be waiting for the hook, so while keys we sent have not yet
 // come back through the hook, a key that would pass unchanged is sent again behind them instead.
 //
-// input(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread. The worker has a
+// input(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread (giveBackAfterStop()
+// on the thread that removed the hook, which then plays its part). The worker has a
 // thread of its own for the life of the object; it has the hook's thread run replayHeldIfSilent()
 // after a silence and applyVerdicts() after judging, through the post function. The destructor
 // stops and joins the worker and drops keys still held or waiting.
@@ -62,6 +63,8 @@ public:
     static constexpr long kInFlightExpiryMs = 1000;
     // While digits are held, the worker looks for finished bursts this often.
     static constexpr long kHandOffSliceMs = 1;
+    // How long giveBackAfterStop() waits at most for the verdicts on finished bursts.
+    static constexpr long kStopVerdictWaitMs = 500;
 
     // Runs a task on the hook's thread (never while a key is being decided).
     using HookPost = std::function<void(std::function<void()>)>;
@@ -93,6 +96,11 @@ public:
     void stopWorker();
     // Forgets keys still on their way (the hook was installed anew).
     void forgetInFlight();
+    // The hook was removed, so nothing runs on its thread any more; called on the thread that
+    // removed it. Waits for the verdicts on bursts still being judged (at most kStopVerdictWaitMs;
+    // the worker reaches them within about kHandOffSliceMs), carries them out, and gives every key
+    // still held back as typing at once instead of at the silence.
+    void giveBackAfterStop();
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys);
@@ -142,7 +150,8 @@ private:
     // The worker's state, under the wait mutex.
     std::mutex m_waitMutex;
     std::condition_variable m_waitCondition;
-    bool m_armed = false; // digits are held: watch for the silence after the latest one
+    std::condition_variable m_verdictsReady; // the worker stored verdicts
+    bool m_armed = false;                    // digits are held: watch for the silence after the latest one
     bool m_stop = false;
     std::chrono::steady_clock::time_point m_lastHeldAt;
     std::vector<Burst> m_toJudge; // finished bursts, in order

@@ -39,9 +39,11 @@ ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
 }
 
 ScannerHook::~ScannerHook() {
+    // Keys still held are given back first, with the worker still there to judge finished bursts.
+    const bool stopped = Stop();
     m_codes->stopWorker(); // nothing more is posted to the hook's thread nor delivered
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    if (!Stop()) {
+    if (!stopped) {
         // The system keeps the hook: a hook that reaches nothing takes its place, and the old
         // one, with its callback and its waiting tasks, is forgotten.
         source.install([](const KeyEvent&) { return false; });
@@ -59,6 +61,7 @@ bool ScannerHook::Start() {
     // Installing replaces a hook still installed; the keys it had sent are no longer awaited.
     m_installed = false;
     m_codes->forgetInFlight();
+    m_keyReceived = false;
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); });
     if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
@@ -72,18 +75,25 @@ bool ScannerHook::Start() {
 }
 
 bool ScannerHook::Stop() {
-    if (!m_installed)
-        return true;
-    if (!platform::keyboardHookSource().remove()) {
-        qCritical() << "ScannerHook: the system did not remove the keyboard hook";
-        return false;
+    if (m_installed) {
+        if (!platform::keyboardHookSource().remove()) {
+            qCritical() << "ScannerHook: the system did not remove the keyboard hook";
+            return false;
+        }
+        m_installed = false;
     }
-    m_installed = false;
+    // Nothing runs on the hook's thread any more: what it still holds reaches the foreground
+    // program now (a cashier's last keys before a logout), not at a later Start.
+    m_codes->giveBackAfterStop();
     return true;
 }
 
 bool ScannerHook::isStarted() const {
-    return m_installed && platform::keyboardHookSource().isReceiving(kLivenessProbeMs);
+    return m_installed;
+}
+
+bool ScannerHook::checkKeysReceived() {
+    return m_installed && m_keyReceived.exchange(false);
 }
 
 void ScannerHook::setCallback(std::function<void(int, QString)> callback) {
@@ -133,6 +143,7 @@ void ScannerHook::setShieldEntityInput(bool shield) {
 }
 
 bool ScannerHook::keyboardProc(const KeyEvent& event) {
+    m_keyReceived.store(true, std::memory_order_relaxed);
     if (m_shield && event.dwExtraInfo == 0)
         return true; // neither held nor passed on
     return m_codes->input(event).intercept;

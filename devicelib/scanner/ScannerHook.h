@@ -36,9 +36,6 @@ class CodeDelivery;
 class KVDEVICELIB_EXPORT ScannerHook : public QObject {
     Q_OBJECT
 public:
-    // How long isStarted() waits for the system to show that the hook still receives keys.
-    static constexpr int kLivenessProbeMs = 500;
-
     static ScannerHook* getInstance();
     // Removes the hook, stops the timing worker and the delivery thread and clears the instance,
     // so that a later getInstance() makes a new one.
@@ -46,13 +43,17 @@ public:
 
     // Removes a hook that is still installed and installs it again; false when the system refuses.
     bool Start();
-    // Removes the hook; true also when none was installed. False when the system refused: the
-    // hook stays (and keeps working) for a later Stop. Held keys are not touched.
+    // Removes the hook; true also when none was installed. Keys it still holds are then given
+    // back at once (after the verdicts on bursts already finished). False when the system
+    // refused: the hook stays (and keeps working, holding its keys) for a later Stop.
     bool Stop();
-    // Whether the hook is installed and still receives the system's keys. The system drops a
-    // hook silently (on Windows when it answered late too often); then this is false although
-    // Start succeeded, and a new Start arms it again. May wait up to kLivenessProbeMs.
+    // Whether the hook is installed. The system drops a hook silently (on Windows when it answered
+    // late too often); it then still counts as installed but receives no key.
     bool isStarted() const;
+    // Whether the installed hook received a key (physical or synthetic) since Start or since the
+    // previous check. Asks nothing of the system and sends nothing: a dropped hook simply receives
+    // no key, and a new Start arms it again.
+    bool checkKeysReceived();
 
     void setCallback(std::function<void(int, QString)> callback);
     // Regular expressions (case-sensitive) a finished burst's digits must match in full, compiled
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<ScannerCodes> m_codes;
     std::unique_ptr<CodeDelivery> m_delivery;
     std::atomic<bool> m_installed{false};
+    std::atomic<bool> m_keyReceived{false};
     std::atomic<bool> m_shield{false};
     // The callback, replaced whole; the current one is taken under the lock and called after it.
     mutable QMutex m_configMutex;

@@ -9,8 +9,8 @@
 #include "LoggedLines.h"
 #include "ReplayRecorder.h"
 
-#include "capture/AutoCheckoutManage.h"
-#include "capture/AutoCheckoutTimings.h"
+#include "checkout/AutoCheckoutManage.h"
+#include "checkout/AutoCheckoutTimings.h"
 #include "checkout/MainLogic.h"
 #include "model/settings/SettingAutoCheckout.h"
 

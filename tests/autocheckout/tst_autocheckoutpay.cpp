@@ -9,8 +9,8 @@
 #include "ReplayRecorder.h"
 #include "ShownMessages.h"
 
-#include "capture/AutoCheckoutManage.h"
-#include "capture/AutoCheckoutTimings.h"
+#include "checkout/AutoCheckoutManage.h"
+#include "checkout/AutoCheckoutTimings.h"
 #include "checkout/MainLogic.h"
 #include "checkout/PayResultDialog.h"
 #include "checkout/PayTimings.h"

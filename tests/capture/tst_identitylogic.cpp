@@ -3,6 +3,7 @@
 // screen area (the template recogniser on a shown offscreen window).
 #include "CaptureTestSupport.h"
 #include "DigitStrip.h"
+#include "LoggedLines.h"
 #include "PosWindows.h"
 #include "PtyPair.h"
 #include "StripWindow.h"
@@ -12,6 +13,7 @@
 #include "display/DisplayMonitor.h"
 #include "model/settings/SettingIdentify.h"
 #include "ocr/OpencvCore.h"
+#include "ocr/OpencvLite.h"
 #include "ports/DeviceUtil.h"
 #include "service/CacheManage.h"
 #include "window/HwndHelper.h"
@@ -68,6 +70,7 @@ private slots:
     void screenDigits_data();
     void screenDigits();
     void unchangedScreenIsNotRecognisedAgain();
+    void defaultEngineFallsBackToTheBuiltInRecogniser();
     void screenAreaVariants();
     void isOnMainWindow_data();
     void isOnMainWindow();
@@ -344,12 +347,12 @@ void TestIdentityLogic::windowTextIsReadUnformatted() {
     const WindowHandle top = m_pos.add(0, "TFormMain", 600, "收银台");
     const WindowHandle panel = m_pos.add(top, "TPanel", 100);
     m_pos.add(panel, "TLabel", 20, "合计");
-    // Picked while it was empty: its text then plays no part in finding it.
-    const WindowHandle due = m_pos.add(panel, "TEdit", 24, "");
+    // Picked while it showed an amount; the text it shows now is read.
+    const WindowHandle due = m_pos.add(panel, "TEdit", 24, "0.00");
     m_pos.add(panel, "TLabel", 20, "找零");
     HwndFormData* record = freshSetting(true, 1)->ensureHwndFormData();
     record->setFromHwndData(HwndHelper::describeControl(due));
-    QCOMPARE(record->szWindowName(), QString());
+    QCOMPARE(record->szWindowName(), QStringLiteral("0.00"));
     m_desktop->setText(due, "合计: 35.8");
 
     AmountSpy spy;
@@ -360,19 +363,27 @@ void TestIdentityLogic::windowTextIsReadUnformatted() {
     QTRY_VERIFY(spy.count() >= 3);
     QCOMPARE(spy.take().mid(1, 2), (QStringList{QStringLiteral("35.8"), QStringLiteral("35.8")}));
 
-    // Without the control's class nothing is asked of the desktop.
-    logic()->stopMonitor();
+    // Without the control's class, or without the text it had when it was picked (an empty
+    // control), nothing is asked of the desktop.
+    const auto nothingAsked = [&]() {
+        logic()->stopMonitor();
+        spy.take();
+        const std::size_t calls = m_desktop->calls.size();
+        logic()->startMonitor();
+        QTRY_VERIFY(spy.count() >= 3);
+        const QStringList amounts = spy.take();
+        QCOMPARE(amounts.count(QString()), amounts.size());
+        QCOMPARE(m_desktop->calls.size(), calls);
+    };
     record->setSzClassName(QString());
-    const std::size_t calls = m_desktop->calls.size();
-    logic()->startMonitor();
-    QTRY_VERIFY(spy.count() >= 3);
-    const QStringList amounts = spy.take();
-    QCOMPARE(amounts.count(QString()), amounts.size());
-    QCOMPARE(m_desktop->calls.size(), calls);
+    nothingAsked();
+    record->setSzClassName(QStringLiteral("TEdit"));
+    record->setSzWindowName(QString());
+    nothingAsked();
 
     // The POS closed: the ticks go on, empty.
     logic()->stopMonitor();
-    record->setSzClassName(QStringLiteral("TEdit"));
+    record->setSzWindowName(QStringLiteral("0.00"));
     logic()->startMonitor();
     QTRY_VERIFY(spy.amounts().contains(QStringLiteral("35.8")));
     m_desktop->removeWindow(top);
@@ -456,6 +467,23 @@ void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
     QCOMPARE(spy.take(), QStringList{QStringLiteral("8.00")});
 }
 
+// The default engine ("普通识别") without the outside library, which is not shipped: the program's
+// own recogniser reads the digits, and the log says so once.
+void TestIdentityLogic::defaultEngineFallsBackToTheBuiltInRecogniser() {
+    QVERIFY(!OpencvLite::getInstance()->isLoaded());
+    m_strip->showText(QStringLiteral("12.50"), stripStyle());
+    readStripArea()->setType(0);
+    AmountSpy spy;
+    logged::start();
+    logic()->startMonitor();
+    logic()->identifyTick();
+    m_strip->showText(QStringLiteral("8"), stripStyle());
+    logic()->identifyTick();
+    logged::stop();
+    QCOMPARE(spy.take(), (QStringList{QString(), QStringLiteral("12.50"), QStringLiteral("8.00")}));
+    QCOMPARE(logged::lines().filter(QStringLiteral("outside recognition library")).size(), 1);
+}
+
 void TestIdentityLogic::screenAreaVariants() {
     m_strip->showText(QStringLiteral("26.80"), stripStyle());
     CaptureData* data = readStripArea();
@@ -507,8 +535,9 @@ void TestIdentityLogic::isOnMainWindow_data() {
     QTest::newRow("apart, upper left") << QRect(0, 0, 10, 10) << false;
     QTest::newRow("corner on the form's edge") << QRect(90, 90, 10, 10) << true;
     QTest::newRow("inside") << QRect(200, 200, 10, 10) << true;
-    QTest::newRow("around the whole form") << QRect(0, 0, 1000, 1000) << true;
-    QTest::newRow("crossing it, no corner inside") << QRect(50, 200, 700, 10) << true;
+    QTest::newRow("around the whole form, no corner on it") << QRect(0, 0, 1000, 1000) << false;
+    QTest::newRow("crossing it, no corner on it") << QRect(50, 200, 700, 10) << false;
+    QTest::newRow("one corner inside") << QRect(550, 450, 200, 200) << true;
     QTest::newRow("on the far corner") << QRect(600, 500, 10, 10) << true;
     QTest::newRow("just right of it") << QRect(601, 100, 10, 10) << false;
     QTest::newRow("just below it") << QRect(100, 501, 10, 10) << false;

@@ -148,14 +148,18 @@ void TestWindowPicker::logoutAndExitEndThePick() {
         WindowPicker picker;
         QSignalSpy picked(&picker, &WindowPicker::picked);
         QSignalSpy failed(&picker, &WindowPicker::failed);
+        QSignalSpy cancelled(&picker, &WindowPicker::cancelled);
         QVERIFY(picker.start());
-        // Logout stops capture, and with it the running pick, quietly.
+        QVERIFY(!m_form.isVisible());
+        // Logout stops capture, and with it the running pick, without a result; the form that
+        // the pick hid shows again.
         IdentityLogic::getInstance()->stopMonitor();
         QVERIFY(!picker.isPicking());
         QVERIFY(!m_source->isInstalled());
         QCOMPARE(cursorCalls(*m_desktop), kCursorPaired);
         QCOMPARE(picked.count() + failed.count(), 0);
-        QVERIFY(!m_form.isVisible()); // logout shows its own window
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(m_form.isVisible());
     }
     // A picker that goes away while picking (the program ends) leaves no hook and no cursor.
     m_desktop->calls.clear();

@@ -1,12 +1,12 @@
 // The business code tables: display names, state predicates, payment-code recognition and the
 // input patterns.
-#include "checkout/CouponKind.h"
-#include "checkout/InputPatterns.h"
-#include "checkout/ModuleCode.h"
-#include "checkout/PayStatusCode.h"
-#include "checkout/PayTypeTable.h"
-#include "checkout/PaymentCodePatterns.h"
-#include "checkout/PermissionKey.h"
+#include "model/CouponKind.h"
+#include "model/InputPatterns.h"
+#include "model/ModuleCode.h"
+#include "model/PayStatusCode.h"
+#include "model/PayTypeTable.h"
+#include "model/PaymentCodePatterns.h"
+#include "model/PermissionKey.h"
 #include "model/TypeName.h"
 
 #include <QRegExpValidator>

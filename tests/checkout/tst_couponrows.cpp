@@ -5,9 +5,9 @@
 
 #include "checkout/CouponCardAdapter.h"
 #include "model/CardCouponData.h"
+#include "model/JsonBinding.h"
 #include "model/PayCardResult.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "ui/DialogManage.h"
 #include "ui/KvListView.h"
 

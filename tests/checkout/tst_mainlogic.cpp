@@ -12,8 +12,6 @@
 #include "checkout/PayTimings.h"
 #include "checkout/RemarkDialog.h"
 #include "checkout/ScanCodeDialog.h"
-#include "core/PermissionDialog.h"
-#include "core/WindowSuspend.h"
 #include "model/HttpResult.h"
 #include "model/PayData.h"
 #include "model/TradeData.h"
@@ -22,6 +20,8 @@
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "session/PermissionDialog.h"
+#include "session/WindowSuspend.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/MessageDialog.h"
@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -154,7 +155,8 @@ private slots:
         DialogManage::closeAllMessages();
         shown::deleteToasts();
         QVERIFY(!logic()->isPaying());
-        QCOMPARE(logic()->polls.count(), 0);
+        // Polls outlive a logout; the next case starts without them.
+        logic()->polls.stopAll();
         for (const QString& name : kPaymentHooks)
             QVERIFY2(!HttpAction::getInstance()->hooks.unwiredCalls.contains(name), qPrintable(name));
     }
@@ -561,19 +563,34 @@ private slots:
         QCOMPARE(caption(), QStringLiteral("检查支付状态(Enter)"));
     }
 
-    // Logout stops the polls: no query after it.
-    void logoutStopsPolling() {
+    // A logout leaves a running poll to its end: nothing is asked while nobody is logged in, and
+    // a payment found paid after the next login still prints its voucher and is announced.
+    void logoutLeavesPollsRunning() {
+        const PayTimings saved = PayTimings::current();
+        const auto restore = qScopeGuard([saved]() { PayTimings::set(saved); });
+        PayTimings longer = saved;
+        longer.pollIntervalMs = 300;
+        longer.pollQueries = 60;
+        PayTimings::set(longer);
         scenario({{QStringLiteral("pay"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("pending")},
-                                                      {QStringLiteral("polls"), 50}}}});
+                                                      {QStringLiteral("polls"), 1}}}});
         QVERIFY(pay(QStringLiteral("21.00")));
-        QTRY_VERIFY(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size() >= 1);
+        QTRY_COMPARE(logic()->polls.count(), 1);
         m_program.logOut();
-        QCOMPARE(logic()->polls.count(), 0);
+        QCOMPARE(logic()->polls.count(), 1);
         QVERIFY(!payDialog());
         const int queried = m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size();
-        QTest::qWait(kPollMs * 4);
+        QTest::qWait(longer.pollIntervalMs * 3);
         LoggedInFixture::settle();
         QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), queried);
+        QVERIFY(m_printed.isEmpty());
+
+        QVERIFY(m_program.logIn());
+        QTRY_COMPARE_WITH_TIMEOUT(m_printed.size(), 1, 15000);
+        QTRY_COMPARE(logic()->polls.count(), 0);
+        LoggedInFixture::settle();
+        QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Trade/tradeDetail")).size(), 1);
+        QCOMPARE(m_printed.size(), 1);
     }
 
     // ---- the websocket ------------------------------------------------------------------------
@@ -715,6 +732,67 @@ private slots:
                 bodyOf(m_program.sandbox().requests(QStringLiteral("/api/Pay/v3Micropay")).first());
             QVERIFY(body.value(QStringLiteral("operateUserId")).toVariant().toLongLong() > 0);
         }
+    }
+
+    // The dialog of a payment that has come to an end gives way to the next payment, which takes
+    // it over (its success's auto checkout is dropped); a pending payment still holds it. A code
+    // scanned while the dialog is on screen is refused either way.
+    void nextPaymentAfterAFinalState_data() {
+        QTest::addColumn<QJsonObject>("pay");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("blocks");
+        QTest::newRow("success") << QJsonObject() << QStringLiteral("支付成功") << false;
+        QTest::newRow("failure") << QJsonObject{{QStringLiteral("outcome"), QStringLiteral("fail")},
+                                                {QStringLiteral("message"), QStringLiteral("余额不足")},
+                                                {QStringLiteral("times"), 1}}
+                                 << QStringLiteral("支付失败") << false;
+        QTest::newRow("pending") << QJsonObject{{QStringLiteral("outcome"), QStringLiteral("pending")},
+                                                {QStringLiteral("polls"), 50},
+                                                {QStringLiteral("times"), 1}}
+                                 << QString() << true;
+    }
+
+    void nextPaymentAfterAFinalState() {
+        QFETCH(QJsonObject, pay);
+        QFETCH(QString, shown);
+        QFETCH(bool, blocks);
+        if (!pay.isEmpty())
+            scenario({{QStringLiteral("pay"), pay}});
+        QPointer<PayData> first = payment(QStringLiteral("34.00"), code());
+        logic()->startPay(first, true, false);
+        if (shown.isEmpty())
+            QTRY_COMPARE(logic()->polls.count(), 1);
+        else
+            QTRY_COMPARE(title(), shown);
+        QPointer<PayResultDialog> dialog = payDialog();
+        QVERIFY(dialog);
+        QCOMPARE(logic()->isPaying(), blocks);
+
+        emit KvUiManage::getInstance()->request_code(0, code());
+        QCOMPARE(toastTexts(), QStringList{kBusy});
+        QVERIFY(m_checkoutCodes.isEmpty());
+        shown::deleteToasts();
+
+        QPointer<PayData> second = payment(QStringLiteral("2.00"), code());
+        logic()->startPay(second, true, false);
+        if (blocks) {
+            QVERIFY(!second);
+            QCOMPARE(toastTexts(), QStringList{kBusy});
+            QCOMPARE(payDialog(), dialog.data());
+            QCOMPARE(dialog->shownPayData(), first);
+            return;
+        }
+        QVERIFY(toastTexts().isEmpty());
+        QVERIFY(second);
+        QVERIFY(!first); // the dialog gave the last payment up
+        QCOMPARE(payDialog(), dialog.data());
+        QCOMPARE(dialog->shownPayData(), second);
+        QTRY_COMPARE(title(), QStringLiteral("支付成功"));
+        QCOMPARE(dialogText("lbAmount"), QStringLiteral("￥2.00"));
+        QCOMPARE(trades().size(), 2);
+        QVERIFY(autoCheckouts().isEmpty());
+        key(payDialog(), Qt::Key_Escape);
+        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 2.00, paid 2.00")});
     }
 
     // A cashier without "cashier" is asked for another staff member's authorisation: meanwhile a

@@ -118,6 +118,7 @@ private slots:
         QCOMPARE(text(dialog, "lbMsg"),
                  QStringLiteral("支付状态：正在准备支付...\n正在支付中，10秒后可手动关闭窗口，请耐心等待"));
         QVERIFY(!button(dialog)->isVisible());
+        QVERIFY(!dialog->showsFinalState());
         key(dialog, Qt::Key_Return); // no button: nothing
         for (int tick = 1; tick <= 9; ++tick) {
             dialog->countDowmElapsed();
@@ -140,6 +141,7 @@ private slots:
         QCOMPARE(text(dialog, "lbTime"), QStringLiteral("支付超时"));
         QCOMPARE(text(dialog, "lbMsg"), QStringLiteral("支付超时"));
         QCOMPARE(button(dialog)->text(), QStringLiteral("检查支付状态(Enter)"));
+        QVERIFY(dialog->showsFinalState()); // the countdown has ended: the next payment may come
         QVERIFY(payData);
         key(dialog, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());
@@ -164,27 +166,28 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("final"); // the next payment may take the dialog over
         const QString service = QStringLiteral("服务的说明");
         QTest::newRow("deposit") << QStringLiteral("OPERATE_SETTLING") << QStringLiteral("OPERATE_SETTLING")
                                  << QStringLiteral("押金已受理") << QStringLiteral("检查支付状态(Enter)")
-                                 << PayResultDialog::DEPOSIT_ICON << service;
+                                 << PayResultDialog::DEPOSIT_ICON << service << false;
         QTest::newRow("customer paying")
             << QStringLiteral("USERPAYING") << QStringLiteral("USERPAYING") << QStringLiteral("支付中")
-            << QStringLiteral("检查支付状态(Enter)") << PayResultDialog::WAITING_ICON << service;
-        // A pending recharge shown at once is not a failure.
-        QTest::newRow("not paid yet")
-            << QStringLiteral("NOTPAY") << QStringLiteral("NOTPAY") << QStringLiteral("支付中")
-            << QStringLiteral("检查支付状态(Enter)") << PayResultDialog::WAITING_ICON << service;
+            << QStringLiteral("检查支付状态(Enter)") << PayResultDialog::WAITING_ICON << service << false;
+        // "NOTPAY" shown (a pending recharge, or a query's answer) is the failure state.
+        QTest::newRow("not paid") << QStringLiteral("NOTPAY") << QStringLiteral("NOTPAY")
+                                  << QStringLiteral("支付失败") << QStringLiteral("关闭(Enter)")
+                                  << PayResultDialog::FAILURE_ICON << service << true;
         QTest::newRow("failed") << QStringLiteral("PAYERROR") << QStringLiteral("PAYERROR")
                                 << QStringLiteral("支付失败") << QStringLiteral("关闭(Enter)")
-                                << PayResultDialog::FAILURE_ICON << service;
+                                << PayResultDialog::FAILURE_ICON << service << true;
         QTest::newRow("refused without data")
             << QString() << QString() << QStringLiteral("支付失败") << QStringLiteral("关闭(Enter)")
-            << PayResultDialog::FAILURE_ICON << service;
+            << PayResultDialog::FAILURE_ICON << service << true;
         QTest::newRow("wallet short")
             << QStringLiteral("PS_MEMBER_CHANGE_WX_PAY") << QString() << QStringLiteral("支付中")
             << QStringLiteral("微信支付(Enter)") << PayResultDialog::WAITING_ICON
-            << QStringLiteral("当前会员余额不足，可使用微信扣款。\n会员昵称：李四\n当前余额：5.5元");
+            << QStringLiteral("当前会员余额不足，可使用微信扣款。\n会员昵称：李四\n当前余额：5.5元") << false;
     }
 
     void outcomes() {
@@ -194,6 +197,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, icon);
         QFETCH(QString, message);
+        QFETCH(bool, final);
         QPointer<PayData> payData(new PayData());
         payData->setMessage(QStringLiteral("服务的说明"));
         PayResult result;
@@ -206,6 +210,7 @@ private slots:
         QCOMPARE(button(dialog)->text(), caption);
         QCOMPARE(text(dialog, "lbMsg"), message);
         QVERIFY(showsIcon(dialog, "imgPayStatus", QPixmap(icon)));
+        QCOMPARE(dialog->showsFinalState(), final);
         // Closable at once; Esc never retries and the PayData goes with the dialog.
         key(dialog, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());

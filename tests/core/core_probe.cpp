@@ -5,9 +5,9 @@
 //
 //   core_probe [--fakes] [--dir=FOLDER] [--connect-ms=N] [--answer-ms=N] [--grace-ms=N]
 //              [--busy-ms=N] [--logged-in] [--fatal] [--crash] [--exit]
-#include "core/CoreTimings.h"
-#include "core/InitLogic.h"
-#include "core/ProgramStart.h"
+#include "session/CoreTimings.h"
+#include "shell/InitLogic.h"
+#include "shell/ProgramStart.h"
 
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"

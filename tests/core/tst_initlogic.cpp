@@ -8,10 +8,6 @@
 
 #include "capture/IdentityLogic.h"
 #include "checkout/MainLogic.h"
-#include "core/CoreTimings.h"
-#include "core/InitLogic.h"
-#include "core/LoginForm.h"
-#include "core/WindowSuspend.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingScan.h"
 #include "model/settings/SettingShortCut.h"
@@ -19,6 +15,10 @@
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "session/CoreTimings.h"
+#include "session/WindowSuspend.h"
+#include "shell/InitLogic.h"
+#include "shell/LoginForm.h"
 #include "ui/BaseDialog.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
@@ -28,6 +28,7 @@
 
 #include "media/MediaPlayer.h"
 #include "platform/fake/FakeHotKeys.h"
+#include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "platform/fake/FakeSystem.h"
 
@@ -242,8 +243,8 @@ private slots:
         }
     }
 
-    // Keep-alive mode: every tick re-arms a hook that the system dropped (a live one is left
-    // alone, so a burst under way is not cut), until logout; the next login starts the ticks again.
+    // Keep-alive mode: the ticks arm the hook, until logout; the next login starts them again, and
+    // saving the scan page keeps them going.
     void keepAliveTicksUntilLogout() {
         ScanSettings settings;
         settings.alwaysOnline = true;
@@ -253,31 +254,60 @@ private slots:
         QCOMPARE(m_calls.filter(QStringLiteral("hotkeys hook:0")).size(), 1); // not yet at once
         QTRY_VERIFY(hookInstalled());
         int installs = keyboard->installCount();
-        QTest::qWait(3 * kKeepAliveMs);
-        QCOMPARE(keyboard->installCount(), installs); // alive: not re-installed
-        keyboard->setDropped(true);
-        QTRY_VERIFY(keyboard->installCount() > installs);
-        installs = keyboard->installCount();
-        keyboard->setDropped(true);
-        QTRY_VERIFY(keyboard->installCount() > installs);
+        QTRY_VERIFY(keyboard->installCount() > installs); // idle: each tick installs it anew
 
         m_program.logOut();
         QVERIFY(!hookInstalled());
         installs = keyboard->installCount();
-        keyboard->setDropped(true);
         QTest::qWait(5 * kKeepAliveMs);
         QCOMPARE(keyboard->installCount(), installs);
 
         QVERIFY(m_program.logIn());
         QTRY_VERIFY(hookInstalled());
         installs = keyboard->installCount();
-        keyboard->setDropped(true);
         QTRY_VERIFY(keyboard->installCount() > installs);
         // Saving the scan page reloads the settings and the ticks go on.
         InitLogic::getInstance()->initScanner();
         installs = keyboard->installCount();
-        keyboard->setDropped(true);
         QTRY_VERIFY(keyboard->installCount() > installs);
+    }
+
+    // A tick installs the hook anew only when no key arrived since the last tick: a hook that
+    // receives keys (a burst may be under way) is left alone, an idle or dropped one is replaced.
+    // Nothing is typed to find out. The ticks are driven here, one by one.
+    void keepAliveReplacesOnlyAHookThatHeardNothing() {
+        struct Restore {
+            CoreTimings timings = CoreTimings::current();
+            ~Restore() { CoreTimings::set(timings); }
+        } restore;
+        CoreTimings slow = restore.timings;
+        slow.keepAliveMs = 3600 * 1000;
+        CoreTimings::set(slow);
+        ScanSettings settings;
+        settings.alwaysOnline = true;
+        settings.save();
+        platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
+        QVERIFY(m_program.logIn());
+        InitLogic* core = InitLogic::getInstance();
+        core->refreshScanner();
+        QVERIFY(hookInstalled());
+        m_program.fakes().input->clear();
+        const int installs = keyboard->installCount();
+
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs + 1);
+        QVERIFY(m_program.fakes().input->events().empty());
+        keyboard->pushKey('1', true, 5000); // held: it may start a burst
+        keyboard->pushKey('1', false, 5003);
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs + 1);
+        keyboard->pushKey('A', true, 5006);
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs + 1);
+        keyboard->setDropped(true);
+        keyboard->pushKey('B', true, 5009); // passes by a dropped hook
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs + 2);
     }
 
     // Logout closes what is open (dialogs, a message, the loading dialog), fails the request that

@@ -1,7 +1,7 @@
 // The daily log files, the crash file and the end of the process, in this process and in whole
 // child processes of the start-up function (core_child); and the application style sheet.
-#include "core/LogHandler.h"
-#include "core/ThemeStyle.h"
+#include "shell/LogHandler.h"
+#include "shell/ThemeStyle.h"
 
 #include "AppInfo.h"
 #include "TempProgramDir.h"

@@ -1,6 +1,6 @@
 // One instance per user session: whole processes of the start-up function (core_probe), each
 // with its own temporary folder for the local socket (TMPDIR) and the program folder.
-#include "core/SingleApplication.h"
+#include "shell/SingleApplication.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -8,11 +8,11 @@
 #include "ReceiptPrinterListener.h"
 #include "SandboxProcess.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingPrint.h"
 #include "records/StatisticsView.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
+#include "shell/InitLogic.h"
 #include "ui/KvUiManage.h"
 #include "ui/QFlowLayout.h"
 #include "ui/UiTimings.h"

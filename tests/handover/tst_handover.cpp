@@ -6,7 +6,7 @@
 #include "LoggedInFixture.h"
 #include "ShownMessages.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/SettleRecordData.h"
 #include "model/SettleRecordResult.h"
@@ -15,7 +15,7 @@
 #include "records/HandoverDetailForm.h"
 #include "records/HandoverRecordAdapter.h"
 #include "records/HandoverRecordForm.h"
-#include "service/JsonBinding.h"
+#include "shell/InitLogic.h"
 #include "ui/Button.h"
 #include "ui/DialogManage.h"
 #include "ui/KvListView.h"

@@ -5,10 +5,10 @@
 #include "LoggedInFixture.h"
 #include "ShownMessages.h"
 
+#include "model/JsonBinding.h"
 #include "model/SettleDetailData.h"
 #include "records/SettleChildForm.h"
 #include "records/SettleFilterDialog.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/calendar/ZDateTimeEdit.h"
 

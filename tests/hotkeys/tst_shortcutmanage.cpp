@@ -7,9 +7,9 @@
 #include "ShownMessages.h"
 #include "TempProgramDir.h"
 
-#include "core/InitLogic.h"
 #include "model/settings/SettingShortCut.h"
 #include "service/SettingHelper.h"
+#include "shell/InitLogic.h"
 
 #include "platform/fake/FakeHotKeys.h"
 

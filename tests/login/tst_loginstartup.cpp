@@ -4,7 +4,7 @@
 #include "LoggedInFixture.h"
 #include "LoggedLines.h"
 
-#include "core/LoginForm.h"
+#include "shell/LoginForm.h"
 #include "ui/KvUiManage.h"
 
 #include <QRadioButton>

@@ -4,12 +4,14 @@
 #include "../service/HttpTestSupport.h"
 #include "LoggedInFixture.h"
 
-#include "core/PermissionDialog.h"
-#include "core/PermissionManage.h"
 #include "model/PermissionResult.h"
 #include "model/UserInfo.h"
 #include "model/UserResult.h"
 #include "service/CacheManage.h"
+#include "session/PermissionDialog.h"
+#include "session/PermissionManage.h"
+#include "shell/InitLogic.h"
+#include "shell/MainForm.h"
 #include "ui/BaseForm.h"
 #include "ui/KvUiManage.h"
 #include "ui/UiTimings.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -282,6 +285,50 @@ private slots:
             QTest::qWait(350); // the next Enter is past the debounce
         }
         bus->forms.value(QStringLiteral("StandInMainForm"))->hide();
+    }
+
+    // A page shown after another staff member's authorisation announces its tab, and the real
+    // main window opens that tab's page once more: that must not ask for the permission again,
+    // whether the page was asked for by the menu (or a hot key, which call the same opener) or by
+    // its tab.
+    void authorisedPageIsNotAskedAgain_data() {
+        QTest::addColumn<bool>("byTab");
+        QTest::newRow("menu or hot key") << false;
+        QTest::newRow("tab") << true;
+    }
+    void authorisedPageIsNotAskedAgain() {
+        QFETCH(bool, byTab);
+        KvUiManage* bus = KvUiManage::getInstance();
+        bus->setMainFormProvider([bus]() { return qobject_cast<BaseForm*>(bus->showForm<MainForm>(true)); });
+        CoreLinks& links = InitLogic::getInstance()->links;
+        CacheManage::getInstance()->permissionKeys.removeAll(kTradeListKey);
+        links.showCheckout();
+        auto* mainForm = qobject_cast<MainForm*>(bus->forms.value(QStringLiteral("MainForm")));
+        QVERIFY(mainForm && mainForm->isVisible());
+        QRadioButton* tradeTab = mainForm->findChild<QRadioButton*>(QStringLiteral("rbTrade"));
+        QVERIFY(!tradeTab->isChecked());
+
+        if (byTab)
+            QTest::mouseClick(tradeTab, Qt::LeftButton);
+        else
+            links.showTradeList();
+        PermissionDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("etPsw")), QStringLiteral("123456"));
+        QTest::keyClick(dialog, Qt::Key_Return);
+        const auto tradePageShown = [bus]() {
+            QWidget* page = bus->forms.value(QStringLiteral("TradeChildForm"));
+            return page && page->isVisible();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(tradePageShown(), 10000);
+        LoggedInFixture::settle();
+        QVERIFY(!openDialog());
+        QVERIFY(tradeTab->isChecked());
+        QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Staff/verifyUserPermission")).size(), 1);
+
+        mainForm->hide();
+        bus->setMainFormProvider(
+            [bus]() { return qobject_cast<BaseForm*>(bus->showForm<StandInMainForm>(true)); });
     }
 
 private:

@@ -1,7 +1,7 @@
 // The generic JSON binding: conversions into each property type, nested text, arrays,
 // invalid input, object lists, and the way back to maps and JSON.
 #include "TempProgramDir.h"
-#include "service/JsonBinding.h"
+#include "model/JsonBinding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

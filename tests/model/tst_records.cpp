@@ -4,6 +4,7 @@
 #include "model/BroadcastListResult.h"
 #include "model/CardCouponData.h"
 #include "model/CashDeskResult.h"
+#include "model/JsonBinding.h"
 #include "model/LoginCodeResult.h"
 #include "model/LoginResult.h"
 #include "model/MemberInfo.h"
@@ -20,7 +21,6 @@
 #include "model/TypeName.h"
 #include "model/UpdateData.h"
 #include "model/UserResult.h"
-#include "service/JsonBinding.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -7,11 +7,11 @@
 
 #include "AppInfo.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "printing/PrintTemplateDialog.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 
 #include "printer/PrinterTransportSettings.h"

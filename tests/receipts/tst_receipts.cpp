@@ -8,13 +8,13 @@
 #include "TempProgramDir.h"
 
 #include "model/CashDeskResult.h"
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/SettleResult.h"
 #include "printing/PrinterLogic.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "service/SessionCache.h"
 #include "ui/KvUiManage.h"
 

@@ -1,8 +1,8 @@
 // The six receipt templates against their tables, the merge of saved edits, the conversions and
 // the section title.
+#include "model/JsonBinding.h"
 #include "printing/PrintTemplateManage.h"
 #include "printing/PrinterLogic.h"
-#include "service/JsonBinding.h"
 
 #include "StringUtil.h"
 

@@ -4,12 +4,12 @@
 #include "HttpTestSupport.h"
 #include "TempProgramDir.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
 #include "records/TradeFilterDialog.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "ui/Button.h"
 #include "ui/UiTimings.h"
 
@@ -171,11 +171,12 @@ void TestTradeFilter::modeSelectsItemAndConfirmSendsItsMode_data() {
                                     << "押金收款" << 8;
     QTest::newRow("fuel keeps the mode") << 1 << 1 << 4 << "付费卡券"
                                          << "油品收款" << 4;
-    // A fuel shop without pre-authorisation: its sixth item is fuel, which never sends 8.
+    // A fuel shop without pre-authorisation: its sixth item is fuel, which sends 8 and is what
+    // mode 8 opens on.
     QTest::newRow("fuel in sixth place") << 0 << 1 << 2 << "商城"
-                                         << "油品收款" << 2;
-    QTest::newRow("mode 8 at a fuel shop") << 0 << 1 << 8 << "消费收款"
-                                           << "" << 1;
+                                         << "油品收款" << 8;
+    QTest::newRow("mode 8 at a fuel shop") << 0 << 1 << 8 << "油品收款"
+                                           << "" << 8;
 }
 
 void TestTradeFilter::modeSelectsItemAndConfirmSendsItsMode() {

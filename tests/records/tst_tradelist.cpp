@@ -5,7 +5,7 @@
 #include "HttpTestSupport.h"
 #include "LoggedInFixture.h"
 
-#include "core/InitLogic.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/QueryTradeListResult.h"
 #include "records/TradeAdapter.h"
@@ -13,7 +13,7 @@
 #include "records/TradeFilterDialog.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
+#include "shell/InitLogic.h"
 #include "ui/BaseForm.h"
 #include "ui/Button.h"
 #include "ui/KvListView.h"

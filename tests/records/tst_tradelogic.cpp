@@ -8,11 +8,11 @@
 #include "ReceiptPrinterListener.h"
 
 #include "checkout/MediaManage.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "records/TradeLogic.h"
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 #include "ui/DialogManage.h"

@@ -91,9 +91,10 @@ private slots:
     void codesArriveOnTheScannersOwnThread();
     void codeDoesNotWaitForABusyPool();
     void startStopRestart();
-    void droppedHookIsNoticedAndArmedAgain();
+    void keysHeardSinceTheLastCheck();
     void installFailure();
-    void destroyWhileDigitsHeld();
+    void keysHeldAtAStopAreGivenBack_data();
+    void keysHeldAtAStopAreGivenBack();
 
 private:
     void push(const QString& script, std::uint32_t startTime = 1000);
@@ -378,19 +379,29 @@ void TestScannerHook::startStopRestart() {
     QVERIFY(!hook->isStarted());
 }
 
-// The system drops a hook without a word; the scanner says so, and Start arms it again.
-void TestScannerHook::droppedHookIsNoticedAndArmedAgain() {
+// Whether the hook heard a key since the last check, asked of nothing but the hook: the system
+// drops a hook without a word, after which it hears nothing, and Start arms it again.
+void TestScannerHook::keysHeardSinceTheLastCheck() {
     ScannerHook* hook = ScannerHook::getInstance();
-    QVERIFY(hook->isStarted());
+    QVERIFY(!hook->checkKeysReceived()); // nothing since Start
+    push("A");
+    QVERIFY(hook->checkKeysReceived());
+    QVERIFY(!hook->checkKeysReceived()); // counted afresh
+
     m_source->setDropped(true);
-    QVERIFY(!hook->isStarted());
-    push(kFirstChannelCode + "#");
-    QCOMPARE(received(), kFirstChannelCode + "#"); // no longer seen by the hook
+    QVERIFY(hook->isStarted()); // as far as the program can tell
+    push(kFirstChannelCode + "#", 9000);
+    QCOMPARE(received(), QStringLiteral("A") + kFirstChannelCode + "#"); // no longer seen by the hook
+    QVERIFY(!hook->checkKeysReceived());
 
     QVERIFY(hook->Start());
-    QVERIFY(hook->isStarted());
-    push(kSecondChannelCode + "#", 9000);
+    push(kSecondChannelCode + "#", 20000);
     QTRY_COMPARE(m_recorder.codes(), kindZero({kSecondChannelCode}));
+    QVERIFY(hook->checkKeysReceived());
+    QVERIFY(m_input->events().empty()); // nothing was typed to find out
+    QVERIFY(hook->Stop());
+    push("B", 30000);
+    QVERIFY(!hook->checkKeysReceived());
 }
 
 void TestScannerHook::installFailure() {
@@ -407,15 +418,44 @@ void TestScannerHook::installFailure() {
     QVERIFY(hook->Start());
 }
 
-void TestScannerHook::destroyWhileDigitsHeld() {
-    push("12");
-    delete ScannerHook::getInstance(); // the worker is waiting out the silence
-    push("3", 9000);
-    QCOMPARE(received(), QStringLiteral("3"));
+// Keys held when the hook goes (Stop at logout or a scan-settings change, or the hook deleted at
+// exit) are given back then, not kept for a later Start; a finished burst still being judged is
+// judged first.
+void TestScannerHook::keysHeldAtAStopAreGivenBack_data() {
+    QTest::addColumn<bool>("destroy");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("pos");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("Stop, digits held") << false << "12"
+                                       << "12" << QStringList();
+    QTest::newRow("deleted, digits held") << true << "12"
+                                          << "12" << QStringList();
+    QTest::newRow("Stop, a code being judged, digits after it") << false << kFirstChannelCode + "#34"
+                                                                << "34" << QStringList{kFirstChannelCode};
+}
+void TestScannerHook::keysHeldAtAStopAreGivenBack() {
+    QFETCH(bool, destroy);
+    QFETCH(QString, script);
+    QFETCH(QString, pos);
+    QFETCH(QStringList, codes);
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000); // no silence ends the run meanwhile
+    push(script);
+    if (destroy) {
+        delete hook;
+    } else {
+        QVERIFY(hook->Stop());
+    }
+    QCOMPARE(received(), pos);
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+    QTRY_COMPARE(m_recorder.codes(), kindZero(codes));
+    push("5", 9000);
+    QCOMPARE(received(), pos + "5"); // no hook: passes at once
 
     armHook();
     push(kSecondChannelCode + "#", 20000);
-    QTRY_COMPARE(m_recorder.codes(), kindZero({kSecondChannelCode}));
+    QTRY_COMPARE(m_recorder.codes(), kindZero(codes + QStringList{kSecondChannelCode}));
+    QCOMPARE(received(), pos + "5");
 }
 
 QTEST_MAIN(TestScannerHook)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/HttpData.h"
+#include "model/HttpData.h"
 #include "ui/Toast.h"
 
 #include <QApplication>

@@ -5,10 +5,10 @@
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 #include "ThreadedListener.h"
+#include "model/GlobalConst.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
 #include "service/CurlLibrary.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 
 #include <QCryptographicHash>

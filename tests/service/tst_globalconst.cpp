@@ -1,6 +1,6 @@
 #include "BuildSettings.h"
 #include "TempProgramDir.h"
-#include "service/GlobalConst.h"
+#include "model/GlobalConst.h"
 
 #include <QUrl>
 #include <QtTest>

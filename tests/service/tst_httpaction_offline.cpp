@@ -1,7 +1,7 @@
 #include "HttpTestSupport.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "service/CurlHelper.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "ui/LoadingDialog.h"
 

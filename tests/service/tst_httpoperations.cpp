@@ -1,7 +1,7 @@
 #include "HttpTestSupport.h"
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
-#include "service/GlobalConst.h"
+#include "model/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/SessionCache.h"
 
@@ -27,7 +27,7 @@
 
 #include "ui/KvUiManage.h"
 
-#include "service/JsonBinding.h"
+#include "model/JsonBinding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,12 +4,12 @@
 #include "TempProgramDir.h"
 
 #include "AppInfo.h"
-#include "core/InitLogic.h"
-#include "core/ProgramAssembly.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
 #include "service/SettingHelper.h"
 #include "settings/SettingForm.h"
+#include "shell/InitLogic.h"
+#include "shell/ProgramAssembly.h"
 #include "ui/KvUiManage.h"
 
 #include <QCheckBox>

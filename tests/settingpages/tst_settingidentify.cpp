@@ -87,7 +87,7 @@ private slots:
     void imageSaveWritesTheAreaAndRestartsCapture();
     void savedAreaIsReadWhereverThePageIs();
     void pickedControlIsPreviewedAndSaved();
-    void pickEndedByLogoutDoesNotKeepTheEdits();
+    void cancelledPickShowsThePageAgain();
     void captureOffKeepsTheRestAndStops();
     void searchedPortIsSelectedAndSaved();
     void enterGoesThroughTheClickGuard();
@@ -440,7 +440,7 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     QVERIFY(IdentityLogic::getInstance()->isPolling());
     QCOMPARE(IdentityLogic::getInstance()->pollInterval(), CaptureTimings::current().windowTextTickMs);
 
-    // An empty control is told, and saved all the same: capture reads it by its class.
+    // An empty control is told, and saved all the same (capture then reads nothing from it).
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     pickAt(5, 215);
     QTRY_VERIFY(page->isVisible());
@@ -454,6 +454,21 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     // Its neighbours replace the earlier control's.
     QCOMPARE(saved->hwndFormDataObject()->windowList(), (QStringList{"TGroupBoxX80", "TEditX22", ""}));
 
+    // A control without neighbours (the only child of its window) keeps the saved list.
+    const WindowHandle solo = m_pos.add(0, "TSolo", 100, "副屏", 400, 0);
+    m_pos.add(solo, "TEdit", 24, "8.00", 400, 40);
+    Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
+    pickAt(405, 45);
+    QTRY_VERIFY(page->isVisible());
+    Fixture::forgetToasts();
+    Fixture::press(page, Qt::Key_Return);
+    QCOMPARE(Fixture::toasts(), QStringList{kSaved});
+    saved = Fixture::saved<SettingIdentify>();
+    QCOMPARE(saved->hwndFormDataObject()->szPClasName(), QStringLiteral("TSolo"));
+    QCOMPARE(saved->hwndFormDataObject()->szWindowName(), QStringLiteral("8.00"));
+    QCOMPARE(saved->hwndFormDataObject()->index(), 0);
+    QCOMPARE(saved->hwndFormDataObject()->windowList(), (QStringList{"TGroupBoxX80", "TEditX22", ""}));
+
     // The POS window itself is not a control inside it.
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     pickAt(5, 150);
@@ -463,18 +478,33 @@ void TestSettingIdentify::pickedControlIsPreviewedAndSaved() {
     Fixture::press(page, Qt::Key_Return);
     QCOMPARE(Fixture::toasts(), QStringList{SettingIdentifyForm::NO_WINDOW_TEXT});
     QCOMPARE(Fixture::saved<SettingIdentify>()->hwndFormDataObject()->childParentStr(),
-             QStringLiteral("TGroupBoxX80"));
+             QStringLiteral("TSoloX100"));
 }
 
-void TestSettingIdentify::pickEndedByLogoutDoesNotKeepTheEdits() {
+// A pick ended from elsewhere shows the page again with its unsaved choices: the port search
+// closed meanwhile (which restarts capture), or logout (which stops it). A later show reloads.
+void TestSettingIdentify::cancelledPickShowsThePageAgain() {
     auto* page = openInMode(1);
-    Fixture::child<QCheckBox>(page, "cbIsTips")->setChecked(false);
+    QCheckBox* tips = Fixture::child<QCheckBox>(page, "cbIsTips");
+    tips->setChecked(false);
+    IdentityLogic::getInstance()->startAutoSearchCom();
+    const QPointer<AutoSearchComDialog> dialog = IdentityLogic::getInstance()->openSearchDialog();
+    QVERIFY(dialog);
     Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
     QVERIFY(m_program.fakes.mouse->isInstalled());
-    // Logout stops capture, and with it the pick; the page stays hidden.
-    IdentityLogic::getInstance()->stopMonitor();
-    QVERIFY(!m_program.fakes.mouse->isInstalled());
     QVERIFY(!page->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!m_program.fakes.mouse->isInstalled());
+    QVERIFY(page->isVisible());
+    QVERIFY(!tips->isChecked());
+
+    Fixture::child<QPushButton>(page, "btnHwndChoose")->click();
+    QVERIFY(!page->isVisible());
+    IdentityLogic::getInstance()->stopMonitor(); // as logout does
+    QVERIFY(!m_program.fakes.mouse->isInstalled());
+    QVERIFY(page->isVisible());
+    QVERIFY(!tips->isChecked());
     page = Fixture::reopen<SettingIdentifyForm>();
     QVERIFY(Fixture::child<QCheckBox>(page, "cbIsTips")->isChecked()); // reloaded from the file
 }

@@ -3,8 +3,8 @@
 // floating window, the tray icon, the autostart entry and the foreground timer).
 #include "SettingPagesFixture.h"
 
-#include "core/FloatingPlace.h"
-#include "core/WindowSuspend.h"
+#include "session/FloatingPlace.h"
+#include "session/WindowSuspend.h"
 #include "settings/SettingCheckoutForm.h"
 #include "settings/SettingScanForm.h"
 #include "settings/SettingSystemForm.h"

@@ -67,7 +67,7 @@ private slots:
     void nothingToChoose();
     void copies_data();
     void copies();
-    void storedCopiesShownInRange();
+    void storedCopiesShownAsStored();
     void saveReplacesSharedCopy();
     void testPrintUsesUnsavedPrinter();
 
@@ -297,23 +297,39 @@ void TestSettingPrint::copies() {
     QCOMPARE(saved->printerObject()->name(), QStringLiteral("LPT1"));
 }
 
-// The fields take one digit; a count outside 0 to 9 in the file (a negative one fails every
-// receipt, a large one prints on and on) is shown, and saved again, within that range.
-void TestSettingPrint::storedCopiesShownInRange() {
+// Counts in the file are shown as stored, even outside what a cashier can type (one digit), and a
+// save writes back only the fields the cashier changed.
+void TestSettingPrint::storedCopiesShownAsStored() {
     SettingPrint stored;
     stored.setCheckoutPrintCount(100);
     stored.setRechargePrintCount(-3);
     stored.setRefundPrintCount(4);
     Fixture::store(stored);
     auto* page = Fixture::reopen<SettingPrintForm>();
-    QCOMPARE(edit(page, "etCheckoutPrintCount")->text(), QStringLiteral("9"));
-    QCOMPARE(edit(page, "etRechargePrintCount")->text(), QStringLiteral("0"));
+    QCOMPARE(edit(page, "etCheckoutPrintCount")->text(), QStringLiteral("100"));
+    QCOMPARE(edit(page, "etRechargePrintCount")->text(), QStringLiteral("-3"));
     QCOMPARE(edit(page, "etRefundPrintCount")->text(), QStringLiteral("4"));
     QLineEdit* field = edit(page, "etRefundPrintCount");
     field->clear();
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("-12a"));
     QCOMPARE(field->text(), QStringLiteral("1"));
+
+    // Only the refund count was changed: the other two are written as they were.
+    Fixture::press(page, Qt::Key_Return);
+    QCOMPARE(Fixture::toasts(), QStringList{QStringLiteral("保存成功")});
+    auto saved = Fixture::saved<SettingPrint>();
+    QCOMPARE(saved->checkoutPrintCount(), 100);
+    QCOMPARE(saved->rechargePrintCount(), -3);
+    QCOMPARE(saved->refundPrintCount(), 1);
+
+    // A field changed to a count outside 0 to 9 is refused.
+    page = Fixture::reopen<SettingPrintForm>();
+    Fixture::forgetToasts();
+    edit(page, "etCheckoutPrintCount")->setText(QStringLiteral("10"));
+    Fixture::press(page, Qt::Key_Return);
+    QCOMPARE(Fixture::toasts(), QStringList{SettingPrintForm::COPIES_RANGE_TEXT});
+    QCOMPARE(Fixture::saved<SettingPrint>()->checkoutPrintCount(), 100);
 }
 
 void TestSettingPrint::saveReplacesSharedCopy() {

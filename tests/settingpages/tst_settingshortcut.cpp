@@ -11,6 +11,7 @@
 
 #include "platform/fake/FakeHotKeys.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +63,7 @@ private slots:
     void defaultsAreSavedAndRegistered();
     void clearedKeysRegisterNothing();
     void oneKeyForTwoActionsIsRefused();
+    void failedWriteKeepsTheRegisteredKeys();
     void enterAndEscInAnEditorAreKeys();
     void leavingWithoutSavingKeepsTheSavedKeys();
 
@@ -142,6 +144,24 @@ void TestSettingShortCut::oneKeyForTwoActionsIsRefused() {
     QCOMPARE(m_program.configBytes(), before);
     QVERIFY(hotKeys()->isRegistered(kF5, 0));
     QVERIFY(hotKeys()->isRegistered(0x75, 0)); // F6 stays with "注销："
+}
+
+// "config.ini" cannot be written (a folder of that name): the page says so, and the keys that
+// work stay the saved ones.
+void TestSettingShortCut::failedWriteKeepsTheRegisteredKeys() {
+    auto* page = Fixture::reopen<SettingShortCutForm>();
+    click(page, "btnSetDefault");
+    Fixture::press(page, Qt::Key_Return);
+    Fixture::forgetToasts();
+    QVERIFY(QFile::remove(SettingHelper::configPath()));
+    QVERIFY(QDir().mkpath(SettingHelper::configPath()));
+    QTest::keyClick(page->keyEdits.at(0), Qt::Key_F9);
+    click(page, "btnSave");
+    QCOMPARE(Fixture::toasts(), QStringList{SettingPageForm::SAVE_FAILED_TEXT});
+    QVERIFY(QDir(SettingHelper::configPath()).removeRecursively());
+    QCOMPARE(hotKeys()->registered().size(), std::size_t(7));
+    QVERIFY(hotKeys()->isRegistered(kF1, 0));
+    QVERIFY(!hotKeys()->isRegistered(kF9, 0));
 }
 
 void TestSettingShortCut::enterAndEscInAnEditorAreKeys() {

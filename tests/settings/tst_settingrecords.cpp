@@ -1,5 +1,6 @@
 #include "StringUtil.h"
 #include "TempProgramDir.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingLogin.h"
@@ -7,7 +8,6 @@
 #include "model/settings/SettingProxy.h"
 #include "model/settings/SettingShortCut.h"
 #include "model/settings/SettingTemplate.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 
 #include <QFile>

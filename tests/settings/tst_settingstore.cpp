@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "Json.h"
 #include "TempProgramDir.h"
+#include "model/JsonBinding.h"
 #include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/SettingCheckout.h"
 #include "model/settings/SettingIdentify.h"
@@ -11,7 +12,6 @@
 #include "model/settings/SettingShortCut.h"
 #include "model/settings/SettingSystem.h"
 #include "model/settings/SettingTemplate.h"
-#include "service/JsonBinding.h"
 #include "service/SettingHelper.h"
 
 #include <QDir>

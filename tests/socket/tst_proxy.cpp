@@ -1,12 +1,13 @@
 #include "EncryptUtil.h"
 #include "PixmapUtil.h"
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
 #include "service/CurlHelper.h"
-#include "service/GlobalConst.h"
 #include "service/ProxyDialog.h"
 #include "service/ProxyManage.h"
 #include "service/SettingHelper.h"
@@ -275,5 +276,5 @@ private:
     SandboxProcess m_sandbox;
 };
 
-QTEST_MAIN(TestProxy)
+PELTO_SOCKET_TEST_MAIN(TestProxy)
 #include "tst_proxy.moc"

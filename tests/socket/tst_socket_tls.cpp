@@ -1,8 +1,9 @@
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "TempProgramDir.h"
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/SocketAction.h"
 #include "service/SocketTimings.h"
 
@@ -45,5 +46,5 @@ private:
     TempProgramDir m_programDir;
 };
 
-QTEST_MAIN(TestSocketTls)
+PELTO_SOCKET_TEST_MAIN(TestSocketTls)
 #include "tst_socket_tls.moc"

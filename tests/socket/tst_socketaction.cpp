@@ -2,8 +2,10 @@
 #include "EncryptUtil.h"
 #include "RandomUtil.h"
 #include "SandboxProcess.h"
+#include "SocketBackendMain.h"
 #include "TempProgramDir.h"
 #include "model/BroadcastListResult.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
 #include "model/LoginResult.h"
 #include "model/PayData.h"
@@ -11,7 +13,6 @@
 #include "service/CacheManage.h"
 #include "service/CurlHeaderList.h"
 #include "service/CurlHelper.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/ReplyClassifier.h"
 #include "service/SocketAction.h"
@@ -818,5 +819,5 @@ private:
     Received m_received;
 };
 
-QTEST_MAIN(TestSocketAction)
+PELTO_SOCKET_TEST_MAIN(TestSocketAction)
 #include "tst_socketaction.moc"

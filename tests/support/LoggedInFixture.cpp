@@ -1,10 +1,10 @@
 #include "LoggedInFixture.h"
 
-#include "core/InitLogic.h"
+#include "model/GlobalConst.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/SocketAction.h"
+#include "shell/InitLogic.h"
 
 #include "AppInfo.h"
 

@@ -3,7 +3,7 @@
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
 
-#include "core/ProgramAssembly.h"
+#include "shell/ProgramAssembly.h"
 
 #include <QString>
 

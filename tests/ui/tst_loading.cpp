@@ -4,7 +4,7 @@
 #include "AppInfo.h"
 #include "TempProgramDir.h"
 #include "UiTestForms.h"
-#include "service/GlobalConst.h"
+#include "model/GlobalConst.h"
 #include "ui/DialogManage.h"
 #include "ui/KvRunnable.h"
 #include "ui/Loading.h"

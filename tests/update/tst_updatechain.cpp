@@ -3,6 +3,7 @@
 #include "UpdateTestSupport.h"
 
 #include "CheckRequest.h"
+#include "PackageInstaller.h"
 #include "UpdateArgs.h"
 #include "UpdateHelper.h"
 #include "UpdateTimings.h"
@@ -174,6 +175,55 @@ private slots:
         QCOMPARE(values.value("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
     }
 
+    // The service may send packages from another host (a file server, its own host name and port)
+    // and may leave the digest out: each form installs the chain, over verified TLS; a package
+    // without a digest is said in the log.
+    void replyFormsInstallTheChain_data() {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("digest");
+        QTest::newRow("check host, digest") << "service" << true;
+        QTest::newRow("check host, no digest") << "service" << false;
+        QTest::newRow("file server, digest") << "files" << true;
+        QTest::newRow("file server, no digest") << "files" << false;
+    }
+    void replyFormsInstallTheChain() {
+        QFETCH(QString, host);
+        QFETCH(bool, digest);
+        QVERIFY(
+            m_sandbox
+                .control("scenario", QJsonObject{{"update", QJsonObject{{"host", host}, {"digest", digest}}}})
+                .value("ok")
+                .toBool());
+        if (!digest) {
+            for (int package = 1; package <= 2; ++package)
+                QTest::ignoreMessage(
+                    QtInfoMsg,
+                    QRegularExpression(
+                        QStringLiteral("^Update: package %1 comes without a digest").arg(package)));
+        }
+        UpdateHelper helper(argsFor("8"));
+        const RunLog log = run(helper);
+        QVERIFY(helper.isFinished());
+        QCOMPARE(log.messages, QStringList({UpdateHelper::MSG_DOWNLOADING, UpdateHelper::MSG_DONE}));
+        QCOMPARE(helper.installedCount, 2);
+        QCOMPARE(readFile(m_program + "/changelog/3.2.0.txt"), QByteArray("3.2.0: 新增会员积分抵扣提示\n"));
+        QVERIFY(!QFile::exists(m_program + "/changelog/obsolete.txt"));
+        QVERIFY(noUpdateLeftovers());
+        for (const QJsonObject& record : helper.packages) {
+            const QUrl url(record.value("downloadUrl").toString());
+            QCOMPARE(url.host(), host == "files" ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"));
+            QCOMPARE(record.contains("sha256"), digest);
+        }
+        QStringList channels;
+        const QJsonArray all = m_sandbox.requests();
+        for (const QJsonValue& entry : all) {
+            if (entry.toObject().value("path").toString().startsWith(QLatin1String("/download/")))
+                channels << entry.toObject().value("channel").toString();
+        }
+        const QString channel = host == "files" ? QStringLiteral("files") : QStringLiteral("https");
+        QCOMPARE(channels, QStringList({channel, channel}));
+    }
+
     void chainEnds_data() {
         QTest::addColumn<QString>("newest");
         QTest::addColumn<QJsonArray>("packages"); // empty: the sandbox's own chain 6 -> 7 -> 8
@@ -301,15 +351,18 @@ private slots:
         QJsonObject wrongDigest = base;
         wrongDigest.insert("sha256", QString("ab").repeated(32));
         QTest::newRow("digest mismatch") << none << wrongDigest << UpdateHelper::MSG_CHECKSUM << 1;
-        QJsonObject noDigest = base;
-        noDigest.insert("sha256", "");
-        QTest::newRow("no digest") << none << noDigest << UpdateHelper::MSG_BAD_PACKAGE << 0;
+        QJsonObject notADigest = base;
+        notADigest.insert("sha256", "not-a-digest");
+        QTest::newRow("a digest that is none") << none << notADigest << UpdateHelper::MSG_BAD_PACKAGE << 0;
         QJsonObject plainHttp = base;
         plainHttp.insert("downloadUrl", "http://localhost:1/download/update-7-0.zip");
         QTest::newRow("not https") << none << plainHttp << UpdateHelper::MSG_BAD_PACKAGE << 0;
-        QJsonObject otherHost = base;
-        otherHost.insert("downloadUrl", "@sandbox@");
-        QTest::newRow("another host") << none << otherHost << UpdateHelper::MSG_BAD_PACKAGE << 0;
+        QTest::newRow("file server: digest mismatch")
+            << QJsonObject{{"update", QJsonObject{{"host", "files"}}}} << wrongDigest
+            << UpdateHelper::MSG_CHECKSUM << 1;
+        QTest::newRow("file server: 404")
+            << QJsonObject{{"update", QJsonObject{{"host", "files"}, {"download", "404"}}}} << none
+            << UpdateHelper::MSG_DOWNLOAD_FAILED << 1;
         QJsonObject escaping{{"versionCode", 7},
                              {"files", QJsonObject{{"a.txt", "a"}, {"../escape.txt", "evil"}}}};
         QTest::newRow("unsafe entry") << none << escaping << UpdateHelper::MSG_UNPACK_FAILED << 1;
@@ -328,12 +381,8 @@ private slots:
         }
         if (!scenario.isEmpty())
             QVERIFY(m_sandbox.control("scenario", scenario).value("ok").toBool());
-        if (!package.isEmpty()) {
-            if (package.value("downloadUrl").toString() == "@sandbox@") // same port, other host name
-                package.insert("downloadUrl", QStringLiteral("https://127.0.0.1:%1/download/update-7-0.zip")
-                                                  .arg(m_sandbox.httpsPort()));
+        if (!package.isEmpty())
             setPackages(QJsonArray{package});
-        }
         const auto before = snapshot(m_program);
         const auto around = snapshot(m_dir->path());
         UpdateHelper helper(argsFor("0"));
@@ -345,6 +394,35 @@ private slots:
         QCOMPARE(helper.installedCount, 0);
         QCOMPARE(snapshot(m_program), before);
         QCOMPARE(snapshot(m_dir->path()).keys(), around.keys());
+    }
+
+    // A package whose failure cannot be undone in full: the cashier is told where the backup
+    // folder with the original files is, and that folder stays.
+    void failedPutBackNamesTheBackup() {
+        setPackages(QJsonArray{QJsonObject{
+            {"versionCode", 7}, {"files", QJsonObject{{"keep.txt", "new keep"}, {"z.txt", "z"}}}}});
+        InstallOptions options = InstallOptions::standard();
+        options.retryMs = 0;
+        options.retryStepMs = 1;
+        options.move = [](const QString& from, const QString& to) {
+            if (from.endsWith(QLatin1String("/new/z.txt")) || from.contains(QLatin1String("/old/")))
+                return false;
+            return QDir().rename(from, to);
+        };
+        UpdateHelper helper(argsFor("0"));
+        helper.setInstallOptionsForTesting(options);
+        const RunLog log = run(helper);
+        QVERIFY(helper.isFinished());
+        QCOMPARE(helper.installedCount, 0);
+        const QStringList backups =
+            QDir(m_program).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = m_program + "/" + backups.first() + "/old";
+        QString shown = log.messages.last();
+        shown.remove(QChar(0x200B)); // break opportunities in the path
+        QCOMPARE(shown, UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
+        QCOMPARE(readFile(backup + "/old/keep.txt"), QByteArray("keep"));
+        QCOMPARE(log.buttons, 1);
     }
 
     void checkGoesThroughTheProxyWithSavedCredentials() {

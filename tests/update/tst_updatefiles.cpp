@@ -219,9 +219,31 @@ private slots:
             return !from.endsWith(failingMove) && QDir().rename(from, to);
         };
         const auto before = snapshot(m_program);
-        QVERIFY(!PackageInstaller::install(m_zip, m_program, options).ok);
+        const InstallResult result = PackageInstaller::install(m_zip, m_program, options);
+        QVERIFY(!result.ok);
         QCOMPARE(snapshot(m_program), before);
         QVERIFY(noWorkFolderLeft());
+        QVERIFY(result.keptBackup.isEmpty());
+    }
+
+    // A file that cannot be put back after a failure: the backup folder, which holds its only
+    // copy, stays and is named; everything else is put back.
+    void failedPutBackKeepsTheBackup() {
+        QVERIFY(makeZip(m_zip, {{"a.txt", "new a"}, {"c.txt", "c"}}));
+        InstallOptions options = quickOptions();
+        options.move = [](const QString& from, const QString& to) {
+            if (from.endsWith(QLatin1String("/new/c.txt")) || from.contains(QLatin1String("/old/")))
+                return false;
+            return QDir().rename(from, to);
+        };
+        const InstallResult result = PackageInstaller::install(m_zip, m_program, options);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.notRestored, QStringList{m_program + "/a.txt"});
+        QVERIFY(result.keptBackup.startsWith(m_program + "/.update-"));
+        QCOMPARE(readFile(result.keptBackup + "/old/a.txt"), QByteArray("old a"));
+        QVERIFY(!QFile::exists(m_program + "/a.txt"));
+        QVERIFY(!QFile::exists(m_program + "/c.txt"));
+        QCOMPARE(readFile(m_program + "/top.txt"), QByteArray("top"));
     }
 
     void lockedFileIsTriedAgain() {

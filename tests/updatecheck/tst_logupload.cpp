@@ -6,9 +6,9 @@
 #include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
-#include "core/UpdateHelper.h"
+#include "model/GlobalConst.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
+#include "shell/UpdateHelper.h"
 #include "ui/LoadingDialog.h"
 
 #include <QDir>

@@ -4,10 +4,10 @@
 
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
-#include "core/UpdateHelper.h"
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
+#include "shell/UpdateHelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,11 +5,11 @@
 
 #include "SandboxProcess.h"
 #include "TempProgramDir.h"
-#include "core/CheckUpdateDialog.h"
-#include "core/UpdateHelper.h"
+#include "model/GlobalConst.h"
 #include "model/UpdateData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
+#include "shell/CheckUpdateDialog.h"
+#include "shell/UpdateHelper.h"
 #include "ui/LoadingDialog.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "UiShot.h"
 
 #include "AppInfo.h"
-#include "core/ThemeStyle.h"
+#include "shell/ThemeStyle.h"
 
 #include <QMap>
 #include <QPainter>

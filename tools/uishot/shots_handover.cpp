@@ -5,6 +5,8 @@
 #include "UiShot.h"
 
 #include "AppPaths.h"
+#include "model/GlobalConst.h"
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/SettleDetailData.h"
 #include "model/SettleRecordData.h"
@@ -17,8 +19,6 @@
 #include "records/SettleChildForm.h"
 #include "records/SettleFilterDialog.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
-#include "service/JsonBinding.h"
 
 #include "DateTimeUtil.h"
 

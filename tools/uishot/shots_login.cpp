@@ -2,11 +2,11 @@
 // the code was scanned, and the authorisation dialog of the permission check.
 #include "UiShot.h"
 
-#include "core/LoginForm.h"
-#include "core/PermissionDialog.h"
 #include "model/LoginCodeResult.h"
 #include "model/UserResult.h"
 #include "service/CacheManage.h"
+#include "session/PermissionDialog.h"
+#include "shell/LoginForm.h"
 #include "ui/KvUiManage.h"
 
 #include "AppPaths.h"

@@ -1,12 +1,12 @@
 // The main window, the floating amount window with its menu, and a stack of payment notices.
 #include "UiShot.h"
 
-#include "core/MainForm.h"
-#include "core/TipsSuspend.h"
-#include "core/WindowSuspend.h"
-#include "core/WindowsMenu.h"
 #include "model/settings/SettingSystem.h"
 #include "service/CacheManage.h"
+#include "session/TipsSuspend.h"
+#include "session/WindowSuspend.h"
+#include "session/WindowsMenu.h"
+#include "shell/MainForm.h"
 #include "ui/DialogManage.h"
 
 #include <QLabel>

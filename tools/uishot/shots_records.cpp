@@ -3,6 +3,7 @@
 
 #include "UiShot.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "model/QueryTradeListResult.h"
 #include "model/TradeSearchFilter.h"
@@ -10,7 +11,6 @@
 #include "records/TradeChildForm.h"
 #include "records/TradeFilterDialog.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"

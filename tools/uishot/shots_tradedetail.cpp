@@ -3,12 +3,12 @@
 
 #include "UiShot.h"
 
+#include "model/JsonBinding.h"
 #include "model/LoginResult.h"
 #include "records/AuthFinishDialog.h"
 #include "records/RefundDialog.h"
 #include "records/TradeDetailForm.h"
 #include "service/CacheManage.h"
-#include "service/JsonBinding.h"
 #include "ui/KvUiManage.h"
 
 #include <QJsonArray>

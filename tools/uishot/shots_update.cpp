@@ -1,10 +1,10 @@
 // The update screens: the main program's update dialog, and the Update program's window while it
-// downloads and when it is done.
+// downloads, when it is done, and when a failed package left its backup folder.
 #include "UiShot.h"
 
-#include "core/CheckUpdateDialog.h"
-#include "core/UpdateHelper.h"
 #include "model/UpdateData.h"
+#include "shell/CheckUpdateDialog.h"
+#include "shell/UpdateHelper.h"
 
 #include "QtUpdateExe.h"
 #include "UpdateArgs.h"
@@ -28,6 +28,7 @@ UISHOT_GROUP(update) {
             UpdateHelper::updateList.append(record);
         }
         auto* dialog = new CheckUpdateDialog();
+        dialog->setVersions(UpdateHelper::updateList);
         dialog->show();
         ok &= save(dialog, folder, QStringLiteral("check-update"));
         dialog->close();
@@ -53,6 +54,11 @@ UISHOT_GROUP(update) {
         emit helper.updateMsg(updater::UpdateHelper::MSG_DONE);
         emit helper.updateBtn();
         ok &= save(&window, folder, QStringLiteral("update-done"));
+
+        QString backup = QStringLiteral("C:\\Program Files\\PeltoDesk\\.update-a1B2c3\\old");
+        backup.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B")); // as the helper breaks it
+        emit helper.updateMsg(updater::UpdateHelper::MSG_NOT_RESTORED.arg(backup));
+        ok &= save(&window, folder, QStringLiteral("update-backup-kept"));
     }
     return ok;
 }

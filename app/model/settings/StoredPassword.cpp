@@ -1,7 +1,7 @@
 #include "StoredPassword.h"
 
 #include "EncryptUtil.h"
-#include "service/GlobalConst.h"
+#include "model/GlobalConst.h"
 
 #include <QByteArray>
 

@@ -37,11 +37,6 @@ bool FakeKeyboardHookSource::isInstalled() const {
     return callback_ != nullptr;
 }
 
-bool FakeKeyboardHookSource::isReceiving(int) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return callback_ != nullptr && !dropped_;
-}
-
 bool FakeKeyboardHookSource::post(std::function<void()> task) {
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -29,14 +29,13 @@ public:
     bool install(KeyboardHookCallback callback) override;
     bool remove() override;
     bool isInstalled() const override;
-    bool isReceiving(int timeoutMs) override;
     bool post(std::function<void()> task) override;
 
     // Scripted failures: install refuses (nothing installed); remove refuses (the hook stays).
     void setInstallFails(bool fails);
     void setRemoveFails(bool fails);
     // The system dropped the hook: it still counts as installed, but events pass without
-    // reaching the callback and isReceiving answers false. A new install ends it.
+    // reaching the callback. A new install ends it.
     void setDropped(bool dropped);
     int installCount() const;
 

@@ -10,7 +10,6 @@ public:
     bool install(KeyboardHookCallback) override { return false; }
     bool remove() override { return true; }
     bool isInstalled() const override { return false; }
-    bool isReceiving(int) override { return false; }
     bool post(std::function<void()>) override { return false; }
 };
 

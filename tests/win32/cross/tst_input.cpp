@@ -193,21 +193,17 @@ TEST_CASE(keyboardHookKeepsWorkingWhileTheProgramThreadIsBlocked) {
     CHECK(hook->remove());
 }
 
-// Whether the hook still receives events is told by a probe that neither the callback nor any
-// window sees; tasks posted to the hook run on its thread.
-TEST_CASE(keyboardHookAnswersWhetherItReceivesAndRunsPostedTasks) {
+// Tasks posted to the hook run on its thread.
+TEST_CASE(keyboardHookRunsPostedTasks) {
     TypingWindow& window = TypingWindow::shown();
     std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
-    CHECK(!hook->isReceiving(200));
     CHECK(!hook->post([] {}));
     Seen<platform::KeyboardHookEvent> seen;
     REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
         seen.add(event);
         return false;
     }));
-    ::Sleep(1100); // no event lately: the probe is sent
-    CHECK(hook->isReceiving(2000));
-    CHECK(hook->isReceiving(2000)); // the probe itself counts as an event seen lately
+    CHECK(hook->isInstalled());
 
     std::atomic<DWORD> taskThread{0};
     REQUIRE(hook->post([&] { taskThread = ::GetCurrentThreadId(); }));
@@ -219,7 +215,7 @@ TEST_CASE(keyboardHookAnswersWhetherItReceivesAndRunsPostedTasks) {
     CHECK_EQ(seen.size(), std::size_t(0));
     CHECK_EQ(window.text(), std::string());
     CHECK(hook->remove());
-    CHECK(!hook->isReceiving(200));
+    CHECK(!hook->isInstalled());
     CHECK(!hook->post([] {}));
 }
 

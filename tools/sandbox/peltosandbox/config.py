@@ -22,6 +22,8 @@ class Settings:
     https_port: int = DEMO_HTTPS_PORT
     wss_port: int = DEMO_WSS_PORT
     control_port: int = DEMO_CONTROL_PORT
+    files_host: str = "127.0.0.1"
+    files_port: int = 0
     cert: Path = DEFAULT_CA_DIR / "server.pem"
     key: Path = DEFAULT_CA_DIR / "server.key"
     sign_key: str = DEFAULT_SIGN_KEY
@@ -67,6 +69,11 @@ def parse_args(argv=None):
     p.add_argument("--control-port", type=int, default=None,
                    help="plain-HTTP control port on the bind address, 0 for a free one "
                         "(default %d, or 0 when --port is 0)" % DEMO_CONTROL_PORT)
+    p.add_argument("--files-host", default=os.environ.get("PELTO_SANDBOX_FILES_HOST", "127.0.0.1"),
+                   help="host name of the file server that update packages may be sent from; it "
+                        "must differ from --public-host and be in the certificate (default 127.0.0.1)")
+    p.add_argument("--files-port", type=int, default=0,
+                   help="HTTPS port of the file server on the bind address (default: a free one)")
     p.add_argument("--free-ports", action="store_true",
                    help="shorthand for --port 0 --ws-port 0 --control-port 0; a --port given as "
                         "well keeps the HTTPS port (a restart on the same port)")
@@ -104,6 +111,8 @@ def parse_args(argv=None):
         https_port=args.port,
         wss_port=args.ws_port,
         control_port=args.control_port,
+        files_host=args.files_host,
+        files_port=args.files_port,
         cert=Path(args.cert) if args.cert else ca_dir / "server.pem",
         key=Path(args.key) if args.key else ca_dir / "server.key",
         sign_key=args.sign_key,

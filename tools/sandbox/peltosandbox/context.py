@@ -31,7 +31,7 @@ class RequestLog:
         entry = {
             "seq": self.seq,
             "time": round(time.time(), 3),
-            "channel": channel,  # "https" or "wss"
+            "channel": channel,  # "https", "files" (the file server) or "wss"
             "path": path,
             "headers": headers or [],
             "body": redact(body),
@@ -65,9 +65,13 @@ class Context:
         self.https_port = settings.https_port
         self.wss_port = settings.wss_port
         self.control_port = settings.control_port
+        self.files_port = settings.files_port
 
     def base_url(self):
         return self.settings.base_url(self.https_port)
+
+    def files_url(self):
+        return "https://%s:%d" % (self.settings.files_host, self.files_port)
 
     def reset(self):
         self.store.reset()

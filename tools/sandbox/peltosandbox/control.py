@@ -45,7 +45,9 @@ async def state(request):
     ctx = _ctx(request)
     store = ctx.store
     return ok({
-        "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port},
+        "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port,
+                  "files": ctx.files_port},
+        "filesUrl": ctx.files_url(),
         "scenario": ctx.scenario.to_json(),
         "sockets": [c.describe() for c in ctx.hub.conns],
         "acks": store.acks,
@@ -135,7 +137,13 @@ async def ws_action(request):
         if isinstance(body.get("text"), str):
             return ok({"sockets": await ctx.hub.send_raw(text=body["text"])})
         return bad("send needs text or envelope")
-    return bad("action must be drop, close or send")
+    if action == "frames":
+        text, fragment = body.get("text"), body.get("fragment", 0)
+        if not isinstance(text, str) or not isinstance(fragment, int) or fragment < 0:
+            return bad("frames needs text and a fragment size of 0 or more")
+        return ok({"sockets": await ctx.hub.send_frames(text, fragment, bool(body.get("ping")),
+                                                        bool(body.get("split")))})
+    return bad("action must be drop, close, send or frames")
 
 
 async def qr(request):

@@ -183,7 +183,9 @@ def op_check_update(ctx, session, body):
         return 0, "参数versionCode有误", {}
     if body.get("packageType") != "2":
         return 0, "参数packageType有误", {}
-    return 1, "", ctx.updates.record(version, "pc_v3", ctx.base_url())
+    switches = ctx.scenario["update"]
+    source = ctx.files_url() if switches["host"] == "files" else ctx.base_url()
+    return 1, "", ctx.updates.record(version, "pc_v3", source, switches["digest"])
 
 
 def op_micropay(ctx, session, body):
@@ -501,7 +503,7 @@ async def api(request):
 
 async def download(request):
     ctx = request.app["ctx"]
-    entry = ctx.log.add("https", request.path, raw_headers(request))
+    entry = ctx.log.add(request.app["channel"], request.path, raw_headers(request))
     data = ctx.updates.zip_for(int(request.match_info["index"]), int(request.match_info["code"]))
     mode = ctx.scenario["update"]["download"]
     if data is None or mode == "404":
@@ -529,17 +531,31 @@ async def download(request):
 
 async def not_found(request):
     ctx = request.app["ctx"]
-    entry = ctx.log.add("https", request.path, raw_headers(request))
+    entry = ctx.log.add(request.app["channel"], request.path, raw_headers(request))
     entry["verdict"] = "unknown path"
     return web.Response(text=HTML_PAGE.replace("502 Bad Gateway", "404 Not Found"), status=404,
                         content_type="text/html")
 
 
+DOWNLOAD_ROUTE = r"/download/update-{code:\d+}-{index:\d+}.zip"
+
+
 def make_app(ctx):
     app = web.Application(client_max_size=MAX_UPLOAD + 1024 * 1024)
     app["ctx"] = ctx
+    app["channel"] = "https"
     app.router.add_post("/api/{tail:.*}", api)
-    app.router.add_get(r"/download/update-{code:\d+}-{index:\d+}.zip", download)
+    app.router.add_get(DOWNLOAD_ROUTE, download)
+    app.router.add_route("*", "/{tail:.*}", not_found)
+    return app
+
+
+def make_files_app(ctx):
+    """The file server: the package downloads alone, on a host name and port of their own."""
+    app = web.Application()
+    app["ctx"] = ctx
+    app["channel"] = "files"
+    app.router.add_get(DOWNLOAD_ROUTE, download)
     app.router.add_route("*", "/{tail:.*}", not_found)
     return app
 

@@ -18,6 +18,8 @@ FAULT_KINDS = ("delay", "html", "empty", "truncated", "http500", "drop", "status
 # kinds that always handle the request first and only then lose or delay its reply
 PROCESSING_KINDS = ("late", "lost")
 DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
+# where the check reply sends a package: the service's own host, or the file server
+PACKAGE_HOSTS = ("service", "files")
 # The members of a login reply that login.omit may leave out.
 LOGIN_MEMBERS = ("userInfo", "shopInfo", "agentInfo", "merchantInfo", "oemInfo",
                  "ticketAdvertisementInfo", "depositInfo", "shopMallSetting")
@@ -57,7 +59,10 @@ DEFAULTS = {
     "login": {"omit": ""},
     "time_discount": "0.00",      # the time-period discount of member calculations, in yuan
     "delay_ms": 0,                # delay before every REST reply
-    "update": {"download": "ok"}, # downloads of update packages: ok, 404, drop, corrupt, stall
+    # update packages: their downloads (ok, 404, drop, corrupt, stall), the host the check reply
+    # names for them (the service's own, or the file server on another host name and port), and
+    # whether the reply carries their SHA-256 ("sha256")
+    "update": {"download": "ok", "host": "service", "digest": True},
 }
 
 
@@ -119,6 +124,7 @@ def _validate(state):
         (state["coupon"]["outcome"], COUPON_OUTCOMES, "coupon.outcome"),
         (state["ws"]["heartbeat"], HEARTBEAT_REPLIES, "ws.heartbeat"),
         (state["update"]["download"], DOWNLOAD_MODES, "update.download"),
+        (state["update"]["host"], PACKAGE_HOSTS, "update.host"),
     ]
     for value, allowed, name in checks:
         if value not in allowed:

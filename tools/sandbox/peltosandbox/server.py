@@ -1,4 +1,4 @@
-"""Starts the three listeners and prints the machine-readable ready line on stdout."""
+"""Starts the four listeners and prints the machine-readable ready line on stdout."""
 
 import asyncio
 import logging
@@ -48,11 +48,14 @@ async def serve(settings, stop=None):
         runner, ctx.control_port = await _site(control.make_app(ctx), settings.bind,
                                                settings.control_port)
         runners.append(runner)
+        runner, ctx.files_port = await _site(rest.make_files_app(ctx), settings.bind,
+                                             settings.files_port, tls)
+        runners.append(runner)
         print("SANDBOX READY https=%d wss=%d control=%d" %
               (ctx.https_port, ctx.wss_port, ctx.control_port), flush=True)
-        log.info("REST %s, websocket wss://%s:%d, control http://%s:%d/control/state",
-                 ctx.base_url(), settings.public_host, ctx.wss_port, settings.bind,
-                 ctx.control_port)
+        log.info("REST %s, websocket wss://%s:%d, control http://%s:%d/control/state, "
+                 "file server %s", ctx.base_url(), settings.public_host, ctx.wss_port,
+                 settings.bind, ctx.control_port, ctx.files_url())
         stop = stop or asyncio.Event()
         loop = asyncio.get_running_loop()
         for sig in (signal.SIGINT, signal.SIGTERM):

@@ -89,8 +89,11 @@ class UpdateChain:
         candidates.sort(key=lambda c: c[:2])
         return candidates[0][1:] if candidates else (None, None)
 
-    def record(self, version_code, app_type, base_url):
-        """The data member of the check-update reply for the successor of version_code."""
+    def record(self, version_code, app_type, base_url, digest=True):
+        """The data member of the check-update reply for the successor of version_code.
+
+        base_url is the address the package is downloaded from; without digest the reply carries
+        no "sha256" unless the package names one itself."""
         index, p = self.successor(version_code)
         if p is None:
             return {
@@ -110,13 +113,14 @@ class UpdateChain:
             "updateLevel": p.get("updateLevel", 1),
             "versionCode": code,
             "isRelease": 1,
-            **self._digest(index, p),
+            **self._digest(index, p, digest),
         }
 
-    def _digest(self, index, package):
+    def _digest(self, index, package, digest=True):
         """The package's SHA-256 ("sha256"); a package may name another one, or "" for none."""
-        digest = package.get("sha256", hashlib.sha256(self.zips[index]).hexdigest())
-        return {"sha256": digest} if digest else {}
+        own = hashlib.sha256(self.zips[index]).hexdigest() if digest else ""
+        value = package.get("sha256", own)
+        return {"sha256": value} if value else {}
 
     def zip_for(self, index, version_code):
         if 0 <= index < len(self.packages) and self.packages[index]["versionCode"] == version_code:

@@ -6,6 +6,7 @@ and errMsg, and for 1006/1007 the members of a REST reply (status, message, data
 """
 
 import asyncio
+import hashlib
 import json
 import logging
 import uuid as uuidlib
@@ -27,6 +28,18 @@ ACTION_BROADCAST = 2000
 ACTION_KICKED = 2002
 
 
+def raw_frame(first_byte, payload):
+    """One unmasked frame as a server writes it."""
+    n = len(payload)
+    if n < 126:
+        head = bytes([first_byte, n])
+    elif n < 65536:
+        head = bytes([first_byte, 126]) + n.to_bytes(2, "big")
+    else:
+        head = bytes([first_byte, 127]) + n.to_bytes(8, "big")
+    return head + payload
+
+
 def new_uuid():
     return uuidlib.uuid4().hex
 
@@ -43,6 +56,7 @@ class Connection:
         self.logged_in = False
         self.heartbeats = 0
         self.kick_data = None
+        self.send_lock = asyncio.Lock()  # frames written by hand are never cut by another message
 
     def describe(self):
         return {
@@ -66,10 +80,39 @@ class SocketHub:
         if conn.ws.closed:
             return False
         try:
-            await conn.ws.send_str(text)
+            async with conn.send_lock:
+                await conn.ws.send_str(text)
             return True
         except (ConnectionError, RuntimeError):
             return False
+
+    async def send_frames(self, text, fragment=0, ping=False, split=False):
+        """A text message written to every open socket frame by frame, by hand: in fragments of
+        `fragment` bytes (0: one frame), with a ping before every continuation, and with `split`
+        every frame written in two parts cut inside its header, a moment apart, so that the client
+        reads it in two pieces."""
+        data = text.encode("utf-8")
+        pieces = [data[i:i + fragment] for i in range(0, len(data), fragment)] if fragment > 0 else [data]
+        frames = []
+        for i, piece in enumerate(pieces):
+            if ping and i > 0:
+                frames.append(raw_frame(0x89, b"are you there"))
+            frames.append(raw_frame((0x80 if i == len(pieces) - 1 else 0) | (0x1 if i == 0 else 0x0), piece))
+        sent = 0
+        for conn in list(self.conns):
+            if conn.ws.closed or conn.transport is None:
+                continue
+            async with conn.send_lock:
+                for frame in frames:
+                    if split:
+                        conn.transport.write(frame[:1])
+                        await asyncio.sleep(0.02)
+                        conn.transport.write(frame[1:])
+                        await asyncio.sleep(0.02)
+                    else:
+                        conn.transport.write(frame)
+            sent += 1
+        return sent
 
     async def send_envelope(self, conn, action, data, uuid=None):
         data = dict(data)
@@ -148,7 +191,8 @@ class SocketHub:
     def _not_an_envelope(self, conn, text, reason):
         ctx = self.ctx
         entry = ctx.log.add("wss", "text", body=text[:2000])
-        entry.update(connection=conn.id, verdict=reason)
+        entry.update(connection=conn.id, verdict=reason, length=len(text),
+                     sha256=hashlib.sha256(text.encode("utf-8")).hexdigest())
         if conn.kick_data is not None:
             try:
                 echoed = json.loads(text)

@@ -8,6 +8,7 @@ import json
 import socket
 import uuid
 import zipfile
+from urllib.parse import urlsplit
 
 import pytest
 
@@ -31,6 +32,19 @@ def check(sb, version, update_program=False, body_header=None):
 def download(sb, url):
     path = url.split(str(sb.https), 1)[1]
     return sb.raw("GET", path)
+
+
+def fetch(sb, url):
+    """GET of a handed-out address on whatever host and port it names, verified by the test CA."""
+    parts = urlsplit(url)
+    assert parts.scheme == "https"
+    conn = http.client.HTTPSConnection(parts.hostname, parts.port, context=sb.tls, timeout=10)
+    try:
+        conn.request("GET", parts.path)
+        resp = conn.getresponse()
+        return resp.status, resp.read()
+    finally:
+        conn.close()
 
 
 @pytest.mark.parametrize("update_program", [False, True])
@@ -91,6 +105,39 @@ def test_check_reply_names_the_packages_digest_and_address(sb):
     assert check(sb, 7)["data"]["sha256"] == "ab" * 32
     assert check(sb, 7)["data"]["downloadUrl"] == "http://elsewhere/p.zip"
     assert sb.control("POST", "/control/update", {"packages": [{"versionCode": 7, "sha256": 1}]})[0] == 400
+
+
+@pytest.mark.parametrize("host, digest", [("service", True), ("service", False),
+                                          ("files", True), ("files", False)])
+def test_packages_from_either_host_with_or_without_digest(sb, host, digest):
+    sb.ctl("/control/scenario", {"update": {"host": host, "digest": digest}})
+    data = check(sb, 6)["data"]
+    url = urlsplit(data["downloadUrl"])
+    ports = sb.state()["ports"]
+    if host == "files":
+        assert (url.hostname, url.port) == ("127.0.0.1", ports["files"])
+        assert ports["files"] not in (ports["https"], ports["wss"], ports["control"])
+    else:
+        assert (url.hostname, url.port) == ("localhost", sb.https)
+    status, package = fetch(sb, data["downloadUrl"])
+    assert status == 200 and zipfile.is_zipfile(io.BytesIO(package))
+    if digest:
+        assert data["sha256"] == hashlib.sha256(package).hexdigest()
+    else:
+        assert "sha256" not in data
+    channels = [e["channel"] for e in sb.control("GET", "/control/requests")[1]["requests"]
+                if e["path"].startswith("/download/")]
+    assert channels == ["files" if host == "files" else "https"]
+
+
+def test_file_server_serves_only_packages_and_its_faults(sb):
+    sb.ctl("/control/scenario", {"update": {"host": "files"}})
+    url = check(sb, 6)["data"]["downloadUrl"]
+    base = url.split("/download/", 1)[0]
+    assert fetch(sb, base + "/api/Rest/checkUpdate")[0] == 404
+    sb.ctl("/control/scenario", {"update": {"download": "404"}})
+    assert fetch(sb, url)[0] == 404
+    assert sb.control("POST", "/control/scenario", {"update": {"host": "elsewhere"}})[0] == 400
 
 
 def test_stalled_download_sends_half_and_then_nothing(sb):

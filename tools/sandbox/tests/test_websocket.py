@@ -1,6 +1,7 @@
 """The secure websocket: login, heartbeat, payments, pushes, kicks and broken links."""
 
 import asyncio
+import hashlib
 import json
 import time
 
@@ -274,6 +275,29 @@ def test_send_raw_text_and_envelopes(sb, token):
 
     ws, got = _control_while_connected(sb, token, send)
     assert got[0].data == "not json" and json.loads(got[1].data)["action"] == 1007
+
+
+@pytest.mark.parametrize("fragment, ping, split", [(0, False, True), (700, True, False), (300, False, True)])
+def test_frames_written_by_hand_arrive_as_one_message(sb, token, fragment, ping, split):
+    text = "分片" * 500 + "end"
+    ws, got = _control_while_connected(
+        sb, token, lambda: sb.ctl("/control/ws", {"action": "frames", "text": text, "fragment": fragment,
+                                                   "ping": ping, "split": split}), receive=1)
+    assert got[0].type == aiohttp.WSMsgType.TEXT and got[0].data == text
+
+
+def test_text_that_is_not_an_envelope_is_logged_with_its_length_and_hash(sb, token):
+    text = "x" * 70000
+
+    async def run(ws):
+        await ws_login(ws, token)
+        await ws.send_str(text)
+        await asyncio.sleep(0.3)
+
+    sb.ws_run(run)
+    entry = sb.control("GET", "/control/requests?path=text")[1]["requests"][-1]
+    assert entry["length"] == 70000
+    assert entry["sha256"] == hashlib.sha256(text.encode()).hexdigest()
 
 
 def test_refused_connections(sb):

@@ -7,19 +7,23 @@
 
 class QFlowLayout;
 class QLabel;
+class UpdateData;
 
 namespace Ui {
 class CheckUpdateDialog;
 }
 
-// "检查更新": the newer versions an update check found (UpdateHelper::updateList), oldest first,
+// "检查更新": the newer versions an update check found (given by UpdateHelper), oldest first,
 // each with its release notes, and the offer to update now. Enter or "立即更新(Enter)" asks for the
-// update (startUpdate; the dialog stays open); Esc or "取消" closes it.
+// update (the signal startUpdate; the dialog stays open); Esc or "取消" closes it.
 class CheckUpdateDialog : public BaseDialog {
     Q_OBJECT
 public:
     explicit CheckUpdateDialog(QWidget* parent = nullptr);
     ~CheckUpdateDialog() override;
+
+    // The versions to show, oldest first (records deleted meanwhile are left out when it shows).
+    void setVersions(const QList<QPointer<UpdateData>>& versions);
 
 signals:
     void startUpdate();
@@ -38,4 +42,5 @@ private:
     Ui::CheckUpdateDialog* ui;
     QFlowLayout* m_flow = nullptr;
     QList<QPointer<QLabel>> m_labels;
+    QList<QPointer<UpdateData>> m_versions;
 };

@@ -2,8 +2,6 @@
 
 #include "InitLogic.h"
 #include "MainForm.h"
-#include "PermissionManage.h"
-#include "TipsSuspend.h"
 #include "UpdateHelper.h"
 
 #include "checkout/CheckoutChildForm.h"
@@ -14,6 +12,8 @@
 #include "records/TradeChildForm.h"
 #include "records/TradeDetailForm.h"
 #include "records/TradeLogic.h"
+#include "session/PermissionManage.h"
+#include "session/TipsSuspend.h"
 #include "settings/SettingForm.h"
 
 #include "service/CacheManage.h"
@@ -72,8 +72,10 @@ PlatformFakes installPlatform(PlatformBackends backends) {
 
 // ---- one function per subsystem: each fills the seams its subsystem owns ----------------------
 
-// Application core: start-up, post-login initialisation, logout and exit.
+// Application core: start-up, post-login initialisation, logout and exit. InitLogic fills its
+// CoreLinks (logout, exitApp, initScanner) when it is made, here at the latest.
 void wireCore() {
+    InitLogic::getInstance();
     HttpActionHooks& hooks = HttpAction::getInstance()->hooks;
     hooks.logout = [](bool confirmed) { InitLogic::logout(confirmed); };
     hooks.initAfterLogin = []() { InitLogic::initAfterLogin(); };
@@ -105,10 +107,14 @@ void wireMainWindow() {
 }
 
 // Update check and log upload: HttpAction::hooks.updateMaxVersionCode, appendUpdate,
-// showUpdateCheckResult; the end of the program once Update has started.
+// showUpdateCheckResult; CoreLinks::checkUpdate, uploadLog (the settings page's buttons); the end
+// of the program once Update has started.
 void wireUpdate() {
     UpdateHelper::wireHooks();
     UpdateHelper::setExitApp([]() { InitLogic::exitApp(true); });
+    CoreLinks& links = InitLogic::getInstance()->links;
+    links.setCheckUpdate([]() { UpdateHelper::checkUpdate(0); });
+    links.setUploadLog(&UpdateHelper::uploadLog);
 }
 
 // Payment road and checkout pages: HttpAction::hooks.onMicropayResult, onQueryTradeResult,

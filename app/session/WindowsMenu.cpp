@@ -2,7 +2,7 @@
 
 #include "ui_WindowsMenu.h"
 
-#include "InitLogic.h"
+#include "CoreLinks.h"
 
 #include "ui/BaseForm.h"
 #include "ui/KvUiManage.h"
@@ -23,7 +23,7 @@ std::atomic<WindowsMenu*> g_instance{nullptr};
 constexpr int kEsc = 27;
 
 CoreLinks& links() {
-    return InitLogic::getInstance()->links;
+    return CoreLinks::instance();
 }
 
 } // namespace
@@ -87,11 +87,11 @@ void WindowsMenu::on_btnSetting_clicked() {
 }
 
 void WindowsMenu::on_btnLogout_clicked() {
-    InitLogic::logout(false);
+    links().logout(false);
 }
 
 void WindowsMenu::on_btnExit_clicked() {
-    InitLogic::exitApp(false);
+    links().exitApp(false);
 }
 
 bool WindowsMenu::eventFilter(QObject* watched, QEvent* event) {

@@ -1,12 +1,12 @@
 #include "ProgramStart.h"
 
-#include "CoreTimings.h"
 #include "InitLogic.h"
 #include "LogHandler.h"
 #include "SingleApplication.h"
 #include "ThemeStyle.h"
 
 #include "AppInfo.h"
+#include "session/CoreTimings.h"
 #include "ui/KvRunnable.h"
 
 #include "AppPaths.h"

@@ -6,12 +6,12 @@
 #include "FileUtil.h"
 #include "TlsTrust.h"
 #include "ZipUtil.h"
+#include "model/GlobalConst.h"
 #include "model/HttpResult.h"
+#include "model/JsonBinding.h"
 #include "model/UpdateData.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
-#include "service/JsonBinding.h"
 #include "service/ProxyManage.h"
 #include "service/RequestSigner.h"
 #include "ui/DialogManage.h"
@@ -162,6 +162,7 @@ void UpdateHelper::showCheckResult() {
         return;
     }
     auto* dialog = new CheckUpdateDialog();
+    dialog->setVersions(updateList);
     connect(dialog, &CheckUpdateDialog::startUpdate, dialog, &UpdateHelper::startUpdate);
     dialog->show();
 }

@@ -1,7 +1,7 @@
 #include "TitledColumn.h"
 
-#include "ui/BaseForm.h"
-#include "ui/TitleBar.h"
+#include "BaseForm.h"
+#include "TitleBar.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreLinks.h"
+#include "session/CoreLinks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,7 +35,8 @@ public:
     // after login and by the scan settings page after a save.
     void initScanner();
     // Applies the scanner settings to the hook once (the keep-alive timer's tick): armed while a
-    // cashier is logged in, scanning is on and the delay is above 0; stopped otherwise.
+    // cashier is logged in, scanning is on and the delay is above 0; stopped otherwise. Arming
+    // installs the hook anew unless it received a key since the last refresh.
     void refreshScanner();
 
     // Ends the login; unconfirmed, it asks "是否确认退出帐号？" first. Closes every dialog, the
@@ -65,8 +66,9 @@ public:
     // caller gets the same text.
     static QString deviceCode();
 
-    // The entry points of later subsystems (see CoreLinks).
-    CoreLinks links;
+    // The entry points of later subsystems (CoreLinks::instance()); logout, exitApp and
+    // initScanner are filled by this class when it is made.
+    CoreLinks& links;
     // The scanner settings, owned here for the life of the process.
     QPointer<SettingScan> settingScan;
     // The keep-alive timer; made on first need.

@@ -1,8 +1,8 @@
 #include "AutoCheckoutManage.h"
 
 #include "AutoCheckoutTimings.h"
+#include "MainLogic.h"
 
-#include "checkout/MainLogic.h"
 #include "model/settings/HotkeyData.h"
 #include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/StepData.h"

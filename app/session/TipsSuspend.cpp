@@ -6,7 +6,7 @@
 #include "FloatingPlace.h"
 #include "WindowSuspend.h"
 
-#include "checkout/PayResultDialog.h"
+#include "model/PayTypeTable.h"
 #include "ui/DialogManage.h"
 
 #include "WindowsApiUtil.h"
@@ -60,7 +60,7 @@ void TipsSuspend::setData(QString topLeft, QString bottomLeft, QString topRight,
     ui->lbBottomLeft->setVisible(!bottomLeft.isEmpty());
     ui->lbTopRight->setVisible(!topRight.isEmpty());
     ui->lbBottomRight->setVisible(!bottomRight.isEmpty());
-    ui->img->setPixmap(PayResultDialog::payTypePixmap(payType));
+    ui->img->setPixmap(PayTypeTable::icon(payType));
 }
 
 void TipsSuspend::setSeconds(int value) {

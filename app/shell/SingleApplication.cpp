@@ -1,9 +1,9 @@
 #include "SingleApplication.h"
 
-#include "CoreTimings.h"
 #include "InitLogic.h"
 
 #include "service/CacheManage.h"
+#include "session/CoreTimings.h"
 #include "ui/KvUiManage.h"
 
 #include <QDataStream>

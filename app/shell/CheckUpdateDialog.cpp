@@ -2,8 +2,6 @@
 
 #include "ui_CheckUpdateDialog.h"
 
-#include "UpdateHelper.h"
-
 #include "VirtualKey.h"
 #include "model/UpdateData.h"
 #include "ui/QFlowLayout.h"
@@ -27,6 +25,10 @@ CheckUpdateDialog::~CheckUpdateDialog() {
     delete ui;
 }
 
+void CheckUpdateDialog::setVersions(const QList<QPointer<UpdateData>>& versions) {
+    m_versions = versions;
+}
+
 void CheckUpdateDialog::on_btnConfirm_clicked() {
     emit startUpdate();
 }
@@ -48,8 +50,7 @@ void CheckUpdateDialog::showEvent(QShowEvent* event) {
     m_labels.clear();
 
     QList<UpdateData*> versions;
-    const QList<QPointer<UpdateData>> list = UpdateHelper::updateList;
-    for (const QPointer<UpdateData>& record : list) {
+    for (const QPointer<UpdateData>& record : qAsConst(m_versions)) {
         if (record)
             versions << record.data();
     }

@@ -1,20 +1,20 @@
 #include "InitLogic.h"
 
-#include "CoreTimings.h"
 #include "LoginForm.h"
-#include "WindowSuspend.h"
 
-#include "capture/AutoCheckoutManage.h"
 #include "capture/IdentityLogic.h"
 #include "capture/WindowPicker.h"
+#include "checkout/AutoCheckoutManage.h"
 #include "checkout/MainLogic.h"
-#include "checkout/PaymentCodePatterns.h"
+#include "model/GlobalConst.h"
+#include "model/PaymentCodePatterns.h"
 #include "model/settings/SettingScan.h"
 #include "service/CacheManage.h"
-#include "service/GlobalConst.h"
 #include "service/HttpAction.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "session/CoreTimings.h"
+#include "session/WindowSuspend.h"
 #include "settings/ShortCutManage.h"
 #include "ui/BaseDialog.h"
 #include "ui/DialogManage.h"
@@ -95,10 +95,13 @@ InitLogic* InitLogic::getInstance() {
     return current;
 }
 
-InitLogic::InitLogic() : QObject(nullptr) {
+InitLogic::InitLogic() : QObject(nullptr), links(CoreLinks::instance()) {
     // The instance belongs to the GUI thread, whichever thread asks first.
     if (QCoreApplication* app = QCoreApplication::instance())
         moveToThread(app->thread());
+    links.setLogout(&InitLogic::logout);
+    links.setExitApp(&InitLogic::exitApp);
+    links.setInitScanner([this]() { initScanner(); });
 }
 
 void InitLogic::initAfterLogin() {
@@ -157,9 +160,10 @@ void InitLogic::refreshScanner() {
     const bool loggedIn = CacheManage::getInstance()->loginResult;
     if (loggedIn && settingScan->openScanMonitor() && settingScan->delayTime() > 0) {
         hook->setDelayInputTime(settingScan->delayTime());
-        // A hook the system dropped (or never had) is armed again; a live one is left alone, so
-        // that a burst under way is not cut by the re-install.
-        if (!hook->isStarted())
+        // A hook that received a key since the last refresh is alive, and may be in the middle
+        // of a burst: it is left alone. Otherwise it is installed anew, as the system may have
+        // dropped it without a word (nothing is typed to find out).
+        if (!hook->checkKeysReceived())
             hook->Start();
         return;
     }
@@ -185,7 +189,7 @@ void InitLogic::logout(bool confirmed) {
     }
     DialogManage::closeAllMessages();
     DialogManage::hideLoading();
-    // Polls of pending payments stop; payments that waited for a question closed above end.
+    // Payments that waited for a question closed above end; polls of pending payments run on.
     MainLogic::getInstance()->onLogout();
 
     ShortCutManage::getInstance()->stop();

@@ -7,8 +7,9 @@
 #include "PaymentCodePatterns.h"
 #include "PermissionKey.h"
 
-#include "model/TypeName.h"
+#include "TypeName.h"
 
+#include <QPixmap>
 #include <QRegExp>
 #include <QRegExpValidator>
 
@@ -31,6 +32,23 @@ bool isScannable(const QString& tender) {
 
 QString displayName(const QString& tender) {
     return all().contains(tender) ? getTypeName(tender, QString()) : QString();
+}
+
+QPixmap icon(const QString& tender) {
+    const char* name = "pay_cashpay_hand_over_icon.png";
+    if (tender == WX_PAY)
+        name = "pay_wechatpay_hand_over_icon.png";
+    else if (tender == ALI_PAY)
+        name = "pay_alipay_hand_over_icon.png";
+    else if (tender == MEMBER_WALLET)
+        name = "pay_member_wallet_hand_over_icon.png";
+    else if (tender == UNION_ONLINE)
+        name = "pay_unionpay_hand_over_icon.png";
+    else if (tender == UNION_OFFLINE)
+        name = "pay_unionpay_card_hand_over_icon.png";
+    else if (tender == UNION_QRCODE)
+        name = "pay_unionpay_scan_hand_over_icon.png";
+    return QPixmap(QStringLiteral(":/image/Resources/image/") + QLatin1String(name));
 }
 } // namespace PayTypeTable
 

@@ -2,9 +2,9 @@
 
 #include "ui_WindowSuspend.h"
 
+#include "CoreLinks.h"
 #include "CoreTimings.h"
 #include "FloatingPlace.h"
-#include "InitLogic.h"
 #include "WindowsMenu.h"
 
 #include "model/settings/SettingSystem.h"
@@ -132,7 +132,7 @@ void WindowSuspend::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void WindowSuspend::mouseDoubleClickEvent(QMouseEvent* event) {
-    InitLogic::getInstance()->links.showCheckout();
+    CoreLinks::instance().showCheckout();
     QMainWindow::mouseDoubleClickEvent(event);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 // The tender codes shared with the payment service (a trade's or payment's payType). Every test
 // of a tender uses these constants, never a literal. Display names come from getTypeName
-// (model/TypeName.h).
+// (model/TypeName.h); each window takes a tender's name and icon from here.
 namespace PayTypeTable {
 
 extern const QString WX_PAY;        // "wx_pay" 微信支付; from a scanned code
@@ -22,5 +23,8 @@ QStringList all();
 bool isScannable(const QString& tender);
 // The tender's display name, or empty text for a code that is no tender.
 QString displayName(const QString& tender);
+// The tender's icon in the result dialog, the payment notices, the trade list and the detail;
+// cash's for every code that is no tender of its own.
+QPixmap icon(const QString& tender);
 
 } // namespace PayTypeTable

@@ -1,9 +1,8 @@
 #include "TrayIcon.h"
 
-#include "InitLogic.h"
-#include "WindowsMenu.h"
-
 #include "service/CacheManage.h"
+#include "session/CoreLinks.h"
+#include "session/WindowsMenu.h"
 #include "ui/KvUiManage.h"
 
 #include <QCursor>
@@ -33,7 +32,7 @@ void TrayIcon::icon_clicked(QSystemTrayIcon::ActivationReason reason) {
     }
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
-        InitLogic::getInstance()->links.showCheckout();
+        CoreLinks::instance().showCheckout();
         break;
     default:
         break;
