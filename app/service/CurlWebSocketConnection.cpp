@@ -215,7 +215,7 @@ CurlWebSocketConnection::CurlWebSocketConnection() {
     });
 }
 
-CurlWebSocketConnection::~CurlWebSocketConnection() {
+void CurlWebSocketConnection::cancelAttempt() {
     if (m_attempt) {
         std::lock_guard<std::mutex> lock(m_attempt->mutex);
         m_attempt->cancelled = true;
@@ -224,6 +224,10 @@ CurlWebSocketConnection::~CurlWebSocketConnection() {
             m_attempt->curl = nullptr;
         }
     }
+}
+
+CurlWebSocketConnection::~CurlWebSocketConnection() {
+    cancelAttempt();
     release();
 }
 
@@ -434,14 +438,7 @@ void CurlWebSocketConnection::close() {
 }
 
 void CurlWebSocketConnection::abort() {
-    if (m_attempt) {
-        std::lock_guard<std::mutex> lock(m_attempt->mutex);
-        m_attempt->cancelled = true;
-        if (m_attempt->done && m_attempt->curl) {
-            CurlLibrary::api()->easy_cleanup(m_attempt->curl);
-            m_attempt->curl = nullptr;
-        }
-    }
+    cancelAttempt();
     m_attempt.reset();
     const bool wasLinked = m_curl != nullptr;
     release();

@@ -46,6 +46,8 @@ public:
     struct Attempt; // one connection attempt, shared with its handshake thread
 
 private:
+    // Tells a running handshake to give up; a handle it already finished is released here.
+    void cancelAttempt();
     void onHandshakeDone(const std::shared_ptr<Attempt>& attempt);
     void readAvailable();
     void writePending();
