@@ -21,7 +21,7 @@ import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAMS = {
-    "sandbox": [sys.executable, "-B", os.path.join(ROOT, "tools", "sandbox", "run_sandbox.py")],
+    "sandbox": ["/usr/bin/python3", "-B", os.path.join(ROOT, "tools", "sandbox", "run_sandbox.py")],
     "make-test-ca": [os.path.join(ROOT, "scripts", "make-test-ca")],
 }
 CHILDREN = set()
