@@ -26,6 +26,9 @@ if(PELTO_EXTRA_CA)
     DEPENDS "${PELTO_EXTRA_CA}"
     COMMENT "Copying the extra CA beside the programs")
   add_custom_target(PeltoExtraCa ALL DEPENDS ${_pelto_ca_copy})
+else()
+  # A build without an extra CA must not ship the file an earlier build of this folder left.
+  file(REMOVE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/extra-ca.pem)
 endif()
 
 # The libraries the program opens at run time (cmake/RuntimeLibraries.cmake), for the program

@@ -1,7 +1,9 @@
 // Windows backend of SerialPorts: the ports the system lists under HARDWARE\DEVICEMAP\SERIALCOMM
 // and as DOS device names, each opened as \\.\NAME for overlapped I/O, not shared, with its line
-// set by SetCommState. A read returns as soon as bytes are there; every wait also watches the
-// connection's interrupt event, and an operation given up is cancelled before its buffer goes.
+// set by SetCommState. A read waits at most kPollMs at a time: Wine's serial driver ends an
+// overlapped read only when its buffer is full (Windows ends it with the first bytes), so a read
+// given up after kPollMs hands over what it has and the next one starts. Every wait also watches
+// the connection's interrupt event, and an operation given up is cancelled before its buffer goes.
 #include "../SerialPort.h"
 
 #include "Win32Text.h"
@@ -15,6 +17,9 @@
 
 namespace platform {
 namespace {
+
+// Milliseconds one overlapped read may wait before it is given up and started again.
+constexpr DWORD kPollMs = 20;
 
 std::string systemReason(DWORD code) {
     wchar_t* text = nullptr;
@@ -147,23 +152,25 @@ public:
 
     SerialTransfer read(std::string& out, std::size_t maxBytes, int timeoutMs) override {
         SerialTransfer result;
+        if (maxBytes == 0)
+            return result;
         const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
-        std::vector<char> buffer(std::min<std::size_t>(std::max<std::size_t>(maxBytes, 1), 64 * 1024));
+        std::vector<char> buffer(std::min<std::size_t>(maxBytes, 64 * 1024));
         for (;;) {
-            if (maxBytes == 0)
-                return result;
+            // One read of at most kPollMs; given up, it still hands over what it got.
+            const DWORD slice = std::min<DWORD>(remainingMs(timeoutMs, deadline), kPollMs);
             DWORD done = 0;
-            const Outcome outcome = transfer(true, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                             timeoutMs, deadline, done, result.error);
+            const Outcome outcome =
+                transfer(true, buffer.data(), static_cast<DWORD>(buffer.size()), static_cast<int>(slice),
+                         ::GetTickCount64() + slice, done, result.error);
             if (done > 0) {
                 out.append(buffer.data(), done);
                 result.bytes = done;
                 result.error = SerialError();
                 return result;
             }
-            if (outcome == Outcome::Failed || outcome == Outcome::TimedOut)
+            if (outcome == Outcome::Failed)
                 return result;
-            // The port's own read time-out passed without a byte: wait on while time is left.
             if (timeoutMs >= 0 && ::GetTickCount64() >= deadline)
                 return result;
         }
@@ -176,6 +183,13 @@ public:
 
 private:
     enum class Outcome { Done, TimedOut, Failed };
+
+    static DWORD remainingMs(int timeoutMs, ULONGLONG deadline) {
+        if (timeoutMs < 0)
+            return INFINITE;
+        const ULONGLONG now = ::GetTickCount64();
+        return now >= deadline ? 0 : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
+    }
 
     // One overlapped ReadFile or WriteFile, waited for until it ends, the deadline passes or the
     // connection is interrupted; done holds the bytes moved even when it was given up.
@@ -199,15 +213,8 @@ private:
         }
         DWORD wait = WAIT_OBJECT_0;
         if (!started) {
-            DWORD waitMs = INFINITE;
-            if (timeoutMs >= 0) {
-                const ULONGLONG now = ::GetTickCount64();
-                waitMs = now >= deadline
-                             ? 0
-                             : static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, INFINITE - 1));
-            }
             const HANDLE handles[2] = {overlapped.hEvent, wake_.get()};
-            wait = ::WaitForMultipleObjects(2, handles, FALSE, waitMs);
+            wait = ::WaitForMultipleObjects(2, handles, FALSE, remainingMs(timeoutMs, deadline));
         }
         if (wait == WAIT_OBJECT_0) {
             if (::GetOverlappedResult(port_, &overlapped, &done, FALSE))
@@ -346,8 +353,9 @@ private:
         if (!::SetCommState(port, &dcb))
             return errorOf(SerialErrorKind::BadSettings, portName, "the port refused its line settings",
                            ::GetLastError());
-        // A read ends as soon as a byte is there, or after a minute without one (then it is
-        // started again); writes have no time-out of the port's own.
+        // A read ends as soon as bytes are there (on Windows; Wine waits for a full buffer, and a
+        // read given up hands over what it has), or after a minute without any; writes have no
+        // time-out of the port's own.
         COMMTIMEOUTS timeouts{};
         timeouts.ReadIntervalTimeout = MAXDWORD;
         timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
