@@ -10,7 +10,7 @@ set(PELTO_WINE_TEST_AREAS
   commonlib commonlib_system
   service socket
   scanner hotkeys window autocheckout
-  printing
+  printing native
   update updatecheck
   # the Win32 backend's own test program (scripts/test-win32), run here rather than in the Linux suite
   win32)
@@ -38,7 +38,7 @@ set(PELTO_WINE_FAILING_TESTS tst_fileutil tst_updatewindow)
 
 # Areas whose tests drive the one virtual desktop (keyboard hook, SendInput, hot keys, top-level
 # windows): they never run beside each other.
-set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e)
+set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e native)
 
 get_filename_component(_pelto_ca_dir "${PELTO_EXTRA_CA}" DIRECTORY)
 set(PELTO_WINE_SDK "${PELTO_WIN64_SDK}")
