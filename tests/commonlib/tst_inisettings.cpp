@@ -42,7 +42,8 @@ private:
     QString configPath() const { return m_dir->filePath("config.ini"); }
     QByteArray fileText() const {
         QFile file(configPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        // Lines end in CR LF on Windows.
+        return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
     }
     QScopedPointer<TempProgramDir> m_dir;
 };

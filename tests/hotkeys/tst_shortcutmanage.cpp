@@ -186,6 +186,9 @@ private slots:
 
     // Without global hot keys on the system nobody is blamed: no tip, one log line.
     void aSystemWithoutHotKeysShowsNoTip() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has global hot keys (RegisterHotKey): there is no system without them here");
+#endif
         platform::installHotKeys(platform::createNativeHotKeys()); // this platform's: none
         saveHotKeys(defaultEntries());
         QTest::ignoreMessage(QtInfoMsg,

@@ -40,12 +40,20 @@ platform::FakeInput& TestKeyboardUtil::fake() {
 }
 
 void TestKeyboardUtil::nativeBackendsAreUnavailable() {
+    platform::KeyboardHookEvent enter;
+    enter.scanCode = 0x1C;
+#ifdef Q_OS_WIN
+    // The Win32 backends need no display server: they are always there (tst_scannerhook runs the
+    // hook). The key's name is the system's own: Windows says "Enter", Wine "Return".
+    QVERIFY(platform::input().isAvailable());
+    QVERIFY2(QStringList({"Enter", "Return"}).contains(KeyboardUtil::LparamToString(enter)),
+             qPrintable(KeyboardUtil::LparamToString(enter)));
+    return;
+#endif
     QVERIFY(!platform::input().isAvailable());
     QVERIFY(!KeyboardUtil::PressKey('A'));
     QVERIFY(!KeyboardUtil::MouseClick(1, 2));
     // Key names need no display server.
-    platform::KeyboardHookEvent enter;
-    enter.scanCode = 0x1C;
     QCOMPARE(KeyboardUtil::LparamToString(enter), QStringLiteral("Enter"));
 
     // The hook cannot be installed: the scanner reports a failed start.

@@ -172,11 +172,16 @@ private slots:
     // libcurl is opened by what first needs it (here a header list), not with the program or
     // the request layer; a transfer then works with it (every test below).
     void libcurlOpenedWhenFirstNeeded() {
+#ifdef Q_OS_WIN
+        const QString kCurlLibrary = QStringLiteral("libcurl.dll");
+#else
+        const QString kCurlLibrary = QStringLiteral("libcurl.so");
+#endif
         HttpAction::getInstance();
-        QVERIFY2(!loaded::library(QStringLiteral("libcurl.so")), "libcurl was loaded before any transfer");
+        QVERIFY2(!loaded::library(kCurlLibrary), "libcurl was loaded before any transfer");
         CurlHeaderList headers;
         QVERIFY(headers.append("isCamel", "1"));
-        QVERIFY(loaded::library(QStringLiteral("libcurl.so")));
+        QVERIFY(loaded::library(kCurlLibrary));
         QVERIFY(CurlHelper::globalInit());
         QVERIFY(CurlLibrary::loadError().isEmpty());
     }

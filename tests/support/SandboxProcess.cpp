@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -19,6 +20,27 @@
 namespace {
 
 const char kPython[] = "/usr/bin/python3";
+// The port of the Linux-side launcher that starts the sandbox for a test run under Wine.
+const char kLauncherVariable[] = "PELTO_SANDBOX_LAUNCHER";
+
+int launcherPort() {
+    return qEnvironmentVariableIntValue(kLauncherVariable);
+}
+
+// One request to the launcher: the connection, or null with the reason in error.
+std::unique_ptr<QTcpSocket> askLauncher(const QString& run, const QStringList& args, QString* error) {
+    auto link = std::make_unique<QTcpSocket>();
+    link->connectToHost(QStringLiteral("127.0.0.1"), quint16(launcherPort()));
+    if (!link->waitForConnected(10000)) {
+        *error = QStringLiteral("no sandbox launcher: ") + link->errorString();
+        return nullptr;
+    }
+    const QJsonObject request{{QStringLiteral("run"), run},
+                              {QStringLiteral("args"), QJsonArray::fromStringList(args)}};
+    link->write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    link->waitForBytesWritten(10000);
+    return link;
+}
 
 QJsonObject failure(const QString& reason) {
     return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), reason}};
@@ -35,6 +57,13 @@ SandboxProcess::SandboxProcess(const QStringList& extraArgs, const QString& caDi
 }
 
 SandboxProcess::~SandboxProcess() {
+    if (m_link) {
+        // The launcher stops the sandbox when the link closes; wait for it to let go of the ports.
+        m_link->disconnectFromHost();
+        if (m_link->state() != QAbstractSocket::UnconnectedState)
+            m_link->waitForDisconnected(5000);
+        return;
+    }
     if (m_process.state() == QProcess::NotRunning)
         return;
     m_process.terminate();
@@ -49,6 +78,9 @@ QString SandboxProcess::sourceDir() {
 }
 
 QString SandboxProcess::defaultCaDir() {
+#ifdef PELTO_TEST_CA_DIR
+    return QStringLiteral(PELTO_TEST_CA_DIR);
+#endif
     const QString extraCa = QStringLiteral(PELTO_EXTRA_CA);
     if (!extraCa.isEmpty())
         return QFileInfo(extraCa).absolutePath();
@@ -56,6 +88,19 @@ QString SandboxProcess::defaultCaDir() {
 }
 
 bool SandboxProcess::makeCa(const QString& dir) {
+    if (launcherPort() > 0) {
+        QString error;
+        const std::unique_ptr<QTcpSocket> link =
+            askLauncher(QStringLiteral("make-test-ca"), {QDir::fromNativeSeparators(dir)}, &error);
+        if (!link)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!link->canReadLine() && link->state() == QAbstractSocket::ConnectedState &&
+               clock.elapsed() < 60000)
+            link->waitForReadyRead(1000);
+        return link->readLine().trimmed() == "EXIT 0";
+    }
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     script.start(sourceDir() + QStringLiteral("/scripts/make-test-ca"), {dir});
@@ -68,14 +113,14 @@ bool SandboxProcess::start(int timeoutMs) {
         m_error = QStringLiteral("no sandbox certificate in %1: run scripts/make-test-ca").arg(m_caDir);
         return false;
     }
-    QStringList args{QStringLiteral("-B"),
-                     sourceDir() + QStringLiteral("/tools/sandbox/run_sandbox.py"),
-                     QStringLiteral("--free-ports"),
-                     QStringLiteral("--ca-dir"),
-                     m_caDir,
-                     QStringLiteral("--sign-key"),
+    QStringList args{QStringLiteral("--free-ports"), QStringLiteral("--ca-dir"),
+                     QDir::fromNativeSeparators(m_caDir), QStringLiteral("--sign-key"),
                      QStringLiteral(PELTO_SIGN_KEY)};
     args += m_extraArgs;
+    if (launcherPort() > 0)
+        return startThroughLauncher(args, timeoutMs);
+    args.prepend(sourceDir() + QStringLiteral("/tools/sandbox/run_sandbox.py"));
+    args.prepend(QStringLiteral("-B"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     m_process.setProcessEnvironment(env);
@@ -85,18 +130,44 @@ bool SandboxProcess::start(int timeoutMs) {
         m_error = QStringLiteral("the sandbox does not start: ") + m_process.errorString();
         return false;
     }
+    if (readReady(
+            m_process, [this] { return m_process.state() != QProcess::NotRunning; }, timeoutMs))
+        return true;
+    m_error =
+        m_process.state() == QProcess::NotRunning
+            ? QStringLiteral("the sandbox ended with code %1 before it was ready").arg(m_process.exitCode())
+            : QStringLiteral("no READY line from the sandbox within %1 ms").arg(timeoutMs);
+    return false;
+}
+
+bool SandboxProcess::startThroughLauncher(const QStringList& args, int timeoutMs) {
+    m_link = askLauncher(QStringLiteral("sandbox"), args, &m_error);
+    if (!m_link)
+        return false;
+    QTcpSocket& link = *m_link;
+    if (readReady(
+            link, [&link] { return link.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
+        return true;
+    m_error = link.state() != QAbstractSocket::ConnectedState
+                  ? QStringLiteral("the sandbox ended before it was ready")
+                  : QStringLiteral("no READY line from the sandbox within %1 ms").arg(timeoutMs);
+    m_link.reset();
+    return false;
+}
+
+bool SandboxProcess::readReady(QIODevice& output, const std::function<bool()>& running, int timeoutMs) {
     static const QRegularExpression ready(
         QStringLiteral("^SANDBOX READY https=(\\d+) wss=(\\d+) control=(\\d+)$"));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
-        if (!m_process.canReadLine()) {
-            if (m_process.state() == QProcess::NotRunning)
+        if (!output.canReadLine()) {
+            if (!running())
                 break;
-            m_process.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
+            output.waitForReadyRead(int(qMax<qint64>(1, timeoutMs - clock.elapsed())));
             continue;
         }
-        const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+        const QString line = QString::fromUtf8(output.readLine()).trimmed();
         const QRegularExpressionMatch match = ready.match(line);
         if (match.hasMatch()) {
             m_https = match.captured(1).toInt();
@@ -105,10 +176,6 @@ bool SandboxProcess::start(int timeoutMs) {
             return true;
         }
     }
-    m_error =
-        m_process.state() == QProcess::NotRunning
-            ? QStringLiteral("the sandbox ended with code %1 before it was ready").arg(m_process.exitCode())
-            : QStringLiteral("no READY line from the sandbox within %1 ms").arg(timeoutMs);
     return false;
 }
 

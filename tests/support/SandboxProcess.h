@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QIODevice;
+class QTcpSocket;
+
 // The sandbox payment service (tools/sandbox) in a child process on free loopback ports, for one
 // test executable. start() waits for its READY line; the destructor stops it. Tests drive it and
 // read back what the client sent through its plain-HTTP control endpoint.
@@ -53,7 +59,13 @@ private:
     QString m_caDir;
     QString m_bind; // listen address of all three ports
     QProcess m_process;
+    // Under Wine the sandbox runs on the Linux side, started through the launcher whose port the
+    // environment names (tests/wine/sandbox_launcher.py); this link to it stays open while the
+    // sandbox runs.
+    std::unique_ptr<QTcpSocket> m_link;
     QString m_error;
+    bool startThroughLauncher(const QStringList& args, int timeoutMs);
+    bool readReady(QIODevice& output, const std::function<bool()>& running, int timeoutMs);
     int m_https = 0;
     int m_wss = 0;
     int m_control = 0;

@@ -110,7 +110,9 @@ private slots:
 
         const QJsonObject copy = m_sandbox.controlGet(
             QStringLiteral("uploads/%1/entry?name=config.ini").arg(sent.value("id").toInt()));
-        const QString text = copy.value("text").toString();
+        // The copy keeps the system's line ends: CR LF on Windows.
+        const QString text =
+            copy.value("text").toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         QCOMPARE(text, QStringLiteral("[SettingLogin]\naccount=cashier01\nremindPsw=true\n\n[SettingProxy]\n"
                                       "isOpen=false\naddress=10.0.0.9\n\n[SettingSystem]\nopacity=90\n"
                                       "psw_hint=kept\n"));

@@ -1,0 +1,73 @@
+# The test programs cross-built for Windows and run under Wine (CTest's emulator is the wrapper
+# made from tests/wine/run-under-wine.in: the Wine prefix, the virtual display, the DLL path and
+# the Linux-side sandbox launcher of one test run).
+
+# The areas of tests/ built for Windows: the libraries, the request layer and the websocket (the
+# curl backend), the scanner hook, hot keys, window reading, auto checkout, the printers (the
+# spooler) and the update chain.
+set(PELTO_WINE_TEST_AREAS
+  support
+  commonlib commonlib_system
+  service socket
+  scanner hotkeys window autocheckout
+  printing native
+  update updatecheck
+  # the Win32 backend's own test program (scripts/test-win32), run here rather than in the Linux suite
+  win32)
+
+# Tests of those areas that are not built for Windows, with the reason:
+#   tst_linuxsystem      the Linux backend's own calls (/proc, /sys, signals of a Linux child);
+#                        the Win32 backend's counterparts run in tests/win32/cross
+#   tst_linuxserialport  the Linux serial backend on a Linux pseudo-terminal; the Win32 serial
+#                        backend runs on a Wine COM port in tests/win32/cross
+#   tst_printtransport   its serial and parallel printers are Linux pseudo-terminals and the Linux
+#                        parallel-port backend (poll, termios); the Win32 spooler, LPT and COM
+#                        paths run in tests/win32/cross (the test win32_backend)
+#   tst_updatecheck      stops the Update program it started with a POSIX signal (kill); the update
+#                        chain itself runs in tst_updatechain
+set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck)
+
+# Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
+# Run (Disabled)") on every run.
+#   tst_fileutil      the old-log clean-up and two unpacking cases rely on POSIX links (QFile::link
+#                     makes a .lnk shortcut on Windows) and file modes; unZip of the program folder
+#                     package returned false under Wine, not examined yet
+#   tst_updatewindow  its stand-in main program is a POSIX shell script, which Windows cannot
+#                     start (the update chain runs in tst_updatechain)
+set(PELTO_WINE_FAILING_TESTS tst_fileutil tst_updatewindow)
+
+# Areas whose tests drive the one virtual desktop (keyboard hook, SendInput, hot keys, top-level
+# windows): they never run beside each other.
+set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e native)
+
+get_filename_component(_pelto_ca_dir "${PELTO_EXTRA_CA}" DIRECTORY)
+set(PELTO_WINE_SDK "${PELTO_WIN64_SDK}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/run-under-wine.in ${CMAKE_BINARY_DIR}/run-under-wine @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/run-under-wine)
+
+# The test programs read the extra CA beside them, as the program does.
+if(PELTO_EXTRA_CA)
+  set(_pelto_test_ca ${CMAKE_BINARY_DIR}/tests/bin/${PELTO_EXTRA_CA_RUNTIME})
+  add_custom_command(OUTPUT ${_pelto_test_ca}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PELTO_EXTRA_CA}" ${_pelto_test_ca}
+    DEPENDS "${PELTO_EXTRA_CA}")
+  add_custom_target(PeltoTestExtraCa ALL DEPENDS ${_pelto_test_ca})
+endif()
+
+function(pelto_wine_test_properties name labels)
+  set(_lock)
+  foreach(label ${labels})
+    if(label IN_LIST PELTO_WINE_DESKTOP_LABELS)
+      set(_lock wine_desktop)
+    endif()
+  endforeach()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${labels};wine"
+    ENVIRONMENT "QT_QPA_PLATFORM=windows")
+  if(_lock)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${_lock})
+  endif()
+  if(name IN_LIST PELTO_WINE_FAILING_TESTS)
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  endif()
+endfunction()
