@@ -35,8 +35,7 @@ const QString UpdateHelper::MSG_BAD_PACKAGE = QStringLiteral("更新包信息有
 const QString UpdateHelper::MSG_CHECKSUM = QStringLiteral("更新包校验失败，请检查网络后重试！");
 const QString UpdateHelper::MSG_CANNOT_WRITE =
     QStringLiteral("更新失败，无法写入更新文件，请检查程序目录的权限");
-const QString UpdateHelper::MSG_NOT_RESTORED =
-    QStringLiteral("更新失败，部分文件未能恢复，原文件备份在：%1");
+const QString UpdateHelper::MSG_NOT_RESTORED = QStringLiteral("更新失败，部分文件未能恢复，原文件备份在：%1");
 
 namespace {
 
@@ -356,6 +355,7 @@ void UpdateHelper::onInstalled(const InstallResult& result) {
 
 void UpdateHelper::finish(const QString& message) {
     m_finished = true;
+    qInfo().noquote() << "Update: the run ended:" << message;
     emit updateMsg(message);
     emit updateBtn();
 }

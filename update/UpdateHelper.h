@@ -110,6 +110,8 @@ private:
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloadFinished(QNetworkReply* reply);
     void onInstalled(const InstallResult& result);
+    // The end of the run: the message (also written to the log, which otherwise would not say how
+    // a run ended) and the buttons.
     void finish(const QString& message);
 
     // A network access manager with the run's proxy.

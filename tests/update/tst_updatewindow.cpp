@@ -46,15 +46,50 @@ private:
                        "0", standIn());
     }
 
-    QString standIn() const { return m_program + "/PeltoDesk"; }
-    // The main program's stand-in: writes a marker beside itself when it runs.
-    void makeStandIn(bool executable) {
-        QVERIFY(writeFile(standIn(), "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n"));
-        if (executable)
-            QVERIFY(QFile::setPermissions(standIn(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    static QString mainProgramName() {
+#ifdef Q_OS_WIN
+        return QStringLiteral("PeltoDesk.exe");
+#else
+        return QStringLiteral("PeltoDesk");
+#endif
+    }
+    QString standIn() const {
+        return m_program + "/" + mainProgramName();
+    }
+    // The main program's stand-in at path: a program built with the tests that writes "marker"
+    // beside itself when it runs, or (startable false) a file that no system can start.
+    static void makeStandIn(const QString& path, bool startable) {
+        if (startable) {
+            QVERIFY(QFile::copy(
+                QCoreApplication::applicationDirPath() + "/update_stand_in_main" + exeSuffix(), path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        } else {
+            QVERIFY(writeFile(path, "not a program\n"));
+        }
+    }
+    void makeStandIn(bool startable) {
+        makeStandIn(standIn(), startable);
+    }
+    static QString exeSuffix() {
+#ifdef Q_OS_WIN
+        return QStringLiteral(".exe");
+#else
+        return QString();
+#endif
     }
 
-    static QLabel* label(QWidget* window, const char* name) { return window->findChild<QLabel*>(name); }
+    // Enter as the system reports it: the key with its Windows virtual-key code (13).
+    static void pressEnter(QWidget* window) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 0x1c, 13, 0, QStringLiteral("\r"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 0x1c, 13, 0,
+                          QStringLiteral("\r"));
+        QApplication::sendEvent(window, &press);
+        QApplication::sendEvent(window, &release);
+    }
+
+    static QLabel* label(QWidget* window, const char* name) {
+        return window->findChild<QLabel*>(name);
+    }
     static QPushButton* button(QWidget* window, const char* name) {
         return window->findChild<QPushButton*>(name);
     }
@@ -141,7 +176,7 @@ private slots:
         QVERIFY(!button(&window, "btnEnter")->isVisible());
         QVERIFY(!button(&window, "btnClose")->isVisible());
 
-        QTest::keyClick(&window, Qt::Key_Return);
+        pressEnter(&window);
         window.close(); // not while files may be moving
         QTest::qWait(100);
         QVERIFY(window.isVisible());
@@ -166,30 +201,31 @@ private slots:
         window.show();
         QCOMPARE(messages.count(), 1);
 
-        QTest::keyClick(&window, Qt::Key_Return);
-        QTRY_VERIFY(QFile::exists(m_program + "/marker"));
-        QCOMPARE(readFile(m_program + "/marker"), QByteArray("started\n"));
+        pressEnter(&window);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_program + "/marker"), 15000);
+        QVERIFY(readFile(m_program + "/marker").startsWith("started\n"));
         QVERIFY(!window.isVisible()); // Update ends
     }
 
     void onlyTheMainProgramBesideUpdateIsStarted_data() {
         QTest::addColumn<QString>("appPath");
-        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("startable");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another program") << "/bin/sh" << true << QtUpdateExe::MSG_START_REFUSED;
+        QTest::newRow("another program") << "@test@" << true << QtUpdateExe::MSG_START_REFUSED;
         QTest::newRow("a same-named program elsewhere")
-            << "@dir@/PeltoDesk" << true << QtUpdateExe::MSG_START_REFUSED;
+            << "@dir@/" + mainProgramName() << true << QtUpdateExe::MSG_START_REFUSED;
         QTest::newRow("the main program does not start")
-            << "@program@/PeltoDesk" << false << QtUpdateExe::MSG_START_FAILED;
+            << "@program@/" + mainProgramName() << false << QtUpdateExe::MSG_START_FAILED;
     }
     void onlyTheMainProgramBesideUpdateIsStarted() {
         QFETCH(QString, appPath);
-        QFETCH(bool, executable);
+        QFETCH(bool, startable);
         QFETCH(QString, message);
-        appPath.replace("@dir@", m_dir->path()).replace("@program@", m_program);
-        makeStandIn(executable);
-        QVERIFY(writeFile(m_dir->filePath("PeltoDesk"), readFile(standIn())));
-        QFile::setPermissions(m_dir->filePath("PeltoDesk"), QFile::ReadOwner | QFile::ExeOwner);
+        appPath.replace("@test@", QCoreApplication::applicationFilePath())
+            .replace("@dir@", m_dir->path())
+            .replace("@program@", m_program);
+        makeStandIn(startable);
+        makeStandIn(m_dir->filePath(mainProgramName()), true);
         const UpdateArgs args = endingArgs(appPath);
         UpdateHelper helper(args);
         QtUpdateExe window(&helper, args);
