@@ -21,8 +21,7 @@ ReceiptPrinterListener::ReceiptPrinterListener(qint64 closeAfter) {
         if (port == 0)
             return;
         while (!m_stop) {
-            if (!server.waitForNewConnection(kPollMs))
-                continue;
+            server.waitForNewConnection(kPollMs);
             while (QTcpSocket* raw = server.nextPendingConnection()) {
                 std::unique_ptr<QTcpSocket> socket(raw);
                 ++m_reading;
@@ -47,6 +46,9 @@ ReceiptPrinterListener::ReceiptPrinterListener(qint64 closeAfter) {
                 --m_reading;
                 m_changed.wakeAll();
             }
+            QMutexLocker lock(&m_mutex);
+            ++m_rounds;
+            m_changed.wakeAll();
         }
     }));
     m_thread->start();
@@ -84,12 +86,15 @@ QList<QByteArray> ReceiptPrinterListener::jobs() {
 }
 
 QList<QByteArray> ReceiptPrinterListener::settledJobs() {
-    // A connection the printer already closed may still wait in the queue: the serving thread
-    // looks at it within one poll interval.
-    QThread::msleep(3 * kPollMs);
+    // A connection the printer opened (and perhaps closed) before this call may still wait in the
+    // listener's queue: the serving thread has taken and read it once a round that began after
+    // this call has ended, however slowly the machine runs.
     QMutexLocker lock(&m_mutex);
-    while (m_reading > 0)
-        m_changed.wait(&m_mutex, kSilentMs);
+    const quint64 until = m_rounds + 2;
+    QElapsedTimer waited;
+    waited.start();
+    while ((m_rounds < until || m_reading > 0) && waited.elapsed() < kSilentMs)
+        m_changed.wait(&m_mutex, kPollMs);
     return m_jobs;
 }
 

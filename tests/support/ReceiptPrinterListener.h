@@ -31,7 +31,7 @@ public:
     bool waitForJobs(int count, int timeoutMs = 10000);
     // The complete jobs so far, oldest first.
     QList<QByteArray> jobs();
-    // Waits briefly for a connection still being read, then gives the complete jobs.
+    // Waits until every connection made before the call has been read, then gives the complete jobs.
     QList<QByteArray> settledJobs();
     // Forgets the jobs received so far.
     void clear();
@@ -46,4 +46,6 @@ private:
     QMutex m_mutex;
     QWaitCondition m_changed;
     QList<QByteArray> m_jobs;
+    // Rounds of the serving thread (each looks for new connections once), under m_mutex.
+    quint64 m_rounds = 0;
 };

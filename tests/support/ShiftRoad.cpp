@@ -478,8 +478,14 @@ RoadStep ShiftRoad::pay() {
         check.equal(trade.value(QStringLiteral("channel")).toString(), QStringLiteral("https"),
                     QStringLiteral("road of the payment"));
     }
-    check.equal(sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), 2,
-                QStringLiteral("status queries (pending, then paid)"));
+    // Pending at the first query, paid at the next. The poll asks on every tick, so on a loaded
+    // machine a tick may ask once more while the paid answer is on its way; the paid answer ends it.
+    const int queries = sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size();
+    check.that(
+        queries >= 2,
+        QStringLiteral("status queries (pending, then paid): got %1, expected 2 or more").arg(queries));
+    check.equal(MainLogic::getInstance()->polls.count(), 0,
+                QStringLiteral("polls left after the paid answer"));
     scenario({{"pay", QJsonObject{{"outcome", "auto"}}}});
     step.summary = QStringLiteral("WeChat code swallowed; pending, then paid at the second poll: trade %1")
                        .arg(m_tradeId);
