@@ -29,12 +29,9 @@ set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransp
 
 # Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
 # Run (Disabled)") on every run.
-#   tst_fileutil      the old-log clean-up and two unpacking cases rely on POSIX links (QFile::link
-#                     makes a .lnk shortcut on Windows) and file modes; unZip of the program folder
-#                     package returned false under Wine, not examined yet
 #   tst_updatewindow  its stand-in main program is a POSIX shell script, which Windows cannot
 #                     start (the update chain runs in tst_updatechain)
-set(PELTO_WINE_FAILING_TESTS tst_fileutil tst_updatewindow)
+set(PELTO_WINE_FAILING_TESTS tst_updatewindow)
 
 # Areas whose tests drive the one virtual desktop (keyboard hook, SendInput, hot keys, top-level
 # windows): they never run beside each other.
