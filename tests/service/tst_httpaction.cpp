@@ -104,6 +104,11 @@ private slots:
         closeToastsAndDialogs();
     }
 
+    // A case's own payment hook points into its frame: it goes with the case.
+    void cleanup() {
+        m_action->hooks.onMicropayResult = [](HttpResult*, QPointer<PayData>) {};
+    }
+
     // The signature and the header values are one set: the sandbox checks the signature.
     void signedTextAndHeaders() {
         const SignedRequest request =
@@ -632,9 +637,9 @@ private slots:
         login();
         const QString oldToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         const auto record = postHeldBack(kListPath);
-        bool refreshed = false;
-        m_action->refreshToken([&refreshed]() { refreshed = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(refreshed, 10000);
+        const auto refreshed = std::make_shared<bool>(false);
+        m_action->refreshToken([refreshed]() { *refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*refreshed, 10000);
         const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         QVERIFY(newToken != oldToken);
 
@@ -798,15 +803,12 @@ private slots:
 
 private:
     void login(const QString& username = QStringLiteral("admin"), bool clearLog = true) {
-        bool done = false;
-        bool ok = false;
+        // The answer may come after a failed wait has left this function: it writes nothing here.
+        const auto answer = std::make_shared<QList<bool>>();
         m_action->login(username, QStringLiteral("123456"), QStringLiteral("200"),
-                        [&done, &ok](bool success) {
-                            done = true;
-                            ok = success;
-                        });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QVERIFY(ok);
+                        [answer](bool success) { answer->append(success); });
+        QTRY_VERIFY_WITH_TIMEOUT(!answer->isEmpty(), 10000);
+        QVERIFY(answer->first());
         QVERIFY(SessionCache::isLoggedIn());
         // The six lists fetched after the login are answered before the case goes on.
         QTRY_VERIFY_WITH_TIMEOUT(SessionCache::cashDeskResult() && SessionCache::userResult() &&
