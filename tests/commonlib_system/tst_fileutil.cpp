@@ -58,6 +58,14 @@ qint64 recordOffset(const QString& path, const QByteArray& signature, int n) {
     return at;
 }
 
+// QFile::link makes a shortcut (.lnk) on Windows, an ordinary file to everything else: the cases
+// about symbolic links in the folder run where links are links.
+#ifdef Q_OS_WIN
+#define SKIP_WITHOUT_LINKS() QSKIP("QFile::link makes a shortcut file on Windows, not a symbolic link")
+#else
+#define SKIP_WITHOUT_LINKS() (void)0
+#endif
+
 const QByteArray kCentralRecord("PK\x01\x02", 4);
 const QByteArray kEndRecord("PK\x05\x06", 4);
 
@@ -72,6 +80,7 @@ private slots:
     void deleteFile();
     void deleteFileOfLinkKeepsTarget();
     void deleteOldFiles();
+    void deleteOldFilesKeepsLinkedFolders();
     void deleteOldFilesIgnoresMissingFolder();
 
     void zipRoundTrip();
@@ -105,6 +114,7 @@ void TestFileUtil::deleteFile() {
 }
 
 void TestFileUtil::deleteFileOfLinkKeepsTarget() {
+    SKIP_WITHOUT_LINKS();
     const QString outside = m_dir->filePath("outside");
     QVERIFY(writeFile(outside + "/keep.txt", "keep"));
     const QString link = m_dir->filePath("link");
@@ -128,11 +138,6 @@ void TestFileUtil::deleteOldFiles() {
     QVERIFY(ageFile(eight, 8));
     QVERIFY(ageFile(oldHidden, 30));
     QVERIFY(ageFile(oldDump, 9));
-    // An old file outside, reached through a link inside: links are not followed.
-    const QString outside = m_dir->filePath("keep/old.txt");
-    QVERIFY(writeFile(outside, "keep"));
-    QVERIFY(ageFile(outside, 20));
-    QVERIFY(QFile::link(m_dir->filePath("keep"), log + "/linked"));
 
     FileUtil::deleteFileBefore1Week(log + "/");
 
@@ -143,7 +148,6 @@ void TestFileUtil::deleteOldFiles() {
     QVERIFY(!QFile::exists(oldDump));
     QVERIFY(QFile::exists(newDump));
     QVERIFY(QFileInfo(log + "/Dmp").isDir());
-    QVERIFY(QFile::exists(outside));
 
     // A folder left empty stays.
     QVERIFY(FileUtil::deleteFile(newDump));
@@ -152,6 +156,23 @@ void TestFileUtil::deleteOldFiles() {
     FileUtil::deleteFileBefore1Week(log);
     QVERIFY(QFileInfo(log + "/Dmp").isDir());
     QVERIFY(QDir(log).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// An old file outside, reached through a link inside: links are not followed.
+void TestFileUtil::deleteOldFilesKeepsLinkedFolders() {
+    SKIP_WITHOUT_LINKS();
+    const QString log = m_dir->filePath("Log");
+    QVERIFY(writeFile(log + "/eight.log", "line\r\n"));
+    QVERIFY(ageFile(log + "/eight.log", 8));
+    const QString outside = m_dir->filePath("keep/old.txt");
+    QVERIFY(writeFile(outside, "keep"));
+    QVERIFY(ageFile(outside, 20));
+    QVERIFY(QFile::link(m_dir->filePath("keep"), log + "/linked"));
+
+    FileUtil::deleteFileBefore1Week(log);
+
+    QVERIFY(!QFile::exists(log + "/eight.log"));
+    QVERIFY(QFile::exists(outside));
 }
 
 void TestFileUtil::deleteOldFilesIgnoresMissingFolder() {
@@ -186,7 +207,9 @@ void TestFileUtil::unZipIntoProgramFolderOverwrites() {
                               {"notes..v2.txt", "dots in a name are fine", 0}}));
     QVERIFY(ZipUtil::unZip(package));
     QCOMPARE(readFile(m_dir->filePath("PeltoDesk")), QByteArray("new program"));
+#ifndef Q_OS_WIN // Windows knows a program by its name (.exe), not by a mode
     QVERIFY(QFileInfo(m_dir->filePath("PeltoDesk")).isExecutable());
+#endif
     QCOMPARE(readFile(m_dir->filePath("audio/收款.wav")), QByteArray("RIFF"));
     QCOMPARE(readFile(m_dir->filePath("notes..v2.txt")), QByteArray("dots in a name are fine"));
     QCOMPARE(readFile(m_dir->filePath("keep.txt")), QByteArray("untouched"));
@@ -234,13 +257,17 @@ void TestFileUtil::unZipIsAllOrNothing_data() {
 // nothing outside it and leaves nothing behind.
 void TestFileUtil::unZipIsAllOrNothing() {
     QFETCH(QString, fault);
+    if (fault == "link")
+        SKIP_WITHOUT_LINKS();
     const QString target = m_dir->filePath("app");
     const QString outside = m_dir->filePath("outside");
     QVERIFY(writeFile(target + "/PeltoDesk", "old program"));
     QVERIFY(writeFile(target + "/config.ini", "[SettingSystem]\n"));
     QVERIFY(writeFile(target + "/audio/收款.wav", "RIFF old"));
     QVERIFY(writeFile(outside + "/keep.txt", "keep"));
+#ifndef Q_OS_WIN
     QVERIFY(QFile::link(outside, target + "/sub"));
+#endif
 
     QList<ZipItem> entries{{"PeltoDesk", "new program", mode(0100755)},
                            {"config.ini", "SECOND-ENTRY-DATA replaced settings", mode(0100644)},
@@ -284,6 +311,7 @@ void TestFileUtil::unZipIsAllOrNothing() {
 }
 
 void TestFileUtil::unZipFollowsLinksThatStayInside() {
+    SKIP_WITHOUT_LINKS();
     const QString target = m_dir->filePath("app");
     QVERIFY(writeFile(target + "/lib.real/old.so", "old"));
     QVERIFY(QFile::link(target + "/lib.real", target + "/lib"));

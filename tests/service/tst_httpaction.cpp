@@ -104,6 +104,11 @@ private slots:
         closeToastsAndDialogs();
     }
 
+    // A case's own payment hook points into its frame: it goes with the case.
+    void cleanup() {
+        m_action->hooks.onMicropayResult = [](HttpResult*, QPointer<PayData>) {};
+    }
+
     // The signature and the header values are one set: the sandbox checks the signature.
     void signedTextAndHeaders() {
         const SignedRequest request =
@@ -561,7 +566,7 @@ private slots:
         if (!expire.isEmpty())
             QVERIFY(control("tokens", {{"expire", expire}}));
 
-        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QTest::qWait(500);
         QCOMPARE(record->calls.size(), 1);
         QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
@@ -613,7 +618,7 @@ private slots:
             QVERIFY(control("fault", refreshFault));
         auto record = std::make_shared<CallbackRecord>();
         m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QTest::qWait(500);
         QCOMPARE(record->calls.size(), 1);
         QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
@@ -632,13 +637,13 @@ private slots:
         login();
         const QString oldToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         const auto record = postHeldBack(kListPath);
-        bool refreshed = false;
-        m_action->refreshToken([&refreshed]() { refreshed = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(refreshed, 10000);
+        const auto refreshed = std::make_shared<bool>(false);
+        m_action->refreshToken([refreshed]() { *refreshed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(*refreshed, 10000);
         const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         QVERIFY(newToken != oldToken);
 
-        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
         QVERIFY(m_logouts.isEmpty());
         QVERIFY(SessionCache::isLoggedIn());
@@ -798,15 +803,12 @@ private slots:
 
 private:
     void login(const QString& username = QStringLiteral("admin"), bool clearLog = true) {
-        bool done = false;
-        bool ok = false;
+        // The answer may come after a failed wait has left this function: it writes nothing here.
+        const auto answer = std::make_shared<QList<bool>>();
         m_action->login(username, QStringLiteral("123456"), QStringLiteral("200"),
-                        [&done, &ok](bool success) {
-                            done = true;
-                            ok = success;
-                        });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QVERIFY(ok);
+                        [answer](bool success) { answer->append(success); });
+        QTRY_VERIFY_WITH_TIMEOUT(!answer->isEmpty(), 10000);
+        QVERIFY(answer->first());
         QVERIFY(SessionCache::isLoggedIn());
         // The six lists fetched after the login are answered before the case goes on.
         QTRY_VERIFY_WITH_TIMEOUT(SessionCache::cashDeskResult() && SessionCache::userResult() &&
@@ -819,11 +821,11 @@ private:
                 m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
     }
 
-    // Posts a request that the sandbox has received and holds back for 2.5 s (time for a logout
-    // and a new login meanwhile) before it checks and answers it.
+    // Posts a request that the sandbox has received and holds back for 6 s (time for a logout and
+    // a new login meanwhile, even on a loaded machine under Wine) before it checks and answers it.
     std::shared_ptr<CallbackRecord> postHeldBack(const QByteArray& path) {
         auto record = std::make_shared<CallbackRecord>();
-        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 2500}}))
+        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 6000}}))
             qWarning("the sandbox refused the delay");
         m_action->post(path, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
         if (!QTest::qWaitFor([&]() { return m_sandbox.requests(QString::fromLatin1(path)).size() == 1; },

@@ -141,6 +141,8 @@ private slots:
     }
 
     void init() {
+        // A message an earlier case left on screen is not this case's.
+        MessageDialog::closeAll();
         socket()->closeAndReconnect(false, false);
         socket()->stopPollTimer();
         QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
@@ -148,6 +150,13 @@ private slots:
         cache()->broadcastTimes.clear();
         logIn();
         QVERIFY(cache()->loginResult);
+    }
+
+    // A case's payment hooks point into its frame: they go with the case.
+    void cleanup() {
+        HttpAction* action = HttpAction::getInstance();
+        action->hooks.onMicropayResult = [](HttpResult*, QPointer<PayData>) {};
+        action->hooks.closePayDialogKeepingData = [](QPointer<PayData>) {};
     }
 
     void cleanupTestCase() {

@@ -28,6 +28,9 @@ struct ZipItem {
 // test can find an item's bytes in the file.
 inline bool makeZip(const QString& path, const QList<ZipItem>& items, bool stored = false) {
     QuaZip zip(path);
+    // Names go in as UTF-8 and the archive says so: they read back the same on every system
+    // (without the flag, a reader on Windows takes them in its local code page).
+    zip.setUtf8Enabled(true);
     if (!zip.open(QuaZip::mdCreate))
         return false;
     for (const ZipItem& item : items) {

@@ -28,11 +28,8 @@ set(PELTO_WINE_TEST_AREAS
 set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck)
 
 # Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
-# Run (Disabled)") on every run.
-#   tst_fileutil      the old-log clean-up and two unpacking cases rely on POSIX links (QFile::link
-#                     makes a .lnk shortcut on Windows) and file modes; unZip of the program folder
-#                     package returned false under Wine, not examined yet
-set(PELTO_WINE_FAILING_TESTS tst_fileutil)
+# Run (Disabled)") on every run. None at present.
+set(PELTO_WINE_FAILING_TESTS)
 
 # Areas whose tests drive the one virtual desktop (keyboard hook, SendInput, hot keys, top-level
 # windows): they never run beside each other.
