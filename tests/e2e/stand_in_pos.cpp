@@ -1,10 +1,12 @@
 // A stand-in for the shop's point-of-sale program, for the shift under Windows: one window of class
 // "TPosMain" with the total due in a static control (which the test sets by message and the
-// program reads by message) and a tender field that has the keyboard focus. Enter ends the sale:
-// the tender field's text moves to the "last tendered" control, the field is emptied and the total
-// goes back to 0.00. Every key that reaches the program's thread is written to a log file as
-// "<virtual key> <extra information>" (one line a key-down), so the test sees what was typed into
-// the POS and who typed it.
+// program reads by message) and a tender line that takes the keys typed into the window: digits of
+// the main keyboard or the keypad and the point, read from the virtual keys as Windows reads the
+// keypad whatever the Num Lock state (Wine's own translation types keypad digits only with Num Lock
+// on). Enter ends the sale: the tender line's text moves to the "last tendered" control, the line
+// is emptied and the total goes back to 0.00. Every key that reaches the program's thread is
+// written to a log file as "<virtual key> <extra information>" (one line a key-down), so the test
+// sees what was typed into the POS and who typed it.
 //
 //   pelto-stand-in-pos --title TITLE --keys LOG --rect LEFT,TOP,WIDTH,HEIGHT
 #include <windows.h>
@@ -22,9 +24,10 @@ constexpr int kTenderId = 102;
 constexpr int kTenderedId = 103;
 
 HANDLE g_keys = INVALID_HANDLE_VALUE;
-HWND g_tender = nullptr;
 HWND g_total = nullptr;
+HWND g_tender = nullptr;
 HWND g_tendered = nullptr;
+std::wstring g_typed;
 
 void logKey(WPARAM key, LPARAM extra) {
     char line[64];
@@ -32,6 +35,24 @@ void logKey(WPARAM key, LPARAM extra) {
                                      static_cast<unsigned long long>(extra));
     DWORD written = 0;
     ::WriteFile(g_keys, line, static_cast<DWORD>(length), &written, nullptr);
+}
+
+// One key typed into the POS.
+void type(WPARAM key) {
+    if (key == VK_RETURN) { // the sale is paid
+        ::SetWindowTextW(g_tendered, g_typed.c_str());
+        ::SetWindowTextW(g_total, L"0.00");
+        g_typed.clear();
+    } else if (key >= '0' && key <= '9') {
+        g_typed += static_cast<wchar_t>(key);
+    } else if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) {
+        g_typed += static_cast<wchar_t>(L'0' + (key - VK_NUMPAD0));
+    } else if (key == VK_DECIMAL || key == VK_OEM_PERIOD) {
+        g_typed += L'.';
+    } else {
+        return;
+    }
+    ::SetWindowTextW(g_tender, g_typed.c_str());
 }
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -43,31 +64,18 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                           id(kTotalLabelId), instance, nullptr);
         g_total = ::CreateWindowExW(0, L"Static", L"0.00", WS_CHILD | WS_VISIBLE | SS_RIGHT, 130, 12, 160, 32,
                                     window, id(kTotalId), instance, nullptr);
-        g_tender = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
-                                     16, 64, 274, 28, window, id(kTenderId), instance, nullptr);
+        g_tender = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"Static", L"", WS_CHILD | WS_VISIBLE | SS_RIGHT, 16,
+                                     64, 274, 28, window, id(kTenderId), instance, nullptr);
         g_tendered = ::CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 16, 108, 274, 22, window,
                                        id(kTenderedId), instance, nullptr);
         return 0;
     }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && g_tender)
-            ::SetFocus(g_tender);
-        return 0;
     case WM_DESTROY:
         ::PostQuitMessage(0);
         return 0;
     default:
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-}
-
-// Enter in the tender field: the sale is paid.
-void endSale() {
-    wchar_t tendered[64] = {};
-    ::GetWindowTextW(g_tender, tendered, 64);
-    ::SetWindowTextW(g_tendered, tendered);
-    ::SetWindowTextW(g_tender, L"");
-    ::SetWindowTextW(g_total, L"0.00");
 }
 
 bool parseRect(const wchar_t* text, RECT* rect) {
@@ -115,17 +123,15 @@ int wmain(int argc, wchar_t** argv) {
     if (!window)
         return 5;
     ::SetForegroundWindow(window);
-    ::SetFocus(g_tender);
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-        if (keyDown)
+        if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
             logKey(message.wParam, ::GetMessageExtraInfo());
+            type(message.wParam);
+        }
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
-        if (keyDown && message.wParam == VK_RETURN && message.hwnd == g_tender)
-            endSale();
     }
     ::CloseHandle(g_keys);
     return 0;

@@ -133,15 +133,6 @@ bool NativeShiftSurroundings::setUp(LoggedInFixture&, QString* error) {
         *error = QStringLiteral("no window of the stand-in POS");
         return false;
     }
-    // Windows turns the keypad's keys into digits whatever the Num Lock state; Wine asks the X
-    // server's keymap, whose Num Lock is off on the virtual display.
-    if ((::GetKeyState(VK_NUMLOCK) & 1) == 0) {
-        typeKeys({VK_NUMLOCK});
-        if (!QTest::qWaitFor([]() { return (::GetKeyState(VK_NUMLOCK) & 1) != 0; }, kWaitMs)) {
-            *error = QStringLiteral("Num Lock did not come on");
-            return false;
-        }
-    }
     return true;
 }
 

@@ -345,7 +345,8 @@ RoadStep ShiftRoad::start() {
                     QStringLiteral("network state"));
         picture(QStringLiteral("main-window"), main);
     }
-    step.summary = QStringLiteral("cashier01 logged in by password; floating window %1; main window says %2")
+    step.summary = QStringLiteral("cashier01 logged in by password; floating window %1; hot keys saved, F1 "
+                                  "opened the main window, which says %2")
                        .arg(floatingAmount(), labelText(main, "lbNetwork"));
     return step;
 }
