@@ -14,7 +14,8 @@
 #include <QThreadPool>
 #include <QtTest>
 
-LoggedInFixture::LoggedInFixture() : m_sandbox(std::make_unique<SandboxProcess>()) {}
+LoggedInFixture::LoggedInFixture(PlatformBackends backends)
+    : m_backends(backends), m_sandbox(std::make_unique<SandboxProcess>()) {}
 
 LoggedInFixture::~LoggedInFixture() {
     logOut();
@@ -50,7 +51,7 @@ bool LoggedInFixture::setUp() {
         return false;
     }
     initAppResources();
-    m_fakes = assembleProgram(PlatformBackends::Fakes);
+    m_fakes = assembleProgram(m_backends);
     return true;
 }
 

@@ -11,8 +11,9 @@
 #include <memory>
 
 // The whole program in the test's own process, assembled by the program's own wiring on the
-// platform fakes, talking to the sandbox over TLS, with a temporary program folder. One per test
-// executable (the service addresses and the platform are set once per process):
+// platform fakes (or, where a test asks for them, the system's own backends), talking to the sandbox over
+// TLS, with a temporary program folder. One per test executable (the service addresses and the platform are
+// set once per process):
 //
 //     LoggedInFixture m_program;                    // a member of the test class
 //     void initTestCase() { QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString())); }
@@ -22,12 +23,12 @@
 // Shorten the intervals (SocketTimings, CoreTimings, UiTimings) before setUp().
 class LoggedInFixture {
 public:
-    LoggedInFixture();
+    explicit LoggedInFixture(PlatformBackends backends = PlatformBackends::Fakes);
     ~LoggedInFixture();
     LoggedInFixture(const LoggedInFixture&) = delete;
     LoggedInFixture& operator=(const LoggedInFixture&) = delete;
 
-    // Starts the sandbox, points the client at it and assembles the program with the fakes.
+    // Starts the sandbox, points the client at it and assembles the program on the backends.
     bool setUp();
     // Before setUp: the HTTPS address the client is pointed at, made from the started sandbox
     // (for example through a relay that watches the wire); by default the sandbox's own.
@@ -48,10 +49,12 @@ public:
     static void settle();
 
     SandboxProcess& sandbox() { return *m_sandbox; }
+    // The fakes the test scripts and reads; all null on the native backends.
     const PlatformFakes& fakes() const { return m_fakes; }
     QString programDir() const { return m_programDir.path(); }
 
 private:
+    PlatformBackends m_backends;
     TempProgramDir m_programDir;
     std::unique_ptr<SandboxProcess> m_sandbox;
     PlatformFakes m_fakes;

@@ -1,9 +1,6 @@
 #include "ShiftRoad.h"
 
-#include "../autocheckout/ReplayRecorder.h"
 #include "../checkout/CheckoutTestSupport.h"
-#include "../scanner/KeyScript.h"
-#include "../window/PosWindows.h"
 #include "EscPosReader.h"
 #include "ShownMessages.h"
 
@@ -16,11 +13,11 @@
 #include "model/SettleDetailData.h"
 #include "model/SettleResult.h"
 #include "model/TradeData.h"
-#include "model/settings/DisplayData.h"
 #include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/SettingCheckout.h"
 #include "model/settings/SettingIdentify.h"
 #include "model/settings/SettingPrint.h"
+#include "model/settings/SettingShortCut.h"
 #include "model/settings/StepData.h"
 #include "records/HandoverChildForm.h"
 #include "records/RefundDialog.h"
@@ -36,6 +33,7 @@
 #include "session/PermissionDialog.h"
 #include "session/TipsSuspend.h"
 #include "session/WindowSuspend.h"
+#include "settings/ShortCutManage.h"
 #include "shell/InitLogic.h"
 #include "shell/LoginForm.h"
 #include "shell/LoginInput.h"
@@ -47,10 +45,6 @@
 #include "ui/UiTimings.h"
 
 #include "media/MediaPlayer.h"
-#include "platform/fake/FakeDesktop.h"
-#include "platform/fake/FakeHotKeys.h"
-#include "platform/fake/FakeKeyboardHookSource.h"
-#include "printer/PrinterTransportSettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +73,8 @@ constexpr int kSettleMs = 50;        // a window shown, before its picture
 const QString kAmount = QStringLiteral("128.50");
 const QString kPaid = QStringLiteral("支付成功");
 const QString kRefund = QStringLiteral("28.50");
-constexpr std::int64_t kPosPid = 4242;
+constexpr int kCheckoutKey = 0x70;  // F1, the checkout page's hot key
+constexpr int kTradeListKey = 0x71; // F2, the trade list's
 
 // Customer codes of WeChat, none linked to a member of the demo shop.
 QString wechatCode(int n) {
@@ -181,13 +176,13 @@ private:
     RoadStep* m_step;
 };
 
-ShiftRoad::ShiftRoad() = default;
+ShiftRoad::ShiftRoad() : ShiftRoad(Observers()) {}
 
-ShiftRoad::ShiftRoad(Observers observers) : m_observers(std::move(observers)) {}
+ShiftRoad::ShiftRoad(Observers observers)
+    : m_observers(std::move(observers)), m_surroundings(makeShiftSurroundings()),
+      m_program(m_surroundings->backends()) {}
 
-ShiftRoad::~ShiftRoad() {
-    PrinterTransportSettings::setNetworkPortForTesting(0);
-}
+ShiftRoad::~ShiftRoad() = default;
 
 bool ShiftRoad::setUp() {
     PayTimings pay;
@@ -217,23 +212,8 @@ bool ShiftRoad::setUp() {
         m_error = m_program.errorString();
         return false;
     }
-    m_printer = std::make_unique<ReceiptPrinterListener>();
-    m_pos = std::make_unique<PtyPair>();
-    m_display = std::make_unique<PtyPair>();
-    if (m_printer->port() == 0 || !m_pos->open() || !m_display->open()) {
-        m_error =
-            QStringLiteral("the printer listener or the display's pseudo-terminals could not be opened");
+    if (!m_surroundings->setUp(m_program, &m_error))
         return false;
-    }
-    PrinterTransportSettings::setNetworkPortForTesting(m_printer->port());
-    // The POS: a window of another process in front; the keys the replay sends reach it through
-    // the keyboard hook, as injected keys do.
-    m_replay = std::make_unique<ReplayRecorder>();
-    m_replay->attach(m_program.fakes().input, m_program.fakes().keyboard);
-    const platform::WindowHandle pos =
-        PosWindows{m_program.fakes().desktop}.addProgram("TPosMain", "收银台", kPosPid);
-    m_program.fakes().desktop->setForegroundWindow(pos);
-    KvUiManage::getInstance()->foreignWindow = pos;
     auto sound = std::make_unique<RecordingSound>(&m_clips);
     m_sound = sound.get();
     MediaPlayer::getInstance()->setBackend(std::move(sound));
@@ -259,16 +239,8 @@ QJsonArray ShiftRoad::trades() {
     return sandbox().controlGet(QStringLiteral("trades")).value(QStringLiteral("trades")).toArray();
 }
 
-void ShiftRoad::pushBurst(const QString& code) {
-    m_keyTime += 60000;
-    for (const platform::KeyboardHookEvent& event : keyscript::parse(code + QLatin1Char('#'), m_keyTime))
-        m_program.fakes().keyboard->push(event);
-}
-
 QList<QByteArray> ShiftRoad::newReceipts(int atLeast, const QString& kind) {
-    m_printer->waitForJobs(atLeast, kWaitMs);
-    const QList<QByteArray> jobs = m_printer->settledJobs();
-    m_printer->clear();
+    const QList<QByteArray> jobs = m_surroundings->takeReceipts(atLeast, kWaitMs);
     for (const QByteArray& job : jobs)
         if (m_observers.receipt)
             m_observers.receipt(QStringLiteral("receipt-%1-%2").arg(++m_receipts).arg(kind), job);
@@ -344,12 +316,28 @@ RoadStep ShiftRoad::start() {
                   QStringLiteral("the floating window with 0.00"));
     picture(QStringLiteral("floating-window"), WindowSuspend::existing());
 
-    // The websocket logs in; the main window, opened on its checkout page, shows it. (The
-    // shift's figures so far are taken first, for the handover's comparison.)
+    // The websocket logs in; the main window, opened on its checkout page by the page's hot key,
+    // shows it. (The shift's figures so far are taken first, for the handover's comparison.)
     check.that(m_program.waitForSocketLogin(), QStringLiteral("the websocket did not log in"));
     m_figuresAtStart = shiftFigures();
     check.that(!m_figuresAtStart.isEmpty(), QStringLiteral("no shift statistics"));
-    InitLogic::getInstance()->links.showCheckout();
+    // The shop's hot keys, as the settings page's "一键生成" and its save set them: F1 ... F7.
+    SettingShortCut saved;
+    SettingHelper::load(&saved);
+    const QList<QPointer<HotkeyData>> rows =
+        ShortCutManage::getInstance()->mergeSavedHotkeys(saved.listObjects());
+    for (const QPointer<HotkeyData>& row : rows) {
+        row->setNativeKey(row->defaultNativeKey);
+        row->setNativeMods(row->defaultNativeMods);
+        row->setKeyText(row->defaultKeyText);
+    }
+    check.that(ShortCutManage::getInstance()->saveHotkeys(rows),
+               QStringLiteral("the hot keys were not saved"));
+    if (QWidget* shown = form("MainForm"))
+        shown->hide();
+    m_surroundings->pressHotKey(kCheckoutKey);
+    check.waitFor([]() { return form("MainForm") && form("CheckoutChildForm"); },
+                  QStringLiteral("the checkout page after its hot key"));
     QWidget* main = form("MainForm");
     if (check.that(main && form("CheckoutChildForm"),
                    QStringLiteral("no main window with the checkout page"))) {
@@ -357,7 +345,8 @@ RoadStep ShiftRoad::start() {
                     QStringLiteral("network state"));
         picture(QStringLiteral("main-window"), main);
     }
-    step.summary = QStringLiteral("cashier01 logged in by password; floating window %1; main window says %2")
+    step.summary = QStringLiteral("cashier01 logged in by password; floating window %1; hot keys saved, F1 "
+                                  "opened the main window, which says %2")
                        .arg(floatingAmount(), labelText(main, "lbNetwork"));
     return step;
 }
@@ -371,24 +360,18 @@ RoadStep ShiftRoad::amount() {
     if (!check.that(cache->settingIdentify && cache->settingCheckout && cache->settingPrint,
                     QStringLiteral("no settings after the login")))
         return step;
-    // The shop's set-up, as the settings pages save it: the POS's display line is relayed from a
-    // virtual port to the real display's port; payments over HTTPS; the voucher and the handover
-    // receipt on the network printer; the result dialog closes itself after ten seconds.
+    // The shop's set-up, as the settings pages save it: the amount is captured from the POS;
+    // payments over HTTPS; the voucher and the handover receipt on the receipt printer; the result
+    // dialog closes itself after ten seconds.
     SettingIdentify* identify = cache->settingIdentify;
     identify->setIsOpenMonitor(true);
-    identify->setType(SettingIdentify::ModeDisplay);
-    DisplayData* display = identify->ensureDisplayData();
-    display->setType(2);
-    display->setName(m_pos->slavePath);
-    display->setTranspondName(m_display->slavePath);
-    display->setAmountType(0);
+    m_surroundings->setCapture(identify);
     check.that(SettingHelper::save(identify), QStringLiteral("the capture settings were not saved"));
     cache->settingCheckout->setIsUseSocket(false);
     cache->settingCheckout->setCheckoutFormTime(10);
     check.that(SettingHelper::save(cache->settingCheckout),
                QStringLiteral("the checkout settings were not saved"));
-    cache->settingPrint->setPrinter(
-        QVariantMap{{QStringLiteral("type"), 1}, {QStringLiteral("name"), QStringLiteral("127.0.0.1")}});
+    cache->settingPrint->setPrinter(m_surroundings->printer());
     cache->settingPrint->setIsHandoverPrint(true);
     check.that(SettingHelper::save(cache->settingPrint), QStringLiteral("the print settings were not saved"));
     IdentityLogic::getInstance()->startMonitor();
@@ -407,34 +390,47 @@ RoadStep ShiftRoad::amount() {
     check.that(SettingHelper::save(autoCheckout),
                QStringLiteral("the auto-checkout settings were not saved"));
 
-    // The POS shows the total on its customer display; the real display gets the same bytes.
-    posShows(&check);
+    // The POS shows the total while the checkout page is open.
+    posShows(&check, false);
     check.waitFor([]() { return floatingAmount() == kAmount; },
                   QStringLiteral("128.50 on the floating window"));
     check.equal(checkoutAmount(), kAmount, QStringLiteral("amount on the checkout page"));
     picture(QStringLiteral("floating-window-amount"), WindowSuspend::existing());
     picture(QStringLiteral("checkout-page"), form("MainForm"));
+    // The cashier goes back to the POS for the customer's code: the program's window, which keeps
+    // itself in front while it is shown, is closed.
+    if (QWidget* main = form("MainForm"))
+        main->hide();
+    QStringList problems;
+    m_surroundings->bringPosToFront(&problems);
+    for (const QString& problem : problems)
+        check.that(false, problem);
     step.summary =
-        QStringLiteral("display line relayed byte for byte; floating window shows %1").arg(floatingAmount());
+        QStringLiteral("the POS shows %1; floating window shows %2").arg(kAmount, floatingAmount());
     return step;
 }
 
 // ---- 3. pay ---------------------------------------------------------------------------------------
 
-void ShiftRoad::posShows(Check* check) {
+void ShiftRoad::posShows(Check* check, bool closePages) {
     // The last sale's auto checkout has ended in the POS (it may shield the keyboard meanwhile).
     check->that(AutoCheckoutManage::waitForDone(kWaitMs), QStringLiteral("the last replay did not end"));
-    const QByteArray line = QByteArray("\x1bQA") + kAmount.toLatin1() + '\r';
-    check->that(m_pos->writeAll(line), QStringLiteral("the POS could not write its display line"));
-    QByteArray relayed;
-    check->waitFor([this, &relayed, &line]() { return (relayed += m_display->readAvailable()) == line; },
-                   QStringLiteral("the display line at the real display's port"));
+    // The cashier is back at the POS (the program reads a POS window only while none of its
+    // pages is in front, but for its first read after capture starts).
+    if (closePages) {
+        if (QWidget* main = form("MainForm"))
+            main->hide();
+    }
+    QStringList problems;
+    m_surroundings->posShows(kAmount, &problems);
+    for (const QString& problem : problems)
+        check->that(false, problem);
     check->waitFor([]() { return MainLogic::getInstance()->amount == kAmount; },
                    QStringLiteral("the captured amount at the checkout"));
 }
 
 bool ShiftRoad::scanAndWait(const QString& code, const QString& title) {
-    pushBurst(code);
+    m_surroundings->scan(code);
     return QTest::qWaitFor([&title]() { return payDialogText("lbTime") == title; }, kWaitMs);
 }
 
@@ -447,11 +443,10 @@ RoadStep ShiftRoad::pay() {
                    .toBool(),
                QStringLiteral("the sandbox refused the scenario"));
     sandbox().control(QStringLiteral("requests"), {}, "DELETE");
-    platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
-    keyboard->clearRecords();
+    m_surroundings->clearPosKeys();
 
     const QString code = wechatCode(1);
-    pushBurst(code);
+    m_surroundings->scan(code);
     check.waitFor([]() { return payDialog() != nullptr; }, QStringLiteral("the payment dialog"));
     // While the payment is pending the dialog counts its seconds down.
     check.waitFor([]() { return payDialogText("lbTime").endsWith(QLatin1Char('S')); },
@@ -462,8 +457,8 @@ RoadStep ShiftRoad::pay() {
 
     // The scanner's keys never reached the POS.
     int digitsPassed = 0;
-    for (const platform::KeyboardHookEvent& event : keyboard->passed())
-        if (event.vkCode >= 0x30 && event.vkCode <= 0x39)
+    for (const int key : m_surroundings->posKeys())
+        if (key >= 0x30 && key <= 0x39)
             ++digitsPassed;
     check.equal(digitsPassed, 0, QStringLiteral("digits of the burst that reached the POS"));
 
@@ -514,12 +509,11 @@ RoadStep ShiftRoad::afterPayment() {
     // The POS gets "128.50" on the keypad and Enter, as injected keys.
     check.that(AutoCheckoutManage::waitForDone(kWaitMs), QStringLiteral("the replay did not end"));
     const QList<int> typed{97, 98, 104, 110, 101, 96, 13};
-    check.equal(m_replay->downs(), typed, QStringLiteral("keys replayed into the POS"));
-    int injected = 0;
-    for (const platform::KeyboardHookEvent& event : m_program.fakes().keyboard->passed())
-        if (event.dwExtraInfo != 0 && !event.isUp())
-            ++injected;
-    check.equal(injected, typed.size(), QStringLiteral("replayed keys that reached the POS"));
+    check.equal(m_surroundings->replayedKeys(), typed, QStringLiteral("keys replayed into the POS"));
+    check.equal(m_surroundings->posKeys(), typed, QStringLiteral("keys that reached the POS"));
+    const QString tendered = m_surroundings->posTendered();
+    if (!tendered.isNull())
+        check.equal(tendered, kAmount, QStringLiteral("amount the POS took"));
     step.summary =
         QStringLiteral("one voucher; announcement %1; dialog closed; 128.50 and Enter replayed into the POS")
             .arg(expected.join(QString()));
@@ -531,7 +525,9 @@ RoadStep ShiftRoad::afterPayment() {
 RoadStep ShiftRoad::records() {
     RoadStep step{QStringLiteral("records"), QString(), {}};
     Check check(&step);
-    InitLogic::getInstance()->links.showTradeList();
+    m_surroundings->pressHotKey(kTradeListKey);
+    check.waitFor([]() { return form("TradeChildForm") != nullptr; },
+                  QStringLiteral("the trade list after its hot key"));
     auto* page = qobject_cast<TradeChildForm*>(form("TradeChildForm"));
     if (!check.that(page, QStringLiteral("no trade list on screen")))
         return step;
@@ -638,7 +634,7 @@ RoadStep ShiftRoad::otherRoads() {
     //    knows the customer was charged and declines; the notice poll reports the payment.
     scenario({{"ws", QJsonObject{{"drop_after_processing", true}, {"refuse", true}}}});
     posShows(&check);
-    pushBurst(wechatCode(3));
+    m_surroundings->scan(wechatCode(3));
     const QString wobble =
         QStringLiteral("支付时发生网络波动，请校验客户是否扣款成功。若未扣款成功，请点击【确定】重新支付。");
     check.waitFor([&wobble]() { return shown::messageDialog(wobble) != nullptr; },
@@ -737,12 +733,9 @@ QStringList ShiftRoad::leftRunning() const {
         running << QStringLiteral("payment polls");
     if (!AutoCheckoutManage::waitForDone(0))
         running << QStringLiteral("auto-checkout replay");
-    if (m_program.fakes().keyboard->isInstalled())
-        running << QStringLiteral("scanner hook");
+    running << m_surroundings->leftRunning();
     if (IdentityLogic::getInstance()->isPolling())
         running << QStringLiteral("amount capture");
-    if (!m_program.fakes().hotKeys->registered().empty())
-        running << QStringLiteral("hot keys");
     SocketAction* socket = SocketAction::getInstance();
     if (socket->socketState() != QAbstractSocket::UnconnectedState)
         running << QStringLiteral("websocket");

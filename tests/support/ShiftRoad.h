@@ -2,8 +2,7 @@
 
 #include "FakeMediaBackend.h"
 #include "LoggedInFixture.h"
-#include "PtyPair.h"
-#include "ReceiptPrinterListener.h"
+#include "ShiftSurroundings.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -17,7 +16,6 @@
 #include <memory>
 
 class QWidget;
-class ReplayRecorder;
 
 // One step of the shift: what it did, and every check that failed (none: it passed).
 struct RoadStep {
@@ -28,11 +26,11 @@ struct RoadStep {
 };
 
 // One cashier's shift through the whole program, in its own process: the program assembled by its
-// own wiring on the platform fakes, the sandbox payment service over TLS, a POS customer display
-// on a pseudo-terminal pair, a network receipt printer on a loopback listener and an in-memory
-// sound engine. Each step drives the real windows as a cashier would and checks the outcome where
-// the cashier sees it and where the service recorded it. Used by the end-to-end test and by the
-// tour program (which takes pictures of the windows and receipts through the two observers).
+// own wiring, the sandbox payment service over TLS, the surroundings of this platform (the POS, the
+// scanner, the receipt printer and the hot keys: ShiftSurroundings) and an in-memory sound engine.
+// Each step drives the real windows as a cashier would and checks the outcome where the cashier
+// sees it and where the service recorded it. Used by the end-to-end test and by the tour program
+// (which takes pictures of the windows and receipts through the two observers).
 //
 // The steps run in order, once each, one road per process.
 class ShiftRoad {
@@ -55,11 +53,12 @@ public:
     bool setUp();
     QString errorString() const { return m_error; }
 
-    // 1. An empty program folder shows the login window; cashier01 logs in by password; the main
-    //    window says "网络良好", the floating window "0.00".
+    // 1. An empty program folder shows the login window; cashier01 logs in by password; the hot
+    //    keys F1 ... F7 are saved and F1 opens the main window on its checkout page, which says
+    //    "网络良好"; the floating window says "0.00".
     RoadStep start();
-    // 2. The POS shows 128.50 on its customer display; the relay passes every byte on, and the
-    //    floating window and the payment controller hold 128.50.
+    // 2. The POS shows 128.50 (on its customer display, relayed byte for byte; or in its window,
+    //    read by message); the floating window and the payment controller hold 128.50.
     RoadStep amount();
     // 3. A WeChat code scanned is swallowed; pending, then paid on the second poll: "支付成功";
     //    one payment at the sandbox.
@@ -67,7 +66,8 @@ public:
     // 4. One voucher with the trade number and 128.50, the announcement's clips in order, the
     //    result dialog closed by its count-down, the WeChat script replayed into the POS.
     RoadStep afterPayment();
-    // 5. The trade list shows the trade first; its detail; a refund of 28.50 by cashier01 that admin
+    // 5. The trade list (opened by its hot key) shows the trade first; its detail; a refund of 28.50 by
+    // cashier01 that admin
     //    authorises; the refund voucher.
     RoadStep records();
     // 6. The same payment over the websocket; once with the socket dropped after the service took
@@ -92,27 +92,23 @@ public:
 private:
     class Check;
     void picture(const QString& name, QWidget* window);
-    void pushBurst(const QString& code);
     // The receipts printed since the last call, each handed to the receipt observer.
     QList<QByteArray> newReceipts(int atLeast, const QString& kind);
     QJsonObject scenario(const QJsonObject& switches);
     // The statistics of the shift as the handover page shows them.
     QJsonObject shiftFigures();
-    // The POS shows 128.50 on its display: relayed, captured, the checkout's amount.
-    void posShows(Check* check);
+    // The POS shows 128.50: captured, the checkout's amount. The program's pages are closed first
+    // unless closePages is false.
+    void posShows(Check* check, bool closePages = true);
     // Pays the code over the current road and waits for the dialog's title; false on time-out.
     bool scanAndWait(const QString& code, const QString& title);
 
     Observers m_observers;
+    std::unique_ptr<ShiftSurroundings> m_surroundings;
     LoggedInFixture m_program;
-    std::unique_ptr<ReceiptPrinterListener> m_printer;
-    std::unique_ptr<ReplayRecorder> m_replay; // the keys the auto checkout sends
-    std::unique_ptr<PtyPair> m_pos;           // the POS writes its display lines into the master
-    std::unique_ptr<PtyPair> m_display;       // the real display reads the relay's bytes at the master
     FakeMediaBackend* m_sound = nullptr;
     QList<QUrl> m_clips; // every clip queued
     QString m_error;
-    std::uint32_t m_keyTime = 1000;
     int m_receipts = 0;
     long m_tradeId = 0;
     QJsonObject m_figuresAtStart;

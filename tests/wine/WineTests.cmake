@@ -12,6 +12,8 @@ set(PELTO_WINE_TEST_AREAS
   scanner hotkeys window autocheckout
   printing native
   update updatecheck
+  # the whole shift on the native backends (tst_shift)
+  e2e
   # the Win32 backend's own test program (scripts/test-win32), run here rather than in the Linux suite
   win32)
 
@@ -25,7 +27,11 @@ set(PELTO_WINE_TEST_AREAS
 #                        paths run in tests/win32/cross (the test win32_backend)
 #   tst_updatecheck      stops the Update program it started with a POSIX signal (kill); the update
 #                        chain itself runs in tst_updatechain
-set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck)
+#   tst_process          starts the Linux program on an X display and reads its windows with the
+#                        X screen grabber; the Windows program's start, login and payment under
+#                        Wine are scripts/run-win64-demo
+set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck
+  tst_process)
 
 # Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
 # Run (Disabled)") on every run. None at present.

@@ -2,6 +2,7 @@
 // that are refused before anything is opened, and a port that is a file.
 #include "TestHarness.h"
 #include "TestSupport.h"
+#include "WinePrinterQueue.h"
 
 #include "platform/ParallelPort.h"
 #include "platform/Spooler.h"
@@ -84,82 +85,16 @@ TEST_CASE(parallelPortWritesToThePortAndIsNotShared) {
     CHECK_EQ(std::string(buffer, read), data);
 }
 
-namespace {
-
-// A printer queue of the Wine prefix whose jobs land in a file of this machine: a queue on a
-// port that Wine's spooler maps to that file, with Wine's own driver and a minimal printer
-// description. Removed again when it goes out of scope.
-class FileBackedQueue {
-public:
-    FileBackedQueue(const std::wstring& name, const std::string& unixFile) : name_(name) {
-        const std::wstring description = folder_.path() + L"\\receipt.ppd";
-        writeFile(description, "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-                               "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-                               "*PCFileName: \"RECEIPT.PPD\"\n*Manufacturer: \"PeltoDesk\"\n"
-                               "*Product: \"(Receipt)\"\n*ModelName: \"PeltoDesk Receipt\"\n"
-                               "*ShortNickName: \"PeltoDesk Receipt\"\n*NickName: \"PeltoDesk Receipt\"\n"
-                               "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n"
-                               "*DefaultColorSpace: Gray\n*FileSystem: False\n*Throughput: \"1\"\n"
-                               "*DefaultPageSize: A4\n*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-                               "*DefaultImageableArea: A4\n*ImageableArea A4: \"0 0 595 842\"\n"
-                               "*DefaultPaperDimension: A4\n*PaperDimension A4: \"595 842\"\n");
-        DRIVER_INFO_3W driver{};
-        driver.cVersion = 3;
-        driver.pName = const_cast<LPWSTR>(L"PeltoDesk Receipt");
-        driver.pEnvironment = const_cast<LPWSTR>(L"Windows x64");
-        driver.pDriverPath = const_cast<LPWSTR>(L"wineps.drv");
-        driver.pDataFile = const_cast<LPWSTR>(description.c_str());
-        driver.pConfigFile = const_cast<LPWSTR>(L"wineps.drv");
-        driver.pDefaultDataType = const_cast<LPWSTR>(L"RAW");
-        if (!::AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver),
-                                   APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY))
-            return;
-        HKEY key = nullptr;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Printing\\Spooler", 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-            return;
-        const std::wstring target = toWide(unixFile);
-        ::RegSetValueExW(key, kPort, 0, REG_SZ, reinterpret_cast<const BYTE*>(target.c_str()),
-                         static_cast<DWORD>((target.size() + 1) * sizeof(wchar_t)));
-        ::RegCloseKey(key);
-        PRINTER_INFO_2W printer{};
-        printer.pPrinterName = const_cast<LPWSTR>(name_.c_str());
-        printer.pPortName = const_cast<LPWSTR>(kPort);
-        printer.pDriverName = const_cast<LPWSTR>(L"PeltoDesk Receipt");
-        printer.pPrintProcessor = const_cast<LPWSTR>(L"WinPrint");
-        printer.pDatatype = const_cast<LPWSTR>(L"RAW");
-        HANDLE added = ::AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&printer));
-        if (added) {
-            ::ClosePrinter(added);
-            ready_ = true;
-        }
-    }
-    ~FileBackedQueue() {
-        HANDLE printer = nullptr;
-        PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        if (ready_ && ::OpenPrinterW(const_cast<LPWSTR>(name_.c_str()), &printer, &access)) {
-            ::DeletePrinter(printer);
-            ::ClosePrinter(printer);
-        }
-    }
-    bool ready() const { return ready_; }
-
-private:
-    static constexpr const wchar_t* kPort = L"PELTORECEIPT:";
-    TempFolder folder_;
-    std::wstring name_;
-    bool ready_ = false;
-};
-
-} // namespace
-
 TEST_CASE(spoolerHandsARawJobToTheQueueUntouched) {
     // The test script names the file of this machine that the queue writes to.
     const char* spoolFile = std::getenv("PELTO_SPOOL_FILE");
     if (!spoolFile)
         SKIP("no spool file prepared (run through scripts/test-win32)");
     const std::wstring queueName = L"收银小票 PeltoDesk";
-    FileBackedQueue queue(queueName, spoolFile);
+    TempFolder folder;
+    WinePrinterQueue queue(queueName, L"PELTORECEIPT:", toWide(spoolFile), folder.path());
+    if (!queue.ready())
+        harness::note("the queue: " + queue.error());
     REQUIRE(queue.ready());
 
     std::unique_ptr<platform::Spooler> spooler = platform::createNativeSpooler();
