@@ -7,6 +7,8 @@
 #include "DigitStrip.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 class StripWindow : public QWidget {
@@ -20,6 +22,18 @@ public:
     void showText(const QString& text, const digitstrip::Style& style) {
         m_strip = text.isEmpty() ? QImage() : digitstrip::render(text, style);
         repaint();
+    }
+    // Waits until a grab of the screen shows what the window painted. A platform may hand a
+    // window's new picture to the display after the paint has returned (Wine flushes it to the X
+    // server a little later), and a capture that reads the screen sooner reads the old picture.
+    bool waitUntilOnScreen(int timeoutMs = 5000) {
+        const QImage painted = grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return QTest::qWaitFor(
+            [this, &painted] {
+                const QImage shown = screen()->grabWindow(0, x(), y(), width(), height()).toImage();
+                return shown.convertToFormat(QImage::Format_RGB32) == painted;
+            },
+            timeoutMs);
     }
     // The strip's corner on the screen.
     QPoint stripOrigin() const { return pos() + QPoint(kStripX, kStripY); }
