@@ -23,9 +23,9 @@ public:
         m_strip = text.isEmpty() ? QImage() : digitstrip::render(text, style);
         repaint();
     }
-    // Waits until a grab of the screen shows what the window painted. A platform may hand a
-    // window's new picture to the display after the paint has returned (Wine flushes it to the X
-    // server a little later), and a capture that reads the screen sooner reads the old picture.
+    // Waits until a grab of the screen shows what the window painted: nothing covers it, and the
+    // platform has put the new picture on the display (which it may do after the paint returned).
+    // False when the screen does not show it in time.
     bool waitUntilOnScreen(int timeoutMs = 5000) {
         const QImage painted = grab().toImage().convertToFormat(QImage::Format_RGB32);
         return QTest::qWaitFor(

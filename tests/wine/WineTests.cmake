@@ -42,8 +42,8 @@ set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransp
 # Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
 # Run (Disabled)") on every run.
 #   tst_records  a fault of the Windows program: `long` is 32 bits there, and ids above
-#                2147483647 (the service's trade ids, 2201150012 in the fixtures) wrap around
-#                when a reply is bound; the records keep them in `long` properties
+#                2147483647 (trade id 2201150012 of the recorded replies) wrap around when a
+#                reply is bound, in every record that keeps an id in a `long` property
 set(PELTO_WINE_FAILING_TESTS tst_records)
 
 # Areas whose tests drive the one desktop (keyboard hook, SendInput, hot keys, the foreground
