@@ -114,7 +114,7 @@ private slots:
         QTest::addColumn<QPoint>("saved");
         QTest::addColumn<int>("opacity");
         QTest::addColumn<bool>("show");
-        QTest::addColumn<QPoint>("expected"); // (-1, -1): pulled into the screen's corner
+        QTest::addColumn<QPoint>("expected"); // (-1, -1): pulled into the work area's corner
         QTest::addColumn<qreal>("expectedOpacity");
         QTest::newRow("fresh config") << QPoint(-1, -1) << 100 << true << defaultPlace() << 1.0;
         QTest::newRow("half opacity") << QPoint(-1, -1) << 50 << true << defaultPlace() << 0.5;
@@ -139,9 +139,12 @@ private slots:
         system->setOpacity(opacity);
         system->setIsShowSuspend(show);
         m_floating->applySetting();
-        if (expected == QPoint(-1, -1))
-            expected = QPoint(screenSize().width() - m_floating->width(),
-                              screenSize().height() - m_floating->height());
+        if (expected == QPoint(-1, -1)) {
+            // The work area leaves out what the system keeps on the screen (Wine's tray).
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            expected =
+                QPoint(area.right() + 1 - m_floating->width(), area.bottom() + 1 - m_floating->height());
+        }
         QCOMPARE(m_floating->pos(), expected);
         QVERIFY(qAbs(m_floating->windowOpacity() - expectedOpacity) < 0.01); // kept in 1/255 steps
         QCOMPARE(m_floating->isVisible(), show);
