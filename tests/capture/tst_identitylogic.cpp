@@ -5,7 +5,6 @@
 #include "DigitStrip.h"
 #include "LoggedLines.h"
 #include "PosWindows.h"
-#include "PtyPair.h"
 #include "StripWindow.h"
 #include "TempProgramDir.h"
 #include "capture/CaptureTimings.h"
@@ -23,6 +22,10 @@
 #include "platform/fake/FakeSystem.h"
 
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include "PtyPair.h"
+#endif
 
 using capturetest::AmountSpy;
 using capturetest::shownTexts;
@@ -305,6 +308,10 @@ void TestIdentityLogic::displayStartFailures() {
 }
 
 void TestIdentityLogic::virtualPortRelaysEveryByteAndCaptures() {
+#ifdef Q_OS_WIN
+    QSKIP("the relay's ports are Linux pseudo-terminals; the Win32 serial backend runs on a Wine COM port "
+          "in tests/win32/cross");
+#else
     PtyPair pos;     // the POS writes into this pair's master, the relay reads its slave
     PtyPair display; // the relay writes this pair's slave, the real display reads its master
     QVERIFY(pos.open());
@@ -341,6 +348,7 @@ void TestIdentityLogic::virtualPortRelaysEveryByteAndCaptures() {
     QTest::qWait(50);
     QCOMPARE(display.readAvailable(), QByteArray());
     QCOMPARE(spy.amounts().last(), QString());
+#endif
 }
 
 void TestIdentityLogic::windowTextIsReadUnformatted() {
@@ -436,6 +444,7 @@ void TestIdentityLogic::screenDigits() {
     QFETCH(QString, shown);
     QFETCH(QString, amount);
     m_strip->showText(shown, stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     readStripArea();
     AmountSpy spy;
     logic()->startMonitor();
@@ -445,6 +454,7 @@ void TestIdentityLogic::screenDigits() {
 
 void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
     m_strip->showText(QStringLiteral("12.50"), stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     readStripArea();
     AmountSpy spy;
     logic()->startMonitor();
@@ -463,6 +473,7 @@ void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
 
     writeTemplates(true);
     m_strip->showText(QStringLiteral("8"), stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     logic()->identifyTick();
     QCOMPARE(spy.take(), QStringList{QStringLiteral("8.00")});
 }
@@ -472,12 +483,14 @@ void TestIdentityLogic::unchangedScreenIsNotRecognisedAgain() {
 void TestIdentityLogic::defaultEngineFallsBackToTheBuiltInRecogniser() {
     QVERIFY(!OpencvLite::getInstance()->isLoaded());
     m_strip->showText(QStringLiteral("12.50"), stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     readStripArea()->setType(0);
     AmountSpy spy;
     logged::start();
     logic()->startMonitor();
     logic()->identifyTick();
     m_strip->showText(QStringLiteral("8"), stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     logic()->identifyTick();
     logged::stop();
     QCOMPARE(spy.take(), (QStringList{QString(), QStringLiteral("12.50"), QStringLiteral("8.00")}));
@@ -486,6 +499,7 @@ void TestIdentityLogic::defaultEngineFallsBackToTheBuiltInRecogniser() {
 
 void TestIdentityLogic::screenAreaVariants() {
     m_strip->showText(QStringLiteral("26.80"), stripStyle());
+    QVERIFY(m_strip->waitUntilOnScreen());
     CaptureData* data = readStripArea();
     const QRect area = stripArea();
 

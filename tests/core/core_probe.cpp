@@ -28,6 +28,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 void say(const char* word) {
@@ -82,8 +86,14 @@ void afterStart(const Options& options, const PlatformFakes& fakes) {
         QThread::msleep(static_cast<unsigned long>(options.busyMs));
     if (options.fatal)
         qFatal("probe fatal line");
-    if (options.crash)
+    if (options.crash) {
+#ifdef Q_OS_WIN
+        // What a crash is on Windows: an exception that nothing handles.
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+#else
         std::raise(SIGSEGV);
+#endif
+    }
     if (options.exit) {
         qInfo("probe last line");
         InitLogic::exitApp(true);

@@ -5,6 +5,7 @@
 #include "LoggedInFixture.h"
 #include "LoggedLines.h"
 #include "ShownMessages.h"
+#include "StartupLine.h"
 
 #include "capture/IdentityLogic.h"
 #include "checkout/MainLogic.h"
@@ -460,8 +461,7 @@ private slots:
         QCOMPARE(bodyOf(desk.first()).value(QStringLiteral("bindCode")).toString(), InitLogic::deviceCode());
 
         // Written once, by the first login window (the first logout of this run made it).
-        const QString startLine =
-            QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion());
+        const QString startLine = expectedStartupLine();
         InitLogic::logStartup();
         QCOMPARE(logged::lines().count(startLine), 1);
         QVERIFY(MediaPlayer::getInstance()->errorCallback);

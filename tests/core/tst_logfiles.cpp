@@ -14,10 +14,25 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QThread>
 #include <QThreadPool>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
+
+// The child shows no window on the desktop: offscreen, or Qt's minimal platform on Windows (the
+// cross SDK carries no offscreen plug-in).
+QString childPlatform() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("minimal");
+#else
+    return QStringLiteral("offscreen");
+#endif
+}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -36,15 +51,41 @@ QStringList logLines(const QString& programDir) {
     return lines;
 }
 
+#ifdef Q_OS_WIN
+// On Windows a crash shows the cashier a notice and the process ends once it is answered: the
+// child's notice box is answered as the cashier would. False when no box of the child came up.
+bool answerCrashNotice(const QProcess& child) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        for (HWND box = ::FindWindowW(L"#32770", L"温馨提示"); box;
+             box = ::FindWindowExW(nullptr, box, L"#32770", L"温馨提示")) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(box, &owner);
+            if (owner == static_cast<DWORD>(child.processId())) {
+                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return true;
+            }
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+#endif
+
 // Runs the child program in the folder and waits for it to end.
 void runChild(QProcess& child, const QString& programDir, const QStringList& args) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), programDir);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), childPlatform());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/core_child"),
                 QStringList{QStringLiteral("--dir=") + programDir} + args);
     QVERIFY(child.waitForStarted(10000));
+#ifdef Q_OS_WIN
+    if (args.contains(QStringLiteral("--crash")))
+        QVERIFY(answerCrashNotice(child));
+#endif
     QVERIFY(child.waitForFinished(60000));
 }
 
@@ -71,7 +112,13 @@ private slots:
         QFETCH(QString, level);
         TempProgramDir dir;
         const QtMessageHandler previous = installLogHandler();
-        const QString text = QStringLiteral("收款 %1 done").arg(type);
+        // The file is in the system's code page: Chinese where it holds Chinese (the shops' GBK),
+        // plain text where it cannot (an English Wine prefix).
+        const QString chinese = QStringLiteral("收款 %1 done").arg(type);
+        QTextCodec* codec = QTextCodec::codecForLocale();
+        const QString text = codec->toUnicode(codec->fromUnicode(chinese)) == chinese
+                                 ? chinese
+                                 : QStringLiteral("paid %1 done").arg(type);
         QMessageLogger logger;
         switch (type) {
         case QtDebugMsg:
@@ -155,7 +202,9 @@ private slots:
         QVERIFY(clock.elapsed() < 60000); // the stuck task sleeps 120 s
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        const QStringList said = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        // A Windows console program ends its lines with CR LF.
+        const QStringList said = QString::fromLatin1(child.readAllStandardOutput())
+                                     .split(QRegularExpression(QStringLiteral("\r?\n")));
         QVERIFY2(said.contains(QStringLiteral("TRAY-DELETED")) && said.contains(QStringLiteral("HOOK-OFF")),
                  qPrintable(said.join(QLatin1Char(' '))));
         const QStringList lines = logLines(dir.path());

@@ -7,12 +7,23 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+
+// The child shows no window on the desktop: offscreen, or Qt's minimal platform on Windows (the
+// cross SDK carries no offscreen plug-in).
+QString childPlatform() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("minimal");
+#else
+    return QStringLiteral("offscreen");
+#endif
+}
 
 constexpr int kStartMs = 30000; // a process under the sanitizers starts slowly
 
@@ -22,7 +33,7 @@ public:
     Probe(const QTemporaryDir& folder, const QStringList& args) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), childPlatform());
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/core_probe"),
@@ -38,7 +49,9 @@ public:
     // The words the probe said so far.
     QStringList said() {
         m_output += m_process.readAllStandardOutput();
-        return QString::fromLatin1(m_output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // A Windows console program ends its lines with CR LF.
+        return QString::fromLatin1(m_output).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                   Qt::SkipEmptyParts);
     }
     // False at once when the probe ends without saying it.
     bool waitToSay(const QString& word, int timeoutMs = kStartMs) {
@@ -71,9 +84,15 @@ private:
     QByteArray m_errors;
 };
 
-// The probe's local socket: the executable's file name in the folder given as TMPDIR.
+// The probe's local socket: the executable's file name in the folder given as TMPDIR; on Windows
+// a named pipe of the executable's file name (one probe of a name runs at a time there).
 QString socketPath(const QTemporaryDir& folder) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder)
+    return QStringLiteral("core_probe.exe");
+#else
     return folder.filePath(QStringLiteral("core_probe"));
+#endif
 }
 
 bool endedAsSecondInstance(Probe& probe) {
@@ -149,7 +168,12 @@ private slots:
         Probe next(folder, {QStringLiteral("--answer-ms=200"), QStringLiteral("--grace-ms=300")});
         QVERIFY2(next.waitToSay(QStringLiteral("READY")), qPrintable(next.describe()));
         QVERIFY(stuck.waitForEnd(10000));
+#ifdef Q_OS_WIN
+        // Ended from outside (TerminateProcess gives the code; the probe itself ends with 0).
+        QVERIFY(stuck.process().exitCode() != 0);
+#else
         QCOMPARE(stuck.process().exitStatus(), QProcess::CrashExit); // ended from outside
+#endif
         Probe third(folder, {});
         QVERIFY2(endedAsSecondInstance(third), qPrintable(third.describe()));
         QVERIFY(next.running());
@@ -164,7 +188,9 @@ private slots:
             dead.process().kill();
             QVERIFY(dead.waitForEnd());
         }
-        QVERIFY(QFileInfo::exists(socketPath(folder)));
+#ifndef Q_OS_WIN
+        QVERIFY(QFileInfo::exists(socketPath(folder))); // a named pipe ends with its process
+#endif
         Probe next(folder, {});
         QVERIFY2(next.waitToSay(QStringLiteral("READY")), qPrintable(next.describe()));
         Probe third(folder, {});

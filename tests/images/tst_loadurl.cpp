@@ -1,10 +1,10 @@
 #include "LocalWebServer.h"
 #include "PixmapUtil.h"
+#include "SandboxProcess.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 
 #include <QBuffer>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -141,24 +141,19 @@ void TestLoadUrl::emptyCallbackStartsNothing() {
     QCOMPARE(server.requests, 0);
 }
 
-// A server whose certificate no trusted authority signed gets no request: the picture is null. The
-// same server, once its certificate is trusted, serves the picture, so the refusal is the check.
+// A server whose certificate an authority nobody trusts signed gets no request: the picture is
+// null. The same server, once that authority is trusted, serves the picture, so the refusal is the
+// check. The authority is a fresh one of the test's own (made on the Linux side under Wine).
 void TestLoadUrl::untrustedCertificateGivesNullPicture() {
     if (!QSslSocket::supportsSsl())
         QSKIP("no TLS support");
     const TempProgramDir& dir = *m_dir;
-    const QString certPath = dir.filePath(QStringLiteral("cert.pem")),
-                  keyPath = dir.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.start(
-        QStringLiteral("openssl"),
-        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-         QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-         QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath, QStringLiteral("-days"),
-         QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-         QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    QVERIFY(openssl.waitForFinished(30000));
-    QCOMPARE(openssl.exitCode(), 0);
+    const QString caDir = dir.filePath(QStringLiteral("ca"));
+    QVERIFY(SandboxProcess::makeCa(caDir));
+    const QString certPath = caDir + QStringLiteral("/server.pem"),
+                  keyPath = caDir + QStringLiteral("/server.key");
+    const QList<QSslCertificate> authority = QSslCertificate::fromPath(caDir + QStringLiteral("/ca.pem"));
+    QCOMPARE(authority.size(), 1);
 
     LocalWebServer server;
     server.png = m_png;
@@ -178,7 +173,7 @@ void TestLoadUrl::untrustedCertificateGivesNullPicture() {
 
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
     QSslConfiguration trusting = original;
-    trusting.setCaCertificates(certificates);
+    trusting.setCaCertificates(authority);
     QSslConfiguration::setDefaultConfiguration(trusting);
     const auto served = load(server.url(QStringLiteral("/logo.png")));
     QSslConfiguration::setDefaultConfiguration(original);

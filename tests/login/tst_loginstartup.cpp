@@ -3,12 +3,12 @@
 // still asks for its code.
 #include "LoggedInFixture.h"
 #include "LoggedLines.h"
+#include "StartupLine.h"
 
 #include "shell/LoginForm.h"
 #include "ui/KvUiManage.h"
 
 #include <QRadioButton>
-#include <QSysInfo>
 #include <QtTest>
 
 namespace {
@@ -87,8 +87,7 @@ private:
     }
 
     LoggedInFixture m_program;
-    const QString m_startLine =
-        QStringLiteral("启动程序:设备版本信息=%1；程序版本信息=V3.1.2").arg(QSysInfo::kernelVersion());
+    const QString m_startLine = expectedStartupLine();
     PaintSpy m_spy{m_startLine};
 };
 

@@ -29,7 +29,14 @@ namespace {
 constexpr int kSettleMs = 40;
 constexpr int kTipsSecondMs = 30;
 
-const QSize kScreen(800, 600);
+// The primary screen (800 x 600 offscreen) and the floating window's default place on it: 80 %
+// across, 10 % down.
+QSize screenSize() {
+    return QGuiApplication::primaryScreen()->size();
+}
+QPoint defaultPlace() {
+    return QPoint(screenSize().width() * 80 / 100, screenSize().height() * 10 / 100);
+}
 
 // What "config.ini" holds for the floating window's place; empty when nothing was saved.
 QString savedPlace() {
@@ -75,7 +82,6 @@ private slots:
         timings.floatingMoveSettleMs = kSettleMs;
         timings.payTipsSecondMs = kTipsSecondMs;
         CoreTimings::set(timings);
-        QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
 
         CoreLinks& links = InitLogic::getInstance()->links;
         links.setShowCheckout([this]() { m_opened << QStringLiteral("checkout"); });
@@ -108,17 +114,18 @@ private slots:
         QTest::addColumn<QPoint>("saved");
         QTest::addColumn<int>("opacity");
         QTest::addColumn<bool>("show");
-        QTest::addColumn<QPoint>("expected"); // (-1, -1): pulled into the screen's corner
+        QTest::addColumn<QPoint>("expected"); // (-1, -1): pulled into the work area's corner
         QTest::addColumn<qreal>("expectedOpacity");
-        QTest::newRow("fresh config") << QPoint(-1, -1) << 100 << true << QPoint(640, 60) << 1.0;
-        QTest::newRow("half opacity") << QPoint(-1, -1) << 50 << true << QPoint(640, 60) << 0.5;
+        QTest::newRow("fresh config") << QPoint(-1, -1) << 100 << true << defaultPlace() << 1.0;
+        QTest::newRow("half opacity") << QPoint(-1, -1) << 50 << true << defaultPlace() << 0.5;
         QTest::newRow("saved place") << QPoint(120, 300) << 100 << true << QPoint(120, 300) << 1.0;
         QTest::newRow("saved at 0, 0") << QPoint(0, 0) << 100 << true << QPoint(0, 0) << 1.0;
-        QTest::newRow("one coordinate unset") << QPoint(120, -1) << 100 << true << QPoint(640, 60) << 1.0;
-        QTest::newRow("partly on screen") << QPoint(700, 580) << 100 << true << QPoint(700, 580) << 1.0;
+        QTest::newRow("one coordinate unset") << QPoint(120, -1) << 100 << true << defaultPlace() << 1.0;
+        const QPoint partly(screenSize().width() - 100, screenSize().height() - 20);
+        QTest::newRow("partly on screen") << partly << 100 << true << partly << 1.0;
         QTest::newRow("off every screen") << QPoint(5000, 3000) << 100 << true << QPoint(-1, -1) << 1.0;
-        QTest::newRow("opacity out of range") << QPoint(-1, -1) << 0 << true << QPoint(640, 60) << 1.0;
-        QTest::newRow("hidden by the setting") << QPoint(-1, -1) << 100 << false << QPoint(640, 60) << 1.0;
+        QTest::newRow("opacity out of range") << QPoint(-1, -1) << 0 << true << defaultPlace() << 1.0;
+        QTest::newRow("hidden by the setting") << QPoint(-1, -1) << 100 << false << defaultPlace() << 1.0;
     }
     void applySetting() {
         QFETCH(QPoint, saved);
@@ -132,8 +139,12 @@ private slots:
         system->setOpacity(opacity);
         system->setIsShowSuspend(show);
         m_floating->applySetting();
-        if (expected == QPoint(-1, -1))
-            expected = QPoint(kScreen.width() - m_floating->width(), kScreen.height() - m_floating->height());
+        if (expected == QPoint(-1, -1)) {
+            // The work area leaves out what the system keeps on the screen (Wine's tray).
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            expected =
+                QPoint(area.right() + 1 - m_floating->width(), area.bottom() + 1 - m_floating->height());
+        }
         QCOMPARE(m_floating->pos(), expected);
         QVERIFY(qAbs(m_floating->windowOpacity() - expectedOpacity) < 0.01); // kept in 1/255 steps
         QCOMPARE(m_floating->isVisible(), show);
@@ -362,7 +373,7 @@ private slots:
         TipsSuspend::present(PayTipsText{QStringLiteral("8.00"), QString(), QString(), QString(), QString()},
                              5);
         QCOMPARE(TipsSuspend::openTips().size(), 1);
-        QCOMPARE(TipsSuspend::openTips().first()->pos(), QPoint(640, 60));
+        QCOMPARE(TipsSuspend::openTips().first()->pos(), defaultPlace());
     }
 
     // Only the amount line shows when the other texts are empty.

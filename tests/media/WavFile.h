@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QtEndian>
+#include <QtMath> // M_PI where the C library leaves it out (mingw-w64 in strict mode)
 
 #include <cmath>
 

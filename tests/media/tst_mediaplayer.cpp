@@ -10,6 +10,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+// Qt Multimedia's own library, which only the engine links.
+#ifdef Q_OS_WIN
+static const QString kMultimedia = QStringLiteral("Qt5Multimedia.dll");
+#else
+static const QString kMultimedia = QStringLiteral("libQt5Multimedia.so");
+#endif
+
 #include <memory>
 
 class TestMediaPlayer : public QObject {
@@ -168,7 +175,7 @@ void TestMediaPlayer::missingEngineReportsAndEmptiesTheQueue() {
         QCOMPARE(m_errors.last(), QStringLiteral("无法加载语音播放组件"));
         QTest::qWait(2);
     }
-    QVERIFY(!loaded::library(QStringLiteral("libQt5Multimedia.so")));
+    QVERIFY(!loaded::library(kMultimedia));
 }
 
 // The Qt Multimedia engine, opened from its library, on real wav files. Needs a working GStreamer playback;
@@ -181,7 +188,7 @@ void TestMediaPlayer::realPlayerSkipsMissingClip() {
     EngineFolder::set(QStringLiteral(PELTO_ENGINE_DIR));
     player->setBackend(MediaEngine::create());
     QVERIFY2(MediaEngine::errorText().isEmpty(), qPrintable(MediaEngine::errorText()));
-    QVERIFY(loaded::library(QStringLiteral("libQt5Multimedia.so")));
+    QVERIFY(loaded::library(kMultimedia));
     player->setErrorReportInterval(1); // the earlier tests' errors do not hold this one back
     QSignalSpy indexes(player->backend(), &MediaBackend::currentIndexChanged);
     QSignalSpy errors(player->backend(), &MediaBackend::errorOccurred);

@@ -7,6 +7,8 @@
 #include "DigitStrip.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 class StripWindow : public QWidget {
@@ -20,6 +22,18 @@ public:
     void showText(const QString& text, const digitstrip::Style& style) {
         m_strip = text.isEmpty() ? QImage() : digitstrip::render(text, style);
         repaint();
+    }
+    // Waits until a grab of the screen shows what the window painted: nothing covers it, and the
+    // platform has put the new picture on the display (which it may do after the paint returned).
+    // False when the screen does not show it in time.
+    bool waitUntilOnScreen(int timeoutMs = 5000) {
+        const QImage painted = grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return QTest::qWaitFor(
+            [this, &painted] {
+                const QImage shown = screen()->grabWindow(0, x(), y(), width(), height()).toImage();
+                return shown.convertToFormat(QImage::Format_RGB32) == painted;
+            },
+            timeoutMs);
     }
     // The strip's corner on the screen.
     QPoint stripOrigin() const { return pos() + QPoint(kStripX, kStripY); }

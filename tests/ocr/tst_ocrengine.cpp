@@ -17,18 +17,23 @@ private slots:
         QVERIFY(digitstrip::writeTemplates(m_programDir.filePath(QStringLiteral("template")), style,
                                            QStringLiteral("t"), QStringLiteral("0123456789")));
         const QImage strip = digitstrip::render(QStringLiteral("40719"), style);
-        QVERIFY(!loaded::library(QStringLiteral("libopencv_core.so")));
+#ifdef Q_OS_WIN
+        const QString kOpencvCore = QStringLiteral("libopencv_core.dll");
+#else
+        const QString kOpencvCore = QStringLiteral("libopencv_core.so");
+#endif
+        QVERIFY(!loaded::library(kOpencvCore));
 
         // Not in the folder: nothing is read, the reason is kept, and the next image tries again.
         EngineFolder::set(m_programDir.path());
         QCOMPARE(OcrEngine::identify(strip), QString());
         QVERIFY(OcrEngine::errorText().contains(QStringLiteral("KvOcrEngine")));
-        QVERIFY(!loaded::library(QStringLiteral("libopencv_core.so")));
+        QVERIFY(!loaded::library(kOpencvCore));
 
         EngineFolder::set(QStringLiteral(PELTO_ENGINE_DIR));
         QCOMPARE(OcrEngine::identify(strip), QStringLiteral("40719"));
         QVERIFY(OcrEngine::errorText().isEmpty());
-        QVERIFY(loaded::library(QStringLiteral("libopencv_core.so")));
+        QVERIFY(loaded::library(kOpencvCore));
         EngineFolder::set(QString());
     }
 

@@ -4,6 +4,7 @@
 #include "TempProgramDir.h"
 #include "ocr/OpencvLite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLibrary>
 #include <QtTest>
@@ -51,8 +52,10 @@ void TestOpencvLite::loadedLibraryRecognises() {
     auto initCalls = reinterpret_cast<int (*)()>(standIn.resolve("standInInitCalls"));
     QVERIFY(initPaths && initCalls);
     QCOMPARE(initCalls(), 1);
-    const QString expected = AppPaths::filePath("opencv_layer340.lib") + QLatin1Char('|') +
-                             AppPaths::filePath("opencv_layer340.dll");
+    // The library is given the system's own form of the paths.
+    const QString expected = QDir::toNativeSeparators(AppPaths::filePath("opencv_layer340.lib")) +
+                             QLatin1Char('|') +
+                             QDir::toNativeSeparators(AppPaths::filePath("opencv_layer340.dll"));
     QCOMPARE(QFile::decodeName(initPaths()), expected);
 
     QImage image(40, 20, QImage::Format_RGB32);

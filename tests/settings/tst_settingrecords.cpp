@@ -38,9 +38,10 @@ private slots:
     void rememberedAccounts();
 
 private:
+    // The file's text with LF line ends (the settings file has CR LF on Windows).
     QByteArray fileText() const {
         QFile file(m_dir->filePath("config.ini"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
     }
     QScopedPointer<TempProgramDir> m_dir;
 };

@@ -555,6 +555,10 @@ void TestSettingStore::failedWriteIsReported() {
 }
 
 void TestSettingStore::saveReplacesTheFileAtOnce() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows lets no file be replaced while a reader holds it open (the reader's open shares no "
+          "deletion), so the save fails instead; the reader that keeps the old file is a POSIX case");
+#endif
     SettingCheckout first;
     QVERIFY(SettingHelper::save(&first));
     QFile before(configPath());

@@ -102,7 +102,11 @@ private slots:
     // The pages are file URLs of the program folder, also when its path holds characters that
     // mean something in a URL.
     void localPagesBesideTheProgram() {
+#ifdef Q_OS_WIN
+        const QString folder = m_dir.filePath(QStringLiteral("程序 #1%")); // no '?' in a Windows name
+#else
         const QString folder = m_dir.filePath(QStringLiteral("程序 #1?"));
+#endif
         QVERIFY(QDir().mkpath(folder));
         AppPaths::setBaseDir(folder);
         UrlRecorder recorder;

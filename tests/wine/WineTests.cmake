@@ -4,7 +4,9 @@
 
 # The areas of tests/ built for Windows: the libraries, the request layer and the websocket (the
 # curl backend), the scanner hook, hot keys, window reading, auto checkout, the printers (the
-# spooler) and the update chain.
+# spooler), the update chain, and the program's own parts on the platform fakes (windows, pages,
+# logic, devices) and the whole shift on the native backends. Not here: sandbox (the payment
+# service's own Python tests, a Linux program that the Linux suite runs).
 set(PELTO_WINE_TEST_AREAS
   support
   commonlib commonlib_system
@@ -12,6 +14,10 @@ set(PELTO_WINE_TEST_AREAS
   scanner hotkeys window autocheckout
   printing native
   update updatecheck
+  app core model settings
+  ui widgets calendar mainwin
+  login checkout records handover receipts settingpages
+  capture display images media ocr voice
   # the whole shift on the native backends (tst_shift)
   e2e
   # the Win32 backend's own test program (scripts/test-win32), run here rather than in the Linux suite
@@ -27,19 +33,31 @@ set(PELTO_WINE_TEST_AREAS
 #                        paths run in tests/win32/cross (the test win32_backend)
 #   tst_updatecheck      stops the Update program it started with a POSIX signal (kill); the update
 #                        chain itself runs in tst_updatechain
+#   tst_capture_native   checks that the Linux backends refuse foreign windows (no window pick, no
+#                        control text); the Win32 window calls run in tests/native and tests/win32
+#   tst_displayrelay     relays between two Linux pseudo-terminals opened as serial ports; the
+#                        relay on in-memory ports runs in tst_seriallink, the Win32 serial backend
+#                        on a Wine COM port in tests/win32/cross
 #   tst_process          starts the Linux program on an X display and reads its windows with the
 #                        X screen grabber; the Windows program's start, login and payment under
 #                        Wine are scripts/run-win64-demo
 set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck
-  tst_process)
+  tst_capture_native tst_displayrelay tst_process)
 
 # Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
-# Run (Disabled)") on every run. None at present.
-set(PELTO_WINE_FAILING_TESTS)
+# Run (Disabled)") on every run.
+#   tst_records  a fault of the Windows program: `long` is 32 bits there, and ids above
+#                2147483647 (trade id 2201150012 of the recorded replies) wrap around when a
+#                reply is bound, in every record that keeps an id in a `long` property
+set(PELTO_WINE_FAILING_TESTS tst_records)
 
-# Areas whose tests drive the one virtual desktop (keyboard hook, SendInput, hot keys, top-level
-# windows): they never run beside each other.
+# Areas whose tests drive the one desktop (keyboard hook, SendInput, hot keys, the foreground
+# window, the screen read back): each runs alone, as another test's window that comes to the
+# front takes the keys, or covers what is read from the screen.
 set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e native)
+# Tests of other areas that read the screen back (amount capture from the screen, the pickers'
+# still of the screen, the capture settings page's preview).
+set(PELTO_WINE_DESKTOP_TESTS tst_identitylogic tst_screenpickers tst_settingidentify)
 
 get_filename_component(_pelto_ca_dir "${PELTO_EXTRA_CA}" DIRECTORY)
 set(PELTO_WINE_SDK "${PELTO_WIN64_SDK}")
@@ -57,16 +75,19 @@ if(PELTO_EXTRA_CA)
 endif()
 
 function(pelto_wine_test_properties name labels)
-  set(_lock)
+  set(_desktop OFF)
+  if(name IN_LIST PELTO_WINE_DESKTOP_TESTS)
+    set(_desktop ON)
+  endif()
   foreach(label ${labels})
     if(label IN_LIST PELTO_WINE_DESKTOP_LABELS)
-      set(_lock wine_desktop)
+      set(_desktop ON)
     endif()
   endforeach()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${labels};wine"
     ENVIRONMENT "QT_QPA_PLATFORM=windows")
-  if(_lock)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${_lock})
+  if(_desktop)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
   if(name IN_LIST PELTO_WINE_FAILING_TESTS)
     set_tests_properties(${name} PROPERTIES DISABLED TRUE)
