@@ -1,5 +1,6 @@
 // The daily log files, the crash file and the end of the process, in this process and in whole
 // child processes of the start-up function (core_child); and the application style sheet.
+#include "ChildPlatform.h"
 #include "shell/LogHandler.h"
 #include "shell/ThemeStyle.h"
 
@@ -23,16 +24,6 @@
 #endif
 
 namespace {
-
-// The child shows no window on the desktop: offscreen, or Qt's minimal platform on Windows (the
-// cross SDK carries no offscreen plug-in).
-QString childPlatform() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("minimal");
-#else
-    return QStringLiteral("offscreen");
-#endif
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);

@@ -1,5 +1,6 @@
 // One instance per user session: whole processes of the start-up function (core_probe), each
 // with its own temporary folder for the local socket (TMPDIR) and the program folder.
+#include "../support/ChildPlatform.h"
 #include "shell/SingleApplication.h"
 
 #include <QDir>
@@ -14,16 +15,6 @@
 #include <memory>
 
 namespace {
-
-// The child shows no window on the desktop: offscreen, or Qt's minimal platform on Windows (the
-// cross SDK carries no offscreen plug-in).
-QString childPlatform() {
-#ifdef Q_OS_WIN
-    return QStringLiteral("minimal");
-#else
-    return QStringLiteral("offscreen");
-#endif
-}
 
 constexpr int kStartMs = 30000; // a process under the sanitizers starts slowly
 
@@ -55,7 +46,8 @@ public:
     }
     // False at once when the probe ends without saying it.
     bool waitToSay(const QString& word, int timeoutMs = kStartMs) {
-        QTest::qWaitFor([this, &word]() { return said().contains(word) || !running(); }, timeoutMs);
+        static_cast<void>(
+            QTest::qWaitFor([this, &word]() { return said().contains(word) || !running(); }, timeoutMs));
         return said().contains(word);
     }
     bool waitForEnd(int timeoutMs = kStartMs) {

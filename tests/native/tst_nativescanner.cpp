@@ -2,6 +2,7 @@
 // as a keyboard-wedge scanner's keys arrive. A burst that matches is swallowed and its code handed
 // on; slow typing reaches the focused field.
 
+#include "SyntheticKeys.h"
 #include "TempProgramDir.h"
 #include "scanner/ScannerHook.h"
 
@@ -17,28 +18,14 @@ namespace {
 const QList<QString> kPatterns = {QStringLiteral("1[0-5]\\d{16}")};
 const QString kCode = QStringLiteral("134567890123456789");
 
-INPUT key(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-// Types text (digits) and, when enter is set, Enter: all keys in one SendInput call, as fast as a
-// scanner sends them.
+// Types text (digits) and, when enter is set, Enter, as fast as a scanner sends them.
 bool typeBurst(const QString& digits, bool enter) {
-    std::vector<INPUT> inputs;
-    for (const QChar c : digits) {
-        inputs.push_back(key(WORD(c.unicode()), false));
-        inputs.push_back(key(WORD(c.unicode()), true));
-    }
-    if (enter) {
-        inputs.push_back(key(VK_RETURN, false));
-        inputs.push_back(key(VK_RETURN, true));
-    }
-    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+    std::vector<WORD> keys;
+    for (const QChar c : digits)
+        keys.push_back(WORD(c.unicode()));
+    if (enter)
+        keys.push_back(VK_RETURN);
+    return synthetic_keys::type(keys);
 }
 
 } // namespace

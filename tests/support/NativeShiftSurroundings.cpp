@@ -10,6 +10,7 @@
 #include "NativeShiftSurroundings.h"
 
 #include "LoggedInFixture.h"
+#include "SyntheticKeys.h"
 #include "WinePrinterQueue.h"
 
 #include "model/settings/HwndFormData.h"
@@ -40,25 +41,6 @@ const wchar_t kQueuePort[] = L"PELTOSHIFT:";
 constexpr int kPosLeft = 20, kPosTop = 740, kPosWidth = 320, kPosHeight = 240;
 constexpr int kTotalId = 101;    // the total due
 constexpr int kTenderedId = 103; // what the last Enter took as tendered
-
-INPUT key(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = WORD(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
-
-// Sends the keys (each pressed and released) in one SendInput call, as fast as a scanner types.
-bool typeKeys(const std::vector<WORD>& keys) {
-    std::vector<INPUT> inputs;
-    for (const WORD vk : keys) {
-        inputs.push_back(key(vk, false));
-        inputs.push_back(key(vk, true));
-    }
-    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
-}
 
 HWND hwnd(quintptr window) {
     return reinterpret_cast<HWND>(window);
@@ -168,11 +150,11 @@ void NativeShiftSurroundings::scan(const QString& code) {
     for (const QChar c : code)
         keys.push_back(WORD(c.unicode()));
     keys.push_back(VK_RETURN);
-    typeKeys(keys);
+    synthetic_keys::type(keys);
 }
 
 void NativeShiftSurroundings::pressHotKey(int virtualKey) {
-    typeKeys({WORD(virtualKey)});
+    synthetic_keys::type({WORD(virtualKey)});
 }
 
 QList<NativeShiftSurroundings::Key> NativeShiftSurroundings::keysSinceClear() const {
