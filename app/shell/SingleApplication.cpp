@@ -7,10 +7,17 @@
 #include "ui/KvUiManage.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 #include <QtDebug>
+
+namespace {
+// A start's decision lock older than the longest decision by this much belongs to no start.
+constexpr int kStaleMarginMs = 5000;
+} // namespace
 
 SingleApplication::SingleApplication(int& argc, char** argv, const QString& name) : QApplication(argc, argv) {
     serverName = name.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName() : name;
@@ -28,6 +35,16 @@ QByteArray SingleApplication::liveAnswer() {
 void SingleApplication::connectToRunning() {
     isRunning = false;
     isAnswered = false;
+    // Starts at the same moment decide one after the other: on Windows a second listen on a name
+    // in use succeeds as well (the pipe takes more instances), so there the listen alone would let
+    // two servers run. The lock is held only while this start decides; one left behind by a start
+    // that died is taken over.
+    const CoreTimings& timings = CoreTimings::current();
+    const int decideMs = timings.instanceConnectMs + timings.instanceAnswerMs + timings.instanceBusyGraceMs;
+    QLockFile deciding(QDir(QDir::tempPath()).filePath(serverName + QStringLiteral(".start.lock")));
+    deciding.setStaleLockTime(decideMs + kStaleMarginMs);
+    if (!deciding.tryLock(decideMs + kStaleMarginMs))
+        qInfo("single instance: another start is still deciding; deciding without waiting for it");
     if (reachRunning())
         return;
     // Accepted but silent all the time: that instance is stale; its name is taken over.

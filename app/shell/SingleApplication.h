@@ -13,8 +13,9 @@
 // silent is given instanceAnswerMs and then instanceBusyGraceMs more (it may be busy printing or
 // paying); after that this instance takes the name over and the stale one is ended by the
 // start-up task. Without a running instance this one becomes the local server; when the name is
-// taken meanwhile (two starts at once) it connects once more before it removes a stale name, so
-// that only one server results.
+// taken meanwhile it connects once more before it removes a stale name. Starts decide one after
+// the other (a lock file in the temporary folder, held while a start decides), so that two starts
+// at once give one server also where a second listen on a name in use succeeds (Windows).
 //
 // The server answers every connection: it brings the program forward (the checkout page while a
 // cashier is logged in, the current form otherwise) and sends "live" as a Qt 5.5 QDataStream C
