@@ -1,6 +1,7 @@
 // The hot-key manager over the fake hot keys and a temporary "config.ini": the built-in rows and
 // the merge of saved keys, registration with its refusal tip, the repeat rule on a test clock,
 // each tag's action, and the save the settings page relies on.
+#include "DefaultHotkeys.h"
 #include "settings/GlobalShortCut.h"
 #include "settings/ShortCutManage.h"
 
@@ -256,11 +257,7 @@ private slots:
     // showing the page (a new merge) leaves the saved keys working.
     void savingRowsWritesAndRegistersThem() {
         QList<QPointer<HotkeyData>> rows = m_manage->mergeSavedHotkeys({});
-        for (const QPointer<HotkeyData>& row : rows) { // "一键生成"
-            row->setNativeKey(row->defaultNativeKey);
-            row->setNativeMods(row->defaultNativeMods);
-            row->setKeyText(row->defaultKeyText);
-        }
+        applyDefaultHotkeys(rows);
         QVERIFY(m_manage->saveHotkeys(rows));
         SettingShortCut saved;
         SettingHelper::load(&saved);

@@ -1,6 +1,7 @@
 #include "ShiftRoad.h"
 
 #include "../checkout/CheckoutTestSupport.h"
+#include "DefaultHotkeys.h"
 #include "EscPosReader.h"
 #include "ShownMessages.h"
 
@@ -167,6 +168,7 @@ public:
                                      QVariant::fromValue(expected).toString());
         return false;
     }
+    void add(const QStringList& problems) { m_step->problems << problems; }
     bool waitFor(const std::function<bool()>& done, const QString& what, int timeoutMs = kWaitMs) {
         return that(QTest::qWaitFor(done, timeoutMs),
                     QStringLiteral("not seen within %1 ms: %2").arg(timeoutMs).arg(what));
@@ -326,21 +328,19 @@ RoadStep ShiftRoad::start() {
     SettingHelper::load(&saved);
     const QList<QPointer<HotkeyData>> rows =
         ShortCutManage::getInstance()->mergeSavedHotkeys(saved.listObjects());
-    for (const QPointer<HotkeyData>& row : rows) {
-        row->setNativeKey(row->defaultNativeKey);
-        row->setNativeMods(row->defaultNativeMods);
-        row->setKeyText(row->defaultKeyText);
-    }
+    applyDefaultHotkeys(rows);
     check.that(ShortCutManage::getInstance()->saveHotkeys(rows),
                QStringLiteral("the hot keys were not saved"));
     if (QWidget* shown = form("MainForm"))
         shown->hide();
     m_surroundings->pressHotKey(kCheckoutKey);
-    check.waitFor([]() { return form("MainForm") && form("CheckoutChildForm"); },
-                  QStringLiteral("the checkout page after its hot key"));
-    QWidget* main = form("MainForm");
-    if (check.that(main && form("CheckoutChildForm"),
-                   QStringLiteral("no main window with the checkout page"))) {
+    QWidget* main = nullptr;
+    if (check.waitFor(
+            [&main]() {
+                main = form("MainForm");
+                return main && form("CheckoutChildForm");
+            },
+            QStringLiteral("the main window with the checkout page after its hot key"))) {
         check.equal(labelText(main, "lbNetwork"), QStringLiteral("网络良好"),
                     QStringLiteral("network state"));
         picture(QStringLiteral("main-window"), main);
@@ -403,8 +403,7 @@ RoadStep ShiftRoad::amount() {
         main->hide();
     QStringList problems;
     m_surroundings->bringPosToFront(&problems);
-    for (const QString& problem : problems)
-        check.that(false, problem);
+    check.add(problems);
     step.summary =
         QStringLiteral("the POS shows %1; floating window shows %2").arg(kAmount, floatingAmount());
     return step;
@@ -423,8 +422,7 @@ void ShiftRoad::posShows(Check* check, bool closePages) {
     }
     QStringList problems;
     m_surroundings->posShows(kAmount, &problems);
-    for (const QString& problem : problems)
-        check->that(false, problem);
+    check->add(problems);
     check->waitFor([]() { return MainLogic::getInstance()->amount == kAmount; },
                    QStringLiteral("the captured amount at the checkout"));
 }
@@ -612,8 +610,6 @@ RoadStep ShiftRoad::records() {
 RoadStep ShiftRoad::otherRoads() {
     RoadStep step{QStringLiteral("websocket and lost answers"), QString(), {}};
     Check check(&step);
-    if (QWidget* main = form("MainForm"))
-        main->hide();
     CacheManage* cache = CacheManage::getInstance();
     cache->settingCheckout->setIsUseSocket(true);
     check.that(m_program.waitForSocketLogin(), QStringLiteral("the websocket is not logged in"));
