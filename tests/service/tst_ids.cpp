@@ -365,7 +365,7 @@ void TestIds::settingsKeepIds() {
     }
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
+    const QByteArray text = file.readAll().replace("\r\n", "\n"); // Windows lines end in CR LF
     file.close();
     // A plain number, as the program always wrote it.
     QVERIFY2(text.contains("\nshopId=" + QByteArray::number(id) + '\n'), text.constData());
