@@ -203,7 +203,7 @@ void MainLogic::continuePay(QPointer<PayData> payData, bool fromMember) {
     auto* dialog = new OperatorChooseDialog();
     operatorDialog = dialog;
     connect(dialog, &OperatorChooseDialog::chooseStaff, this,
-            [this, payData, fromMember](bool isSelect, long id) {
+            [this, payData, fromMember](bool isSelect, qint64 id) {
                 // The chooser is closing: the next payment may open its own.
                 operatorDialog = nullptr;
                 if (!payData)
@@ -461,13 +461,13 @@ void MainLogic::onQueryTradeResult(TradeData* trade, bool polling, const QString
     }
 }
 
-void MainLogic::fetchPaidTrade(long tradeId) {
+void MainLogic::fetchPaidTrade(qint64 tradeId) {
     if (tradeId <= 0) {
         qCritical("checkout: a paid answer without a trade id; no voucher");
         return;
     }
     if (m_announcedTrades.contains(tradeId)) {
-        qInfo("checkout: trade %ld was printed and announced already", tradeId);
+        qInfo("checkout: trade %lld was printed and announced already", static_cast<long long>(tradeId));
         return;
     }
     m_announcedTrades.insert(tradeId);

@@ -89,7 +89,7 @@ public:
     // The cashier confirmed that retry: the dialog shows the payment again before it is posted.
     void reopenPayDialog(QPointer<PayData> payData);
     // Fetches a paid trade's detail for its voucher and announcement, once per trade.
-    void fetchPaidTrade(long tradeId);
+    void fetchPaidTrade(qint64 tradeId);
     // A payment is under way (see the class comment).
     bool isPaying() const;
     // Logout: the waiting prompt and the operator chooser close, the payments that waited for an
@@ -132,5 +132,5 @@ private:
     QPointer<PayData> m_confirmPayData;
     QPointer<PayData> m_fallbackPayData;
     // Trades whose voucher and announcement were asked for during this login.
-    QSet<long> m_announcedTrades;
+    QSet<qint64> m_announcedTrades;
 };

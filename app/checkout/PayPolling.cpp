@@ -15,11 +15,12 @@ const char* const kUuid = "uuid";
 } // namespace
 
 PayPolling::PayPolling(QObject* parent) : QObject(parent) {
-    m_query = [](long tradeId, const QString& payType, bool polling, const QString& uuid) {
+    m_query = [](qint64 tradeId, const QString& payType, bool polling, const QString& uuid) {
         // Between a logout and the next login a query would be refused as an expired login (and
         // log out the login window): the tick passes without one, the poll goes on.
         if (!SessionCache::isLoggedIn()) {
-            qInfo("checkout: no login; the poll of trade %ld asks nothing this time", tradeId);
+            qInfo("checkout: no login; the poll of trade %lld asks nothing this time",
+                  static_cast<long long>(tradeId));
             return;
         }
         HttpAction::getInstance()->queryTrade(tradeId, payType, false, polling, uuid);
@@ -35,7 +36,7 @@ void PayPolling::setQuery(Query query) {
         m_query = std::move(query);
 }
 
-void PayPolling::start(const QString& uuid, long tradeId, const QString& payType) {
+void PayPolling::start(const QString& uuid, qint64 tradeId, const QString& payType) {
     stop(uuid);
     m_finals.remove(uuid);
     auto* timer = new QTimer();
@@ -71,7 +72,7 @@ void PayPolling::stopAll() {
 
 void PayPolling::tick(QTimer* timer) {
     const int count = timer->property(kCount).toInt();
-    const long tradeId = static_cast<long>(timer->property(kTradeId).toLongLong());
+    const qint64 tradeId = timer->property(kTradeId).toLongLong();
     const QString payType = timer->property(kPayType).toString();
     const QString uuid = timer->property(kUuid).toString();
     if (count < PayTimings::current().pollQueries) {

@@ -19,13 +19,13 @@ public:
     // Sends one status query: (tradeId, payType, polling, uuid); polling is false for the final
     // query. By default HttpAction::queryTrade without the status-check flag.
     using Query =
-        std::function<void(long tradeId, const QString& payType, bool polling, const QString& uuid)>;
+        std::function<void(qint64 tradeId, const QString& payType, bool polling, const QString& uuid)>;
 
     explicit PayPolling(QObject* parent = nullptr);
     ~PayPolling() override;
 
     // Starts polling the payment; a poll already running for the uuid is stopped and replaced.
-    void start(const QString& uuid, long tradeId, const QString& payType);
+    void start(const QString& uuid, qint64 tradeId, const QString& payType);
     // Stops and deletes the poll of the uuid; false when none runs.
     bool stop(const QString& uuid);
     bool isPolling(const QString& uuid) const { return timers.contains(uuid); }

@@ -538,7 +538,7 @@ private slots:
         QPointer<PayData> payData = payment(QStringLiteral("19.00"), code());
         logic()->startPay(payData, true, false);
         QTRY_COMPARE(logic()->polls.count(), 1);
-        const long tradeId = payDialog()->shownTradeId();
+        const qint64 tradeId = payDialog()->shownTradeId();
         HttpAction::getInstance()->queryTrade(tradeId, QStringLiteral("wx_pay"), false, false,
                                               payData->uuid());
         QTRY_COMPARE(title(), QStringLiteral("支付成功"));

@@ -60,6 +60,7 @@ async def state(request):
         "lastQr": store.last_qr.code_num if store.last_qr else "",
         "updates": ctx.updates.to_json(),
         "tls": ctx.tls.to_json(),
+        "nextIds": store.next_ids(),
     })
 
 
@@ -114,6 +115,14 @@ async def push(request):
     result["ids"] = [n.notice_id for n in notices]
     result["tradeIds"] = [n.trade.trade_id for n in notices]
     return ok(result)
+
+
+async def ids(request):
+    body = await _body(request)
+    try:
+        return ok({"next": _ctx(request).store.set_next_ids(body)})
+    except ValueError as e:
+        return bad(str(e))
 
 
 async def kick(request):
@@ -281,6 +290,7 @@ def make_app(ctx):
     r.add_get("/control/requests", requests)
     r.add_delete("/control/requests", clear_requests)
     r.add_post("/control/push", push)
+    r.add_post("/control/ids", ids)
     r.add_post("/control/kick", kick)
     r.add_post("/control/ws", ws_action)
     r.add_post("/control/qr", qr)

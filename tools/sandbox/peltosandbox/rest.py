@@ -330,7 +330,11 @@ async def _read_json_body(request, entry, path, ctx):
         body = json.loads(text)
     except ValueError:
         body = None
-    entry["body"] = redact(text if body is None else body)
+    received = text if body is None else body
+    entry["body"] = redact(received)
+    # the body as it came on the wire, for checks of its exact bytes; not kept when a password
+    # had to be hidden
+    entry["text"] = text if entry["body"] == received else None
     verify_rest(request.headers, text, ctx.settings.sign_key, ctx.settings.max_clock_skew,
                 ctx.replay, update_check=(path == CHECK_UPDATE))
     if "body" in request.headers and request.headers["body"] != text:
