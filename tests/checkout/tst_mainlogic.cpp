@@ -734,9 +734,10 @@ private slots:
         }
     }
 
-    // The dialog of a payment that has come to an end gives way to the next payment, which takes
-    // it over (its success's auto checkout is dropped); a pending payment still holds it. A code
-    // scanned while the dialog is on screen is refused either way.
+    // The dialog of a payment that has come to an end gives way to the next payment: a failure's
+    // dialog is taken over, a success's closes as its own close would (its auto checkout starts
+    // before the next payment is shown); a pending payment still holds it. A code scanned while
+    // the dialog is on screen is refused either way.
     void nextPaymentAfterAFinalState_data() {
         QTest::addColumn<QJsonObject>("pay");
         QTest::addColumn<QString>("shown");
@@ -785,14 +786,22 @@ private slots:
         QVERIFY(toastTexts().isEmpty());
         QVERIFY(second);
         QVERIFY(!first); // the dialog gave the last payment up
-        QCOMPARE(payDialog(), dialog.data());
-        QCOMPARE(dialog->shownPayData(), second);
+        QStringList checkouts;
+        if (shown == QStringLiteral("支付成功")) {
+            checkouts << QStringLiteral("wx_pay, order 34.00, paid 34.00");
+            QVERIFY(payDialog() != dialog.data());
+            QTRY_VERIFY(!dialog);
+        } else {
+            QCOMPARE(payDialog(), dialog.data());
+        }
+        QCOMPARE(autoCheckouts(), checkouts);
+        QCOMPARE(payDialog()->shownPayData(), second);
         QTRY_COMPARE(title(), QStringLiteral("支付成功"));
         QCOMPARE(dialogText("lbAmount"), QStringLiteral("￥2.00"));
         QCOMPARE(trades().size(), 2);
-        QVERIFY(autoCheckouts().isEmpty());
+        QCOMPARE(autoCheckouts(), checkouts);
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 2.00, paid 2.00")});
+        QCOMPARE(autoCheckouts(), checkouts << QStringLiteral("wx_pay, order 2.00, paid 2.00"));
     }
 
     // A cashier without "cashier" is asked for another staff member's authorisation: meanwhile a
