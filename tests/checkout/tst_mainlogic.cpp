@@ -564,13 +564,22 @@ private slots:
     }
 
     // A logout leaves a running poll to its end: nothing is asked while nobody is logged in, and
-    // a payment found paid after the next login still prints its voucher and is announced.
+    // those ticks do not count, so a payment found paid after the next login still prints its
+    // voucher and is announced, also when the logout outlasted the rest of the poll.
+    void logoutLeavesPollsRunning_data() {
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<int>("logoutMs");
+        QTest::newRow("logout within the poll") << 60 << 900;
+        QTest::newRow("logout longer than the poll") << 5 << 3000;
+    }
     void logoutLeavesPollsRunning() {
+        QFETCH(int, queries);
+        QFETCH(int, logoutMs);
         const PayTimings saved = PayTimings::current();
         const auto restore = qScopeGuard([saved]() { PayTimings::set(saved); });
         PayTimings longer = saved;
         longer.pollIntervalMs = 300;
-        longer.pollQueries = 60;
+        longer.pollQueries = queries;
         PayTimings::set(longer);
         scenario({{QStringLiteral("pay"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("pending")},
                                                       {QStringLiteral("polls"), 1}}}});
@@ -580,10 +589,11 @@ private slots:
         QCOMPARE(logic()->polls.count(), 1);
         QVERIFY(!payDialog());
         const int queried = m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size();
-        QTest::qWait(longer.pollIntervalMs * 3);
+        QTest::qWait(logoutMs);
         LoggedInFixture::settle();
         QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), queried);
         QVERIFY(m_printed.isEmpty());
+        QCOMPARE(logic()->polls.count(), 1);
 
         QVERIFY(m_program.logIn());
         QTRY_COMPARE_WITH_TIMEOUT(m_printed.size(), 1, 15000);
