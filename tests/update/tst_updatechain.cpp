@@ -418,9 +418,8 @@ private slots:
             QDir(m_program).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden);
         QCOMPARE(backups.size(), 1);
         const QString backup = m_program + "/" + backups.first() + "/old";
-        QString shown = log.messages.last();
-        shown.remove(QChar(0x200B)); // break opportunities in the path
-        QCOMPARE(shown, UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
+        // The path exactly as it is on disk, so that it can be used.
+        QCOMPARE(log.messages.last(), UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
         QCOMPARE(readFile(backup + "/old/keep.txt"), QByteArray("keep"));
         QCOMPARE(log.buttons, 1);
     }
