@@ -135,6 +135,9 @@ private slots:
         shown::deleteToasts();
         QVERIFY(!formShown());
         QVERIFY(!form() || !form()->payData);
+        // The form and its buttons outlive the case: the next case starts once their debounce has
+        // passed, or its first Enter would count as a second press of this case's last one.
+        QTest::qWait(UiTimings::current().buttonDebounceMs);
     }
 
     // 张三's code: his coupons, the first one chosen by itself, the wallet preselected; the coupon
