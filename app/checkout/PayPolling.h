@@ -12,7 +12,8 @@ class QTimer;
 // The polls of pending payments: one repeating timer per payment, keyed by the payment's request
 // identifier (PayData::uuid). Each tick asks for the trade's state silently; the tick numbered
 // PayTimings::pollQueries sends the final query (with the loading text, under the same uuid) and
-// ends the poll. GUI thread only.
+// ends the poll. A tick while nobody is logged in asks nothing and is not counted: a poll that
+// outlasts a logout asks the rest of its queries after the next login. GUI thread only.
 class PayPolling : public QObject {
     Q_OBJECT
 public:

@@ -51,8 +51,9 @@ public:
     // included) or the end of the countdown. False while the answer is awaited, and for a pending,
     // deposit-accepted or wallet-short payment.
     bool showsFinalState() const { return m_final; }
-    // The dialog, still open, takes the next payment: back to the waiting state (the last
-    // payment's auto close and auto checkout are dropped).
+    // Whether a success is shown (its close starts auto checkout).
+    bool showsSuccess() const { return paySuccess; }
+    // The dialog, still open after a failure, takes the next payment: back to the waiting state.
     void restartWaiting();
 
     // A payment the service left pending: keeps the trade for the status query; nothing shown.

@@ -135,6 +135,9 @@ private slots:
         shown::deleteToasts();
         QVERIFY(!formShown());
         QVERIFY(!form() || !form()->payData);
+        // The form and its buttons outlive the case: the next case starts once their debounce has
+        // passed, or its first Enter would count as a second press of this case's last one.
+        QTest::qWait(UiTimings::current().buttonDebounceMs);
     }
 
     // 张三's code: his coupons, the first one chosen by itself, the wallet preselected; the coupon
@@ -315,7 +318,9 @@ private slots:
     void oneCalculationAtATime() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         const int before = m_program.sandbox().requests(kCalcPath).size();
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 700}, {"times", 1}});
+        // Held back far longer than a loaded machine takes to see the request arrive: the answer
+        // must not be in before the checks below.
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 3000}, {"times", 1}});
         click(7001);
         QVERIFY(form()->isCalculating());
         QCOMPARE(form()->btnPay->text(), CheckoutMemberForm::CALCULATING_TEXT);
@@ -326,7 +331,7 @@ private slots:
         QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
         QVERIFY(form()->isCalculating());
         QCOMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
-        QVERIFY(settled(5000));
+        QVERIFY(settled(10000));
         const QJsonArray sent = m_program.sandbox().requests(kCalcPath);
         QCOMPARE(sent.size(), before + 2);
         const QJsonObject last = bodyOf(sent.last());
@@ -341,7 +346,8 @@ private slots:
     void chosenCouponTurnedUnusable() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         QCOMPARE(chosen(), (QList<qint64>{7001}));
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 300}, {"times", 1}});
+        // Held back until well after the answer given below (as above).
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 2000}, {"times", 1}});
         const int before = m_program.sandbox().requests(kCalcPath).size() + 1;
         form()->cbUsePoint->setChecked(false);
         QVERIFY(form()->isCalculating());

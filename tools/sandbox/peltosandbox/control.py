@@ -10,7 +10,7 @@ import zipfile
 
 from aiohttp import web
 
-from . import amounts
+from . import amounts, rest
 from .scenarios import ScenarioError
 from .updates import UpdateError
 
@@ -301,4 +301,6 @@ def make_app(ctx):
     r.add_get("/control/trades", trades)
     r.add_get("/control/trades/{trade_id}", trade)
     r.add_get("/control/members/{member_id}", member)
+    app["channel"] = "http"
+    rest.add_plain_downloads(app)
     return app
