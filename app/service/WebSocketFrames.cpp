@@ -1,5 +1,7 @@
 #include "WebSocketFrames.h"
 
+#include <cstring>
+
 namespace WebSocketFrames {
 
 QByteArray encode(Opcode opcode, const QByteArray& payload, const QByteArray& mask) {
@@ -57,6 +59,14 @@ bool Utf8Check::feed(const char* data, qint64 size) {
     if (m_failed)
         return false;
     for (qint64 i = 0; i < size; ++i) {
+        if (m_needed == 0) {
+            // Plain ASCII eight bytes at a time.
+            quint64 word;
+            while (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
+            if (i == size)
+                break;
+        }
         const quint8 byte = quint8(data[i]);
         if (m_needed > 0) {
             if (byte < m_low || byte > m_high)

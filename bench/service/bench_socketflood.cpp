@@ -36,9 +36,7 @@ struct Figures {
 Figures flood(const QByteArray& url, const QString& last) {
     Figures figures;
     std::unique_ptr<WebSocketConnection> socket = WebSocketConnection::create();
-    bool connected = false;
     bool done = false;
-    QObject::connect(socket.get(), &WebSocketConnection::connected, [&] { connected = true; });
     QObject::connect(socket.get(), &WebSocketConnection::textMessageReceived, [&](const QString& text) {
         if (text == last) {
             figures.end = QStringLiteral("whole");
@@ -50,14 +48,8 @@ Figures flood(const QByteArray& url, const QString& last) {
             figures.end = QStringLiteral("broken");
         done = true;
     });
-    socket->open(QUrl(QString::fromLatin1(url)), QNetworkProxy(QNetworkProxy::NoProxy));
-    QElapsedTimer wait;
-    wait.start();
-    while (!connected && !done && wait.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!connected)
-        return figures;
-
+    // Measured from the open: a connection may take in a whole flood before it says it is
+    // connected.
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     figures.memoryBefore = figures.memoryHighest = processmemory::residentBytes();
@@ -71,6 +63,7 @@ Figures flood(const QByteArray& url, const QString& last) {
     clock.start();
     sinceTick.start();
     ticker.start();
+    socket->open(QUrl(QString::fromLatin1(url)), QNetworkProxy(QNetworkProxy::NoProxy));
     while (!done && clock.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ticker.stop();
@@ -95,7 +88,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QByteArray backendName = argc > 1 ? QByteArray(argv[1]) : QByteArray("curl");
     const QByteArray kind = argc > 2 ? QByteArray(argv[2]) : QByteArray("pings");
-    const QByteArray count = argc > 3 ? QByteArray(argv[3]) : kind == "pings" ? "5000000" : "100";
+    const QByteArray count = argc > 3 ? QByteArray(argv[3]) : QByteArray(kind == "pings" ? "5000000" : "100");
     bool chosen = false;
     for (WebSocketConnection::Backend backend : WebSocketConnection::builtBackends())
         if (WebSocketConnection::backendName(backend).toLatin1() == backendName)

@@ -64,6 +64,11 @@ QByteArray closePayload(int code, const QByteArray& reason = QByteArray()) {
     return QByteArray(1, char(code >> 8)) + char(code & 0xFF) + reason;
 }
 
+// Why the flood tests do not run on the Qt backend.
+const char kQtHoldsTheThread[] =
+    "Qt 5's QWebSocket does not return to the event loop while frames keep coming, "
+    "and answers every ping (QtWebSocketConnection.h)";
+
 const QByteArray kKosme = QByteArray::fromHex("cebae1bdb9cf83cebcceb5"); // "κόσμε"
 const QByteArray kSurrogate = QByteArray::fromHex("eda080");             // U+D800, not UTF-8
 
@@ -187,8 +192,7 @@ private slots:
     // more than before, and the link goes on (the latest ping of each read is answered).
     void pingFloodLeavesTheWindowResponsive() {
         if (WebSocketConnection::backend() == WebSocketConnection::Backend::Qt)
-            QSKIP("Qt 5's QWebSocket does not return to the event loop while frames keep coming, and "
-                  "answers every ping (QtWebSocketConnection.h)");
+            QSKIP(kQtHoldsTheThread);
         const Watch watch = floodAndWatch("/flood?pings=3000000", QStringLiteral("flood over"));
         QVERIFY2(watch.longestGapMs < 2000, qPrintable(QString::number(watch.longestGapMs)));
         QVERIFY2(watch.growthBytes < 64 * 1024 * 1024, qPrintable(QString::number(watch.growthBytes)));
@@ -198,6 +202,8 @@ private slots:
     // A peer that sends large texts as fast as the client reads them: each one is handed on,
     // and the GUI thread goes on between them.
     void largeTextStreamLeavesTheWindowResponsive() {
+        if (WebSocketConnection::backend() == WebSocketConnection::Backend::Qt)
+            QSKIP(kQtHoldsTheThread);
         const Watch watch = floodAndWatch("/texts?count=200&size=1000000", QStringLiteral("stream over"));
         QVERIFY(watch.gotLast);
         QCOMPARE(watch.texts, 201);
@@ -234,7 +240,8 @@ private:
     };
 
     // Opens path and watches a 100 ms timer and the process's memory until the text last
-    // arrives or the link ends.
+    // arrives or the link ends (from the open on: a connection may take in a whole flood before
+    // it says it is connected).
     Watch floodAndWatch(const QByteArray& path, const QString& last) {
         Watch watch;
         Client client;
@@ -247,11 +254,9 @@ private:
             watch.longestGapMs = qMax(watch.longestGapMs, sinceTick.restart());
             highest = qMax(highest, processmemory::residentBytes());
         });
-        open(&client, path);
-        if (!QTest::qWaitFor([&] { return client.connected == 1; }, kWaitMs))
-            return watch;
         sinceTick.start();
         ticker.start();
+        open(&client, path);
         const bool ended = QTest::qWaitFor(
             [&] { return client.received.contains(last) || client.disconnected > 0; }, 240000);
         Q_UNUSED(ended) // a flood that never ends shows in the figures
