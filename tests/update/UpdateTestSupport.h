@@ -88,7 +88,8 @@ inline bool makeJunction(const QString& target, const QString& link) {
 
 // Wine makes neither junctions nor symbolic links. What it has instead is a symbolic link of the
 // Linux side, which it shows to a program as a folder that is a reparse point (Qt takes it for a
-// plain folder, as it takes a junction); Wine starts Linux programs, so ln makes one.
+// plain folder, as it takes a junction); Wine starts Linux programs, so ln makes one. Unlike a
+// junction it cannot be removed by any Windows call, and renaming it moves what it points to.
 inline bool makeWineLink(const QString& target, const QString& link) {
     using UnixName = char*(CDECL*)(const wchar_t*);
     const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(

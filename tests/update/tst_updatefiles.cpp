@@ -5,6 +5,7 @@
 
 #include "PackageInstaller.h"
 #include "SafePath.h"
+#include "UpdateUtil.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -217,7 +218,13 @@ private slots:
     void linkInTheBackupIsNotFollowed() {
         QFETCH(bool, replacedByAFile);
         const QString link = m_program + "/linked";
+#ifdef Q_OS_WIN
+        if (!makeJunction(QFileInfo(m_outside).absoluteFilePath(), link))
+            QSKIP("no junction here (Wine makes none, and renaming its stand-in moves what that points "
+                  "to); the removal itself is tried in removalLeavesWhatALinkPointsTo");
+#else
         QVERIFY(makeFolderLink(m_outside, link));
+#endif
         QCOMPARE(readFile(link + "/sentinel.txt"), QByteArray("sentinel"));
         if (replacedByAFile)
             QVERIFY(makeZip(m_zip, {{"linked", "a file now"}}));
@@ -233,12 +240,28 @@ private slots:
             QCOMPARE(readFile(link), QByteArray("a file now"));
         else
             QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
-#ifdef Q_OS_WIN
-        // No Windows call removes Wine's stand-in for a junction: there the work folder may stay.
-        QVERIFY(noWorkFolderLeft() || onWine());
-#else
         QVERIFY(noWorkFolderLeft());
+    }
+
+    // The removal of a folder (Update's work folder, and what its helper deletes) removes a link or
+    // junction in it as a link: what it points to stays whole.
+    void removalLeavesWhatALinkPointsTo() {
+        const QString doomed = m_program + "/keep";
+        QVERIFY(makeFolderLink(m_outside, doomed + "/sub/linked"));
+        QCOMPARE(readFile(doomed + "/sub/linked/sentinel.txt"), QByteArray("sentinel"));
+        const auto outside = snapshot(m_outside);
+        QVERIFY(FileUtil::deleteFile(doomed));
+        QCOMPARE(snapshot(m_outside), outside);
+#ifdef Q_OS_WIN
+        // No Windows call removes Wine's stand-in for a junction: there it stays, alone.
+        if (onWine()) {
+            QCOMPARE(QDir(doomed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
+            QCOMPARE(QDir(doomed + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{"linked"});
+            return;
+        }
 #endif
+        QVERIFY(!QFileInfo::exists(doomed));
     }
 
     void staleDeletionListIsRemovedFirst() {
