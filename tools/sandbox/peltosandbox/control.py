@@ -46,7 +46,7 @@ async def state(request):
     store = ctx.store
     return ok({
         "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port,
-                  "files": ctx.files_port},
+                  "files": ctx.files_port, "hostile": ctx.hostile_port},
         "filesUrl": ctx.files_url(),
         "scenario": ctx.scenario.to_json(),
         "sockets": [c.describe() for c in ctx.hub.conns],
