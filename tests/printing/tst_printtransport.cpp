@@ -99,7 +99,7 @@ public:
                 return;
             }
             port = server.serverPort();
-            if (!server.waitForNewConnection(10000))
+            if (!waitForPrinter(server))
                 return;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
             m_connectedAt = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -131,12 +131,17 @@ public:
             QThread::msleep(1);
         m_port = port;
     }
-    ~TcpSink() { m_thread->wait(); }
+    ~TcpSink() {
+        m_printed = true;
+        m_thread->wait();
+    }
 
     quint16 port() const { return m_port; }
     // A slow sink stops reading.
     void stop() { m_stop = true; }
+    // What the sink took in, once the printing is over.
     QByteArray received() {
+        m_printed = true;
         m_thread->wait();
         return m_received;
     }
@@ -151,10 +156,21 @@ public:
     }
 
 private:
+    // The printer's connection, however long building the document takes on a loaded machine;
+    // none once the printing is over and no connection is waiting.
+    bool waitForPrinter(QTcpServer& server) {
+        while (!server.waitForNewConnection(100)) {
+            if (m_printed)
+                return server.waitForNewConnection(0);
+        }
+        return true;
+    }
+
     std::unique_ptr<QThread> m_thread;
     quint16 m_port = 0;
     QByteArray m_received;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_printed{false};
     std::atomic<std::chrono::steady_clock::rep> m_connectedAt{-1};
 };
 

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int kWaitMs = 20000;
+// The longest the GUI thread may stand still during a flood: generous, for a loaded machine under
+// the sanitizers (a connection that reads a flood to its end in one go stands still for many
+// seconds: 5,000,000 pings took 16.8 s in an optimised build).
+constexpr qint64 kLongestGapMs = 5000;
 
 // A connection and what it reported. A receiver may end it from inside a signal (deleteOn).
 struct Client {
@@ -194,7 +198,7 @@ private slots:
         if (WebSocketConnection::backend() == WebSocketConnection::Backend::Qt)
             QSKIP(kQtHoldsTheThread);
         const Watch watch = floodAndWatch("/flood?pings=3000000", QStringLiteral("flood over"));
-        QVERIFY2(watch.longestGapMs < 2000, qPrintable(QString::number(watch.longestGapMs)));
+        QVERIFY2(watch.longestGapMs < kLongestGapMs, qPrintable(QString::number(watch.longestGapMs)));
         QVERIFY2(watch.growthBytes < 64 * 1024 * 1024, qPrintable(QString::number(watch.growthBytes)));
         QVERIFY(watch.gotLast);
     }
@@ -207,7 +211,7 @@ private slots:
         const Watch watch = floodAndWatch("/texts?count=200&size=1000000", QStringLiteral("stream over"));
         QVERIFY(watch.gotLast);
         QCOMPARE(watch.texts, 201);
-        QVERIFY2(watch.longestGapMs < 2000, qPrintable(QString::number(watch.longestGapMs)));
+        QVERIFY2(watch.longestGapMs < kLongestGapMs, qPrintable(QString::number(watch.longestGapMs)));
     }
 
     // A peer that reads nothing: what the client sends queues up to a bound, then the link is
