@@ -4,8 +4,10 @@
 
 #include "platform/System.h"
 
-#include <tlhelp32.h>
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include <algorithm>
 #include <cctype>
