@@ -20,8 +20,10 @@
 #include <QtTest>
 
 #ifdef Q_OS_WIN
-#include <tlhelp32.h>
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 #endif
 
 namespace {
@@ -177,6 +179,24 @@ private slots:
                  QByteArray("2024-05-31 23:59:59,999 [Info] a\r\n2024-05-31 23:59:59,999 [Info] c\r\n"));
         QCOMPARE(readAll(dir.filePath(QStringLiteral("Log/2024-06-01.log"))),
                  QByteArray("2024-06-01 00:00:00,000 [Info] b\r\n"));
+    }
+
+    // Lines logged by threads that then end (a pool thread ends 30 s after its last task) all
+    // land, and the ends of the threads leave the heap whole (the Windows part runs the tests
+    // behind the heap guard, which ends the program at a freed block's use).
+    void linesOfThreadsThatEnd() {
+        TempProgramDir dir;
+        const QtMessageHandler previous = installLogHandler();
+        for (int i = 0; i < 8; ++i) {
+            QThread* thread = QThread::create([i]() { qInfo("thread line %d", i); });
+            thread->start();
+            QVERIFY(thread->wait(30000));
+            delete thread;
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        qInstallMessageHandler(previous);
+        const QStringList lines = logLines(dir.path());
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral(" \\[Info\\] thread line \\d$"))).size(), 8);
     }
 
     // A fatal message's line is on disk before Qt ends the process.
