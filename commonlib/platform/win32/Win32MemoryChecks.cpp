@@ -77,6 +77,9 @@ ReallocFn g_realloc;
 MsizeFn g_msize;
 
 constexpr int kFrames = 8;
+// Where a block was allocated is taken for every block, so it is kept short: a stack walk under
+// Wine is dear, and the frames of every allocation slowed the test programs past their time-outs.
+constexpr int kAllocationFrames = 3;
 constexpr std::uint64_t kLive = 0x4c49564550544c50ull;  // a block in use
 constexpr std::uint64_t kFreed = 0x4445455246544c50ull; // a block in the quarantine
 constexpr unsigned char kFreedFill = 0xdd;
@@ -106,8 +109,8 @@ struct Quarantined {
     void* frames[kFrames] = {}; // where it was freed
 };
 
-constexpr std::size_t kQuarantineEntries = 1 << 18;
-constexpr std::size_t kQuarantineBytes = std::size_t(256) << 20;
+constexpr std::size_t kQuarantineEntries = 1 << 16;
+constexpr std::size_t kQuarantineBytes = std::size_t(64) << 20;
 Quarantined* g_quarantine; // a ring
 std::size_t g_next;
 std::size_t g_count;
@@ -185,7 +188,7 @@ void* __cdecl guardedMalloc(size_t size) {
     if (size > SIZE_MAX - sizeof(Header) - kGuardSize)
         return nullptr;
     void* frames[kFrames] = {};
-    ::RtlCaptureStackBackTrace(1, kFrames, frames, nullptr);
+    ::RtlCaptureStackBackTrace(1, kAllocationFrames, frames, nullptr);
     Header* header = static_cast<Header*>(g_malloc(sizeof(Header) + size + kGuardSize));
     if (!header)
         return nullptr;
