@@ -37,4 +37,4 @@ file(WRITE ${CMAKE_BINARY_DIR}/runtime-libraries.txt "${PELTO_CURL_LIBRARY}\n${P
 
 # The Win32 API as the platform layer's backend uses it.
 set(PELTO_WIN32_DEFINITIONS UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
-set(PELTO_WIN32_LIBRARIES ole32 oleaut32 uuid winspool iphlpapi ws2_32 dbghelp advapi32 user32)
+set(PELTO_WIN32_LIBRARIES ole32 oleaut32 uuid winspool iphlpapi ws2_32 dbghelp advapi32 user32 shell32)

@@ -127,3 +127,7 @@ bool SystemUtil::installCrashDumpWriter(const QString& folder, const QString& no
     system.setCrashNotice(noticeTitle.toUtf8().toStdString(), noticeText.toUtf8().toStdString());
     return system.installCrashDumpWriter(QDir::toNativeSeparators(folder).toUtf8().toStdString(), nullptr);
 }
+
+bool SystemUtil::showCrashNoticeIfAsked() {
+    return platform::system().showCrashNoticeIfAsked();
+}

@@ -43,10 +43,14 @@ public:
     // collapsed.
     static QString getWMIC(const QString& command);
     // From now on the first crash writes "Dump_<yyyy-MM-dd-hh-mm-ss>.dmp" into folder and ends
-    // the process. Where the system can (Windows), the notice is shown natively after the file
-    // was written, before the process ends. False when the writer cannot be set up.
+    // the process. Where the system can (Windows), the notice is shown by a process of its own,
+    // this program started anew (see showCrashNoticeIfAsked). False when the writer cannot be
+    // set up.
     static bool installCrashDumpWriter(const QString& folder, const QString& noticeTitle = QString(),
                                        const QString& noticeText = QString());
+    // True when this process was started to show a crash notice, which has then been shown and
+    // answered: the program ends at once. Called first thing in main.
+    static bool showCrashNoticeIfAsked();
 
     static constexpr int kQueryTimeoutMs = 30000;
 };

@@ -4,6 +4,7 @@
 #include "CurlLibrary.h"
 #include "platform/SocketMode.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -11,6 +12,8 @@
 #include <QtDebug>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -104,8 +107,55 @@ struct CurlWebSocketConnection::Attempt {
 
 namespace {
 
+// The connecting threads still running. The process must not end under one of them: at exit the
+// TLS library frees its own tables while a handshake on such a thread still reads them. When the
+// application object goes, every attempt is given up, and its end waits a bounded time for them.
+struct ConnectingThreads {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    std::atomic<bool> stopping{false};
+    bool waitRegistered = false;
+};
+
+ConnectingThreads& connectingThreads() {
+    static ConnectingThreads* threads = new ConnectingThreads; // outlives every thread
+    return *threads;
+}
+
+constexpr int kEndWaitMs = 10000;
+
+void waitForConnectingThreads() {
+    ConnectingThreads& threads = connectingThreads();
+    threads.stopping = true;
+    std::unique_lock<std::mutex> lock(threads.mutex);
+    if (!threads.ended.wait_for(lock, std::chrono::milliseconds(kEndWaitMs),
+                                [&] { return threads.running == 0; }))
+        qWarning("socket: %d connecting threads still run at the end", threads.running);
+}
+
+void connectingThreadStarts() {
+    ConnectingThreads& threads = connectingThreads();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    ++threads.running;
+    if (!threads.waitRegistered && QCoreApplication::instance()) {
+        threads.waitRegistered = true;
+        qAddPostRoutine(&waitForConnectingThreads);
+    }
+}
+
+void connectingThreadEnds() {
+    ConnectingThreads& threads = connectingThreads();
+    std::lock_guard<std::mutex> lock(threads.mutex);
+    --threads.running;
+    threads.ended.notify_all();
+}
+
 int stopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<CurlWebSocketConnection::Attempt*>(user)->cancelled.load() ? 1 : 0;
+    return static_cast<CurlWebSocketConnection::Attempt*>(user)->cancelled.load() ||
+                   connectingThreads().stopping.load()
+               ? 1
+               : 0;
 }
 
 // Connects (proxy, TLS) on the connecting thread; the owner hears of it on its own thread.
@@ -221,7 +271,11 @@ void CurlWebSocketConnection::open(const QUrl& url, const QNetworkProxy& proxy) 
             },
             Qt::QueuedConnection);
     };
-    std::thread(runConnect, attempt, notify).detach();
+    connectingThreadStarts();
+    std::thread([attempt, notify]() mutable {
+        runConnect(std::move(attempt), std::move(notify));
+        connectingThreadEnds();
+    }).detach();
 }
 
 void CurlWebSocketConnection::onConnectDone(const std::shared_ptr<Attempt>& attempt) {

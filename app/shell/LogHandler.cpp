@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QThreadPool>
 
+#include <cstring>
+
 namespace {
 
 // Made on the first line and kept for the life of the process.
@@ -21,18 +23,26 @@ QMutex& logMutex() {
 
 // The message's local time as "yyyy-MM-dd hh:mm:ss,zzz". Turning the clock into local time is
 // the dearest part of a line for the caller, so each thread does it once per second and keeps
-// the text up to the seconds.
+// the text up to the seconds. What a thread keeps is plain bytes, never an object with a
+// destructor: in the Windows build a thread's thread-local storage is freed before the
+// destructors of its objects run when the thread ends (a pool thread ends 30 s after its last
+// task), and a kept QString then released the freed block's heap links as if they were its data.
 QString logTimeText() {
     thread_local qint64 cachedSecond = -1;
-    thread_local QString cachedPrefix;
+    thread_local char cachedPrefix[32];
+    thread_local int cachedLength = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = now / 1000;
     if (second != cachedSecond) {
+        const QByteArray prefix = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                                      .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss,"))
+                                      .toLatin1();
+        cachedLength = qMin(prefix.size(), static_cast<int>(sizeof(cachedPrefix)));
+        std::memcpy(cachedPrefix, prefix.constData(), static_cast<std::size_t>(cachedLength));
         cachedSecond = second;
-        cachedPrefix =
-            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss,"));
     }
-    return cachedPrefix + QStringLiteral("%1").arg(now % 1000, 3, 10, QLatin1Char('0'));
+    return QString::fromLatin1(cachedPrefix, cachedLength) +
+           QStringLiteral("%1").arg(now % 1000, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace

@@ -28,6 +28,9 @@ void killStaleInstance() {
 }
 
 int startProgram(int argc, char** argv, const StartOptions& options) {
+    // The notice of a crash is shown by this program started anew for it, and nothing else.
+    if (SystemUtil::showCrashNoticeIfAsked())
+        return 0;
     // Before the application object: Qt reads ":/qt/etc/qt.conf" while it is made.
     initAppResources();
     SingleApplication app(argc, argv);

@@ -8,6 +8,12 @@ System::~System() = default;
 
 void System::setCrashNotice(const std::string&, const std::string&) {}
 
+void System::setCrashTimeLimit(int) {}
+
+bool System::showCrashNoticeIfAsked() {
+    return false;
+}
+
 namespace {
 BackendSlot<System>& slot() {
     static BackendSlot<System> instance;

@@ -91,12 +91,22 @@ public:
     // From now on the first crash of the process writes a crash file "Dump_<yyyy-MM-dd-hh-mm-ss>.dmp"
     // (local time) into folder (created when missing), calls afterWrite when given, and ends the
     // process. A later call replaces the folder and the callback. False when it cannot be set up.
+    // On Windows a crash never outlives the time limit (setCrashTimeLimit), a writer that hangs
+    // included, and a fault while a crash is handled ends the process at once.
     virtual bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) = 0;
-    // The notice the cashier sees when the program crashes (UTF-8): where the system has a native
-    // message box that can be shown from a crashing thread (Windows), it is shown after the crash
-    // file was written and before the process ends; every later crash of the same process waits
-    // for it. Empty texts show nothing. Elsewhere it is kept and not shown.
+    // The notice the cashier sees when the program crashes (UTF-8). On Windows the first crash
+    // starts this executable anew with the notice's arguments before it writes the crash file, and
+    // that process shows the notice (showCrashNoticeIfAsked) while the crashed one ends: the
+    // notice needs neither the crashed process's heap nor its windows. Empty texts show nothing.
+    // Elsewhere it is kept and not shown.
     virtual void setCrashNotice(const std::string& title, const std::string& text);
+    // The longest a crash may take from the fault to the end of the process, crash file and
+    // callback included (Windows; 60 s unless set, 0 or less restores that). Ignored elsewhere.
+    virtual void setCrashTimeLimit(int ms);
+    // For the very start of main: when this process was started to show a crash notice, shows it,
+    // waits until it is answered and returns true, and the program then ends without doing
+    // anything else. False for every other start, and where notices are not shown.
+    virtual bool showCrashNoticeIfAsked();
 
     // Runs a program with its arguments (no shell, no console window), waits at most timeoutMs
     // for it to end and collects its standard output. A program still running then is ended.

@@ -15,6 +15,7 @@
 #include "ui/KvUiManage.h"
 
 #include "AppPaths.h"
+#include "SystemUtil.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "scanner/ScannerHook.h"
 
@@ -103,6 +104,9 @@ void afterStart(const Options& options, const PlatformFakes& fakes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Started anew by its own crash to show the notice (what the program does first).
+    if (SystemUtil::showCrashNoticeIfAsked())
+        return 0;
     Options options;
     CoreTimings timings;
     for (int i = 1; i < argc; ++i) {

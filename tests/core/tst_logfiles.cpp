@@ -20,7 +20,10 @@
 #include <QtTest>
 
 #ifdef Q_OS_WIN
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 #endif
 
 namespace {
@@ -43,9 +46,25 @@ QStringList logLines(const QString& programDir) {
 }
 
 #ifdef Q_OS_WIN
-// On Windows a crash shows the cashier a notice and the process ends once it is answered: the
-// child's notice box is answered as the cashier would. False when no box of the child came up.
-bool answerCrashNotice(const QProcess& child) {
+DWORD parentOf(DWORD pid) {
+    DWORD parent = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == pid)
+            parent = entry.th32ParentProcessID;
+    }
+    ::CloseHandle(snapshot);
+    return parent;
+}
+
+// On Windows a crash shows the cashier a notice from the program started anew for it, while the
+// crashed process ends: the notice box of the crashed child's own child is answered as the
+// cashier would. Its text, empty when no such box came up.
+QString answerCrashNotice(qint64 crashedPid) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
@@ -53,31 +72,37 @@ bool answerCrashNotice(const QProcess& child) {
              box = ::FindWindowExW(nullptr, box, L"#32770", L"温馨提示")) {
             DWORD owner = 0;
             ::GetWindowThreadProcessId(box, &owner);
-            if (owner == static_cast<DWORD>(child.processId())) {
+            if (owner != 0 && parentOf(owner) == static_cast<DWORD>(crashedPid)) {
+                wchar_t text[256] = {};
+                ::GetDlgItemTextW(box, 0xFFFF, text, 256);
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-                return true;
+                return QString::fromWCharArray(text);
             }
         }
         QThread::msleep(50);
     }
-    return false;
+    return QString();
 }
 #endif
 
-// Runs the child program in the folder and waits for it to end.
-void runChild(QProcess& child, const QString& programDir, const QStringList& args) {
+// Runs the child program in the folder and waits for it to end by itself; its process id, 0 when
+// it did not start or did not end within 60 s (it is then ended).
+qint64 runChild(QProcess& child, const QString& programDir, const QStringList& args) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), programDir);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), childPlatform());
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/core_child"),
                 QStringList{QStringLiteral("--dir=") + programDir} + args);
-    QVERIFY(child.waitForStarted(10000));
-#ifdef Q_OS_WIN
-    if (args.contains(QStringLiteral("--crash")))
-        QVERIFY(answerCrashNotice(child));
-#endif
-    QVERIFY(child.waitForFinished(60000));
+    if (!child.waitForStarted(10000))
+        return 0;
+    const qint64 pid = child.processId();
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished(10000);
+        return 0;
+    }
+    return pid;
 }
 
 } // namespace
@@ -156,11 +181,29 @@ private slots:
                  QByteArray("2024-06-01 00:00:00,000 [Info] b\r\n"));
     }
 
+    // Lines logged by threads that then end (a pool thread ends 30 s after its last task) all
+    // land, and the ends of the threads leave the heap whole (the Windows part runs the tests
+    // behind the heap guard, which ends the program at a freed block's use).
+    void linesOfThreadsThatEnd() {
+        TempProgramDir dir;
+        const QtMessageHandler previous = installLogHandler();
+        for (int i = 0; i < 8; ++i) {
+            QThread* thread = QThread::create([i]() { qInfo("thread line %d", i); });
+            thread->start();
+            QVERIFY(thread->wait(30000));
+            delete thread;
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        qInstallMessageHandler(previous);
+        const QStringList lines = logLines(dir.path());
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral(" \\[Info\\] thread line \\d$"))).size(), 8);
+    }
+
     // A fatal message's line is on disk before Qt ends the process.
     void fatalLineOfAChildLands() {
         QTemporaryDir dir;
         QProcess child;
-        runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--fatal")});
+        QVERIFY(runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--fatal")}) != 0);
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QStringList lines = logLines(dir.path());
         QVERIFY2(lines.filter(QRegularExpression(QStringLiteral(",\\d{3} \\[Fatal\\] probe fatal line$")))
@@ -168,12 +211,17 @@ private slots:
                  qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
-    // A crashing program leaves one crash file in Log/Dmp and ends.
+    // A crashing program leaves one crash file in Log/Dmp and ends by itself; on Windows the
+    // notice comes from a process of its own and is still there to be answered.
     void crashingChildWritesOneCrashFile() {
         QTemporaryDir dir;
         QProcess child;
-        runChild(child, dir.path(), {QStringLiteral("--crash")});
+        const qint64 pid = runChild(child, dir.path(), {QStringLiteral("--crash")});
+        QVERIFY(pid != 0);
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+#ifdef Q_OS_WIN
+        QCOMPARE(answerCrashNotice(pid), QStringLiteral("程序遇到了点问题"));
+#endif
         const QStringList dumps = QDir(dir.filePath(QStringLiteral("Log/Dmp")))
                                       .entryList({QStringLiteral("Dump_*.dmp")}, QDir::Files);
         QCOMPARE(dumps.size(), 1);
@@ -189,7 +237,7 @@ private slots:
         QProcess child;
         QElapsedTimer clock;
         clock.start();
-        runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--exit")});
+        QVERIFY(runChild(child, dir.path(), {QStringLiteral("--fakes"), QStringLiteral("--exit")}) != 0);
         QVERIFY(clock.elapsed() < 60000); // the stuck task sleeps 120 s
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);

@@ -1,27 +1,22 @@
 // Windows backend of System: the tool-help process snapshot and TerminateProcess, the elevation
 // of the process token, the per-user Run key, the cpuid instruction, the adapter list of the IP
-// helper, an unhandled-exception filter that writes a minidump, and CreateProcess without a shell.
+// helper, the crash file (Win32CrashFile), and CreateProcess without a shell.
 #include "../CpuId.h"
 #include "../System.h"
 
+#include "Win32CrashFile.h"
 #include "Win32Process.h"
 #include "Win32Text.h"
 
 // clang-format off
 #include <winsock2.h>
 #include <windows.h>
-#include <dbghelp.h>
 #include <iphlpapi.h>
 #include <sddl.h>
 #include <tlhelp32.h>
 // clang-format on
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <cwchar>
-#include <filesystem>
 #include <vector>
 
 namespace platform {
@@ -127,69 +122,6 @@ std::string processOwner(DWORD pid) {
     }
     ::CloseHandle(process);
     return owner;
-}
-
-// ---- crash file -------------------------------------------------------------------------------
-
-constexpr std::size_t kFolderMax = 4096;
-wchar_t g_dumpFolder[kFolderMax];
-CrashCallback g_crashCallback;
-std::atomic<int> g_crashed{0};
-// The notice shown after the crash file; fixed buffers, so that nothing is allocated on the way.
-constexpr std::size_t kNoticeMax = 512;
-wchar_t g_noticeTitle[kNoticeMax];
-wchar_t g_noticeText[kNoticeMax];
-
-void copyNotice(wchar_t* target, const std::string& text) {
-    const std::wstring wide = win32::toWide(text);
-    std::wcsncpy(target, wide.c_str(), kNoticeMax - 1);
-    target[kNoticeMax - 1] = L'\0';
-}
-
-// Writes the minidump (with the exception's record when there is one), tells the callback and
-// shows the notice, once. A later crash, on any thread, waits here: the first one ends the
-// process once the cashier has read the notice.
-void writeCrashFile(EXCEPTION_POINTERS* exception) {
-    if (g_crashed.exchange(1) != 0) {
-        for (;;)
-            ::Sleep(INFINITE);
-    }
-    SYSTEMTIME now;
-    ::GetLocalTime(&now);
-    wchar_t path[kFolderMax + 64];
-    std::swprintf(path, sizeof(path) / sizeof(path[0]), L"%ls\\Dump_%04u-%02u-%02u-%02u-%02u-%02u.dmp",
-                  g_dumpFolder, now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-    ::CreateDirectoryW(g_dumpFolder, nullptr);
-    bool written = false;
-    HANDLE file =
-        ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        MINIDUMP_EXCEPTION_INFORMATION info{};
-        info.ThreadId = ::GetCurrentThreadId();
-        info.ExceptionPointers = exception;
-        info.ClientPointers = FALSE;
-        written = ::MiniDumpWriteDump(::GetCurrentProcess(), ::GetCurrentProcessId(), file, MiniDumpNormal,
-                                      exception ? &info : nullptr, nullptr, nullptr) != FALSE;
-        ::CloseHandle(file);
-    }
-    if (g_crashCallback) {
-        const std::string file = win32::toUtf8(path);
-        g_crashCallback(file.c_str(), written);
-    }
-    if (g_noticeText[0] != L'\0')
-        ::MessageBoxW(nullptr, g_noticeText, g_noticeTitle,
-                      MB_OK | MB_ICONINFORMATION | MB_SYSTEMMODAL | MB_SETFOREGROUND);
-}
-
-LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception) {
-    writeCrashFile(exception);
-    return EXCEPTION_EXECUTE_HANDLER; // the process ends without the system's error dialog
-}
-
-// abort() (an uncaught C++ exception, a failed assertion) is no structured exception.
-void onAbort(int) {
-    writeCrashFile(nullptr);
-    ::TerminateProcess(::GetCurrentProcess(), 3);
 }
 
 class Win32System : public System {
@@ -342,25 +274,16 @@ public:
     }
 
     bool installCrashDumpWriter(const std::string& folder, CrashCallback afterWrite) override {
-        const std::wstring wide = win32::toWide(folder);
-        if (wide.empty() || wide.size() >= kFolderMax)
-            return false;
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(wide), error);
-        std::wcsncpy(g_dumpFolder, wide.c_str(), kFolderMax - 1);
-        g_dumpFolder[kFolderMax - 1] = L'\0';
-        g_crashCallback = std::move(afterWrite);
-        // No error box: the dump is the report, and the process ends.
-        ::SetErrorMode(::GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-        ::SetUnhandledExceptionFilter(&onUnhandledException);
-        std::signal(SIGABRT, &onAbort);
-        return true;
+        return win32::installCrashFile(folder, std::move(afterWrite));
     }
 
     void setCrashNotice(const std::string& title, const std::string& text) override {
-        copyNotice(g_noticeTitle, title);
-        copyNotice(g_noticeText, text);
+        win32::setCrashNotice(title, text);
     }
+
+    void setCrashTimeLimit(int ms) override { win32::setCrashTimeLimit(ms); }
+
+    bool showCrashNoticeIfAsked() override { return win32::showCrashNoticeIfAsked(); }
 
     CommandResult runHidden(const std::vector<std::string>& argv, int timeoutMs) override {
         if (argv.empty())

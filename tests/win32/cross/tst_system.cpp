@@ -4,6 +4,11 @@
 
 #include "platform/System.h"
 
+// clang-format off
+#include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -297,92 +302,161 @@ TEST_CASE(runHiddenEndsAProgramAtTheTimeOut) {
     }
 }
 
-TEST_CASE(crashWritesAMinidumpAndCallsBack) {
-    // A fault and an abort, each in the small crash program beside this one, both at once (Wine
-    // takes seconds for a minidump).
-    std::wstring helper = selfPath();
-    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"platform_win32_crash.exe";
-    struct Crash {
-        const wchar_t* how;
-        TempFolder folder;
-        PROCESS_INFORMATION process{};
-    };
-    Crash crashes[2] = {{L"fault", {}, {}}, {L"abort", {}, {}}};
-    for (Crash& crash : crashes) {
-        std::wstring line = L"crash \"" + crash.folder.path() + L"\\Log\" " + crash.how;
+namespace {
+
+// One run of the small crash program beside this one (crash_helper.cpp).
+struct CrashRun {
+    TempFolder folder;
+    PROCESS_INFORMATION process{};
+    ULONGLONG startedAt = 0;
+
+    bool start(const std::wstring& arguments) {
+        std::wstring helper = selfPath();
+        helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"platform_win32_crash.exe";
+        std::wstring line = L"crash \"" + folder.path() + L"\\Log\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        REQUIRE(::CreateProcessW(helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                 &startup, &crash.process));
-        ::CloseHandle(crash.process.hThread);
+        startedAt = ::GetTickCount64();
+        if (!::CreateProcessW(helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &process))
+            return false;
+        ::CloseHandle(process.hThread);
+        return true;
     }
-    for (Crash& crash : crashes) {
-        harness::note(toUtf8(crash.how));
-        const bool ended = ::WaitForSingleObject(crash.process.hProcess, 60000) == WAIT_OBJECT_0;
-        DWORD exitCode = 0;
-        ::GetExitCodeProcess(crash.process.hProcess, &exitCode);
+    // Waits at most timeoutMs for the end; the milliseconds from the start to the end, or -1 (the
+    // process is then ended here).
+    long long waitForEnd(DWORD timeoutMs, DWORD* exitCode = nullptr) {
+        const bool ended = ::WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+        const long long took = static_cast<long long>(::GetTickCount64() - startedAt);
+        if (exitCode)
+            ::GetExitCodeProcess(process.hProcess, exitCode);
         if (!ended)
-            ::TerminateProcess(crash.process.hProcess, 1);
-        ::CloseHandle(crash.process.hProcess);
-        REQUIRE(ended);
-        CHECK(exitCode != 0);
-
-        const std::wstring dumps = crash.folder.path() + L"\\Log";
-        std::wstring dumpName;
+            ::TerminateProcess(process.hProcess, 1);
+        ::CloseHandle(process.hProcess);
+        process.hProcess = nullptr;
+        return ended ? took : -1;
+    }
+    // The file name of the crash file in Log, empty when there is none.
+    std::wstring dumpName() const {
+        std::wstring found;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dumps), error)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(folder.path() + L"\\Log"), error)) {
             const std::wstring name = entry.path().filename().wstring();
             if (std::regex_match(toUtf8(name), std::regex(R"(Dump_\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.dmp)")))
-                dumpName = name;
+                found = name;
         }
-        REQUIRE(!dumpName.empty());
-        CHECK_EQ(readFile(dumps + L"\\" + dumpName).substr(0, 4), std::string("MDMP"));
-        const std::string marker = readFile(dumps + L"\\callback.txt");
-        CHECK(marker.find(toUtf8(dumpName)) != std::string::npos);
+        return found;
+    }
+    std::string dumpStart() const {
+        const std::wstring name = dumpName();
+        return name.empty() ? std::string() : readFile(folder.path() + L"\\Log\\" + name).substr(0, 4);
+    }
+    std::string callbackMarker() const { return readFile(folder.path() + L"\\Log\\callback.txt"); }
+};
+
+DWORD parentOf(DWORD pid) {
+    DWORD parent = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == pid)
+            parent = entry.th32ParentProcessID;
+    }
+    ::CloseHandle(snapshot);
+    return parent;
+}
+
+// The notice box of a process started by parentPid, waited for at most timeoutMs.
+HWND waitForNotice(DWORD parentPid, DWORD timeoutMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        for (HWND box = ::FindWindowExW(nullptr, nullptr, L"#32770", L"温馨提示"); box;
+             box = ::FindWindowExW(nullptr, box, L"#32770", L"温馨提示")) {
+            DWORD boxProcess = 0;
+            ::GetWindowThreadProcessId(box, &boxProcess);
+            if (boxProcess != 0 && parentOf(boxProcess) == parentPid)
+                return box;
+        }
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_CASE(crashWritesAMinidumpCallsBackAndEnds) {
+    // Each crash in the small crash program, all at once (Wine takes seconds for a minidump): on
+    // the main thread, by abort(), in a window's procedure under the message loop, and on a
+    // thread of its own.
+    const wchar_t* kinds[] = {L"fault", L"abort", L"gui", L"thread"};
+    CrashRun runs[4];
+    for (int i = 0; i < 4; ++i)
+        REQUIRE(runs[i].start(std::wstring(kinds[i]) + L" limit:240000"));
+    for (int i = 0; i < 4; ++i) {
+        harness::note(toUtf8(kinds[i]));
+        DWORD exitCode = 0;
+        REQUIRE(runs[i].waitForEnd(240000, &exitCode) >= 0);
+        CHECK_EQ(exitCode, i == 1 ? 3u : static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+        CHECK_EQ(runs[i].dumpStart(), std::string("MDMP"));
+        const std::string marker = runs[i].callbackMarker();
+        CHECK(!runs[i].dumpName().empty() && marker.find(toUtf8(runs[i].dumpName())) != std::string::npos);
         CHECK(marker.find("\nwritten") != std::string::npos);
     }
 }
 
-TEST_CASE(crashShowsTheNoticeAfterTheDump) {
-    // The crash program with a notice: the box comes up once the dump is on disk, and the process
-    // ends when the box is answered.
-    std::wstring helper = selfPath();
-    helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"platform_win32_crash.exe";
-    TempFolder folder;
-    std::wstring line = L"crash \"" + folder.path() + L"\\Log\" fault notice";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    REQUIRE(::CreateProcessW(helper.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &process));
-    ::CloseHandle(process.hThread);
-
-    HWND box = nullptr;
-    for (int waited = 0; !box && waited < 60000; waited += 50) {
-        box = ::FindWindowW(L"#32770", L"温馨提示");
-        if (!box)
-            ::Sleep(50);
+TEST_CASE(crashShowsTheNoticeFromAProcessOfItsOwnAndEndsWithoutWaitingForIt) {
+    // The notice comes from the program started anew for it, so the crashed process ends at once
+    // and the box is still there to be answered; on the GUI thread and on another thread.
+    for (const wchar_t* kind : {L"gui", L"thread"}) {
+        harness::note(toUtf8(kind));
+        CrashRun run;
+        REQUIRE(run.start(std::wstring(kind) + L" notice limit:240000"));
+        const DWORD crashedPid = run.process.dwProcessId;
+        const bool ended = run.waitForEnd(240000) >= 0;
+        HWND box = waitForNotice(crashedPid, 30000);
+        wchar_t text[256] = {};
+        DWORD boxProcess = 0;
+        if (box) {
+            ::GetDlgItemTextW(box, 0xFFFF, text, 256);
+            ::GetWindowThreadProcessId(box, &boxProcess);
+        }
+        HANDLE notice = boxProcess ? ::OpenProcess(SYNCHRONIZE, FALSE, boxProcess) : nullptr;
+        if (box)
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        const bool noticeEnded = notice && ::WaitForSingleObject(notice, 30000) == WAIT_OBJECT_0;
+        if (notice)
+            ::CloseHandle(notice);
+        CHECK(ended);
+        REQUIRE(box != nullptr);
+        CHECK(boxProcess != crashedPid);
+        CHECK_EQ(toUtf8(text), std::string("程序遇到了点问题"));
+        CHECK(noticeEnded);
+        CHECK_EQ(run.dumpStart(), std::string("MDMP"));
     }
-    DWORD boxProcess = 0;
-    if (box)
-        ::GetWindowThreadProcessId(box, &boxProcess);
-    bool dumpOnDisk = false;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(folder.path() + L"\\Log"), error))
-        dumpOnDisk = dumpOnDisk || entry.path().extension() == L".dmp";
-    wchar_t text[256] = {};
-    if (box)
-        ::GetDlgItemTextW(box, 0xFFFF, text, 256);
-    if (box)
-        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-    const bool ended = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
-    if (!ended)
-        ::TerminateProcess(process.hProcess, 1);
-    ::CloseHandle(process.hProcess);
-    REQUIRE(box != nullptr);
-    CHECK_EQ(boxProcess, process.dwProcessId);
-    CHECK(dumpOnDisk);
-    CHECK_EQ(toUtf8(text), std::string("程序遇到了点问题"));
-    CHECK(ended);
+}
+
+TEST_CASE(crashEndsAtTheTimeLimitWhenItsWorkHangs) {
+    // The crash's work never ends (its callback does not return): the process ends at the
+    // time limit.
+    CrashRun run;
+    REQUIRE(run.start(L"hang limit:3000"));
+    const long long took = run.waitForEnd(120000);
+    REQUIRE(took >= 0);
+    CHECK(took >= 3000);
+    CHECK(took < 60000);
+}
+
+TEST_CASE(aFaultWhileACrashIsHandledEndsTheProcessAtOnce) {
+    // The callback faults again; the time limit is far away, yet the process ends at once.
+    CrashRun run;
+    REQUIRE(run.start(L"twice limit:600000"));
+    DWORD exitCode = 0;
+    const long long took = run.waitForEnd(120000, &exitCode);
+    REQUIRE(took >= 0);
+    CHECK(took < 90000);
+    CHECK_EQ(exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+    CHECK(run.callbackMarker().find("\nwritten") != std::string::npos);
 }
