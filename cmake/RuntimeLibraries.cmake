@@ -39,8 +39,8 @@ function(pelto_runtime_library_name out library)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-# A libcurl found through its own CMake package (a prefix given as CURL_ROOT) names its files on
-# its target only.
+# A libcurl found through its own CMake package (the cross SDK's) names its files on its target
+# only.
 if(NOT CURL_LIBRARIES AND TARGET CURL::libcurl)
   foreach(_property IMPORTED_LOCATION IMPORTED_LOCATION_RELWITHDEBINFO IMPORTED_LOCATION_RELEASE
       IMPORTED_LOCATION_DEBUG)
@@ -54,14 +54,6 @@ if(NOT CURL_LIBRARIES AND TARGET CURL::libcurl)
 endif()
 list(GET CURL_LIBRARIES 0 _curl_library)
 pelto_runtime_library_name(PELTO_CURL_LIBRARY "${_curl_library}")
-# A libcurl outside the system's library folders (the test build's own) is opened by its full
-# path: the loader would not look in that folder for a library opened at run time, and would
-# find the system's libcurl under the same name instead.
-get_filename_component(_curl_dir "${_curl_library}" DIRECTORY)
-if(NOT WIN32 AND NOT _curl_dir IN_LIST CMAKE_C_IMPLICIT_LINK_DIRECTORIES
-    AND EXISTS "${_curl_dir}/${PELTO_CURL_LIBRARY}")
-  set(PELTO_CURL_LIBRARY "${_curl_dir}/${PELTO_CURL_LIBRARY}")
-endif()
 pelto_runtime_library_name(PELTO_SSL_LIBRARY "${OPENSSL_SSL_LIBRARY}")
 if(WIN32)
   message(STATUS "Opened when first used: ${PELTO_CURL_LIBRARY}, ${PELTO_SSL_LIBRARY}")

@@ -1,59 +1,23 @@
 # Which websocket backends the program is built with (app/service/WebSocketConnection):
-#   PELTO_WEBSOCKET_BACKENDS  a list of "qt" (Qt WebSockets is found) and "curl" (the libcurl found
-#                             speaks ws/wss, read from its libcurl.pc); the first is the one used.
+#   PELTO_WEBSOCKET_BACKENDS  a list of "qt" (Qt WebSockets is found) and "curl" (always: libcurl
+#                             makes the connection, the program speaks the websocket); the first is
+#                             the one used.
 # Set it on the command line to choose by hand. Qt5::WebSockets is linked when "qt" is in it.
 find_package(Qt5WebSockets 5.15 QUIET)
-
-# True in <out> when the libcurl that find_package(CURL) found was built with websockets.
-function(pelto_curl_has_websockets out)
-  set(${out} FALSE PARENT_SCOPE)
-  set(_library "")
-  if(TARGET CURL::libcurl)
-    get_target_property(_type CURL::libcurl TYPE)
-    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
-      foreach(_property IMPORTED_LOCATION IMPORTED_LOCATION_RELWITHDEBINFO IMPORTED_LOCATION_RELEASE
-          IMPORTED_LOCATION_DEBUG IMPORTED_IMPLIB IMPORTED_IMPLIB_RELWITHDEBINFO IMPORTED_IMPLIB_RELEASE)
-        get_target_property(_location CURL::libcurl ${_property})
-        if(_location)
-          set(_library "${_location}")
-          break()
-        endif()
-      endforeach()
-    endif()
-  endif()
-  if(NOT _library AND CURL_LIBRARIES)
-    list(GET CURL_LIBRARIES 0 _library)
-  endif()
-  if(NOT _library OR NOT EXISTS "${_library}")
-    return()
-  endif()
-  get_filename_component(_dir "${_library}" DIRECTORY)
-  foreach(_pc "${_dir}/pkgconfig/libcurl.pc" "${_dir}/../lib/pkgconfig/libcurl.pc")
-    if(EXISTS "${_pc}")
-      file(STRINGS "${_pc}" _protocols REGEX "^supported_protocols=")
-      if(_protocols MATCHES "[\" ]WSS[\" ]")
-        set(${out} TRUE PARENT_SCOPE)
-      endif()
-      return()
-    endif()
-  endforeach()
-endfunction()
 
 if(NOT DEFINED PELTO_WEBSOCKET_BACKENDS)
   set(_backends "")
   if(Qt5WebSockets_FOUND)
     list(APPEND _backends qt)
   endif()
-  pelto_curl_has_websockets(_curl_ws)
-  if(_curl_ws)
-    list(APPEND _backends curl)
-  endif()
-  # Not cached: a later configure with another libcurl decides afresh.
+  # libcurl makes the connection alone (proxy, TLS); the program writes and reads the websocket
+  # itself, so any libcurl with TLS serves.
+  list(APPEND _backends curl)
+  # Not cached: a later configure decides afresh.
   set(PELTO_WEBSOCKET_BACKENDS "${_backends}")
 endif()
 if(NOT PELTO_WEBSOCKET_BACKENDS)
-  message(FATAL_ERROR "No websocket backend: neither Qt WebSockets nor a libcurl with websockets "
-    "(scripts/build-curl-ws builds one) was found")
+  message(FATAL_ERROR "PELTO_WEBSOCKET_BACKENDS names no websocket backend")
 endif()
 if("qt" IN_LIST PELTO_WEBSOCKET_BACKENDS AND NOT Qt5WebSockets_FOUND)
   message(FATAL_ERROR "PELTO_WEBSOCKET_BACKENDS names qt, but Qt WebSockets is not found")

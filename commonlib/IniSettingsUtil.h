@@ -34,7 +34,8 @@ public:
     template <class T> void readObject(const QString& group, QPointer<T> obj);
 
     // Writes every readable property but "objectName" into group: maps and lists as one line of
-    // JSON text, long values as plain numbers, anything else as it is.
+    // JSON text, long values and values of a registered type that converts to qlonglong (the
+    // program's ids) as plain numbers, anything else as it is.
     template <class T> void writeObject(const QString& group, QPointer<T> obj);
 
     QSettings* settings() const { return m_settings.data(); }
@@ -96,7 +97,9 @@ template <class T> void IniSettingsUtil::writeObject(const QString& group, QPoin
         const QByteArray typeName = value.typeName() ? QByteArray(value.typeName()) : QByteArray();
         if (typeName == "QVariantMap" || typeName == "QVariantList")
             m_settings->setValue(it.key(), QString::fromUtf8(Json::toJsonString(value)));
-        else if (typeName == "long")
+        else if (typeName == "long" ||
+                 (value.userType() >= QMetaType::User &&
+                  QMetaType::hasRegisteredConverterFunction(value.userType(), QMetaType::LongLong)))
             m_settings->setValue(it.key(), value.toLongLong());
         else
             m_settings->setValue(it.key(), value);

@@ -1,8 +1,11 @@
 #include "Json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,6 +24,128 @@ bool isIntegerType(int type) {
         return true;
     default:
         return false;
+    }
+}
+
+// Whole numbers up to this size either way are doubles too, and the Qt JSON document writes them
+// with all their digits.
+constexpr qint64 kExactInDouble = Q_INT64_C(9007199254740992);
+
+// Whether value is a whole number that only an integer holds exactly; its digits go to wide.
+bool isWideInteger(const QJsonValue& value, qint64* wide) {
+    if (!value.isDouble())
+        return false;
+    const QVariant number = value.toVariant();
+    if (number.userType() != QMetaType::LongLong)
+        return false;
+    *wide = number.toLongLong();
+    return *wide > kExactInDouble || *wide < -kExactInDouble;
+}
+
+bool holdsWideInteger(const QJsonValue& value) {
+    qint64 wide = 0;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        return std::any_of(object.begin(), object.end(),
+                           [](const QJsonValue& member) { return holdsWideInteger(member); });
+    }
+    if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        return std::any_of(array.begin(), array.end(),
+                           [](const QJsonValue& element) { return holdsWideInteger(element); });
+    }
+    return isWideInteger(value, &wide);
+}
+
+// What the Qt JSON document writes for one value that is neither an object nor an array.
+QByteArray documentText(const QJsonValue& value) {
+    const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2); // without the brackets of the array
+}
+
+bool isWideVariant(const QVariant& value, qint64* wide) {
+    if (!isIntegerType(value.userType()) || value.userType() == QMetaType::ULongLong)
+        return false;
+    *wide = value.toLongLong();
+    return *wide > kExactInDouble || *wide < -kExactInDouble;
+}
+
+bool holdsWideVariant(const QVariant& value) {
+    qint64 wide = 0;
+    if (value.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        return std::any_of(map.begin(), map.end(),
+                           [](const QVariant& member) { return holdsWideVariant(member); });
+    }
+    if (value.userType() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        return std::any_of(list.begin(), list.end(),
+                           [](const QVariant& element) { return holdsWideVariant(element); });
+    }
+    return isWideVariant(value, &wide);
+}
+
+// The JSON text of QJsonValue::fromVariant for the variant, with wide integers in full, maps and
+// lists followed into.
+QByteArray variantText(const QVariant& value) {
+    qint64 wide = 0;
+    QByteArray out;
+    if (value.userType() == QMetaType::QVariantMap) {
+        const QVariantMap map = value.toMap();
+        out.append('{');
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            if (it != map.constBegin())
+                out.append(',');
+            out.append(documentText(it.key()));
+            out.append(':');
+            out.append(variantText(it.value()));
+        }
+        out.append('}');
+    } else if (value.userType() == QMetaType::QVariantList) {
+        const QVariantList list = value.toList();
+        out.append('[');
+        for (int i = 0; i < list.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            out.append(variantText(list.at(i)));
+        }
+        out.append(']');
+    } else if (isWideVariant(value, &wide)) {
+        out.append(QByteArray::number(wide));
+    } else {
+        out.append(documentText(QJsonValue::fromVariant(value)));
+    }
+    return out;
+}
+
+// The compact text of the Qt JSON document, members in the object's (ascending) key order, with
+// wide integers written in full.
+void writeJson(const QJsonValue& value, QByteArray& out) {
+    qint64 wide = 0;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        out.append('{');
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != object.begin())
+                out.append(',');
+            out.append(documentText(it.key()));
+            out.append(':');
+            writeJson(it.value(), out);
+        }
+        out.append('}');
+    } else if (value.isArray()) {
+        const QJsonArray array = value.toArray();
+        out.append('[');
+        for (int i = 0; i < array.size(); ++i) {
+            if (i > 0)
+                out.append(',');
+            writeJson(array.at(i), out);
+        }
+        out.append(']');
+    } else if (isWideInteger(value, &wide)) {
+        out.append(QByteArray::number(wide));
+    } else {
+        out.append(documentText(value));
     }
 }
 
@@ -156,7 +281,31 @@ QByteArray JsonSerializer::serialize(const QVariant& value, bool* ok) const {
 }
 
 QByteArray Json::toJsonString(QJsonObject object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (!holdsWideInteger(object))
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    writeJson(object, out);
+    return out;
+}
+
+QJsonValue Json::toJsonValue(const QVariant& value) {
+    if (!holdsWideVariant(value))
+        return QJsonValue::fromVariant(value);
+    // Only what the parser builds keeps an integer's 64 bits.
+    return QJsonDocument::fromJson('[' + variantText(value) + ']').array().at(0);
+}
+
+void Json::insertWhole(QJsonObject& object, const QString& key, qint64 value) {
+    if (value >= -kExactInDouble && value <= kExactInDouble) {
+        object.insert(key, value);
+        return;
+    }
+    // The object made again by the parser, with the member in its text.
+    object.remove(key);
+    QByteArray text = toJsonString(object);
+    const QByteArray member = documentText(key) + ':' + QByteArray::number(value);
+    text.insert(1, text.size() > 2 ? member + ',' : member);
+    object = QJsonDocument::fromJson(text).object();
 }
 
 QByteArray Json::toJsonString(QVariant value) {

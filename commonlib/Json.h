@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QVariant>
 
 // Writes variants as compact JSON text in the one form the whole program stores and signs:
@@ -29,8 +30,18 @@ private:
 
 class KVCOMMONLIB_EXPORT Json {
 public:
-    // The object as compact JSON text, as the Qt JSON document writes it.
+    // The object as compact JSON text, as the Qt JSON document writes it, except that a whole
+    // number beyond a double's precision (above 2^53 either way, such as a 64-bit id) keeps all its
+    // digits where the document would write the nearest double.
     static QByteArray toJsonString(QJsonObject object);
     // The value as compact JSON text by JsonSerializer; empty when it cannot be written.
     static QByteArray toJsonString(QVariant value);
+    // The variant as a JSON value, as QJsonValue::fromVariant makes it, except that the integers
+    // of a map or a list keep all their 64 bits (QJsonValue::fromVariant goes through a double),
+    // also once the value is put into an object or an array.
+    static QJsonValue toJsonValue(const QVariant& value);
+    // Sets the member key of object to a whole number with all its 64 bits. QJsonObject::insert
+    // keeps a number as a double, which holds 53 bits: a wider one (a 64-bit id) is put in by
+    // making the object again from its text. Members inserted afterwards leave it whole.
+    static void insertWhole(QJsonObject& object, const QString& key, qint64 value);
 };

@@ -117,6 +117,33 @@ private:
     int m_deleted = 0;
 };
 
+// The installation's work folder (the staging folder and the backup) inside the program folder.
+// It goes when the installation ends unless it is kept, without following any link in it: the
+// backup may hold a link or junction moved aside from the program folder, and what that points
+// to is not the program's.
+class WorkFolder {
+public:
+    explicit WorkFolder(const QDir& root) : m_dir(root.filePath(QStringLiteral(".update-XXXXXX"))) {
+        m_dir.setAutoRemove(false);
+    }
+    ~WorkFolder() {
+        if (m_dir.isValid() && !m_keep && !FileUtil::removeNotFollowingLinks(m_dir.path()))
+            qWarning().noquote() << "Update: the work folder cannot be removed whole:" << m_dir.path();
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString errorString() const { return m_dir.errorString(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    void keep() { m_keep = true; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_keep = false;
+};
+
 InstallResult failed(const QString& reason) {
     InstallResult result;
     result.reason = reason;
@@ -125,12 +152,12 @@ InstallResult failed(const QString& reason) {
 
 // Undoes the transaction after a failure. When something could not be put back, the work folder
 // stays: its backup may hold the only copy of a program file.
-InstallResult rolledBack(Transaction& transaction, QTemporaryDir& work, const QString& backup,
+InstallResult rolledBack(Transaction& transaction, WorkFolder& work, const QString& backup,
                          const QString& reason) {
     InstallResult result = failed(reason);
     result.notRestored = transaction.rollBack();
     if (!result.notRestored.isEmpty()) {
-        work.setAutoRemove(false);
+        work.keep();
         result.keptBackup = QFileInfo(backup).isDir() ? backup : work.path();
         qCritical().noquote() << "Update: the backup stays in" << result.keptBackup;
     }
@@ -183,7 +210,7 @@ InstallResult PackageInstaller::install(const QString& zipFile, const QString& p
     const QDir root(programDir);
     FileUtil::deleteFile(root.filePath(QLatin1String(kDeleteListName)));
 
-    QTemporaryDir work(root.filePath(QStringLiteral(".update-XXXXXX")));
+    WorkFolder work(root);
     if (!work.isValid())
         return failed(QStringLiteral("no work folder in the program folder: ") + work.errorString());
     const QString staging = work.filePath(QStringLiteral("new"));

@@ -42,7 +42,8 @@ struct InstallResult {
 //   5. each path of the deletion list that is a plain relative path (SafePath) inside the program
 //      folder once links are resolved, and not the folder itself, is moved into the backup folder
 //      (a link is moved itself, never followed);
-//   6. the backup and the staging folder are removed.
+//   6. the backup and the staging folder are removed (a link or junction in them is removed
+//      itself, never followed).
 // When any step after 2 fails, everything done is undone in reverse order, so the program folder is
 // as it was. When a file cannot be put back, the work folder with the backup stays (it may hold the
 // only copy) and the result names it. Runs on any thread; reads and writes nothing but the given

@@ -10,9 +10,12 @@ namespace SafePath {
 
 namespace {
 
+// Windows keeps these names for devices in every folder, with any extension; the superscript
+// digits one to three count as digits there.
 bool isDeviceName(const QString& step) {
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])$"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression device(
+        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|(COM|LPT)[0-9\u00B9\u00B2\u00B3])$"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString base = step.section(QLatin1Char('.'), 0, 0).trimmed();
     return device.match(base).hasMatch();
 }

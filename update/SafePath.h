@@ -11,7 +11,7 @@ namespace SafePath {
 // name as a path below a folder, with "/" between the steps and no trailing "/"; empty when it
 // is not one: empty, absolute ("/x"), a drive ("C:/x", "C:x"), a share ("\\server\x"), a "." or
 // ".." step, a character Windows does not allow in a name (":" included), a step ending in a dot
-// or a space, or a device name (CON, NUL, COM1, LPT1, ... also with an extension).
+// or a space, or a device name (CON, NUL, CONIN$, COM1, COM¹, LPT1, ... also with an extension).
 QString relative(const QString& name);
 
 // True when folder/relative would lie inside folder once links are resolved: the nearest

@@ -337,11 +337,8 @@ void UpdateHelper::onInstalled(const InstallResult& result) {
         if (!result.keptBackup.isEmpty()) {
             qCritical().noquote() << "Update: files not put back:" << result.notRestored.join(", ")
                                   << "; their copies stay in" << QDir::toNativeSeparators(result.keptBackup);
-            // The window's message wraps at spaces only: a break is allowed after each separator
-            // of the path as well, so that all of it shows.
-            QString shown = QDir::toNativeSeparators(result.keptBackup);
-            shown.replace(QDir::separator(), QString(QDir::separator()) + QChar(0x200B));
-            finish(MSG_NOT_RESTORED.arg(shown));
+            // The path as it is, so that it can be used; the window's message wraps it.
+            finish(MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(result.keptBackup)));
             return;
         }
         finish(MSG_UNPACK_FAILED);

@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 
@@ -16,20 +20,55 @@
 
 namespace updater {
 
+namespace {
+
+// A link: a symbolic link, and on Windows every reparse point (a junction, a symbolic link, a
+// mounted volume). Qt takes a junction for a plain folder, so Windows is asked itself.
+bool isLink(const QString& path) {
+#ifdef Q_OS_WIN
+    const DWORD attributes =
+        GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+#endif
+    return QFileInfo(path).isSymLink();
+}
+
+bool removeFile(const QString& path) {
+    if (QFile::remove(path))
+        return true;
+    // Windows refuses to delete a read-only file.
+    QFile file(path);
+    return file.setPermissions(file.permissions() | QFile::WriteUser) && file.remove();
+}
+
+} // namespace
+
+bool FileUtil::removeNotFollowingLinks(const QString& path) {
+    if (isLink(path)) {
+        // A link to a folder is a folder to Windows, and a file everywhere else; removing the
+        // folder of a link removes the link alone.
+        return QFile::remove(path) || QDir().rmdir(path);
+    }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    if (!info.isDir())
+        return removeFile(path);
+    bool removed = true;
+    const QStringList entries =
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries)
+        removed = removeNotFollowingLinks(QDir(path).filePath(entry)) && removed;
+    return QDir().rmdir(path) && removed;
+}
+
 bool FileUtil::deleteFile(const QString& path) {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        QFile::remove(path);
-        return true;
-    }
-    if (!info.exists())
+    if (!QFileInfo::exists(path) && !isLink(path))
         return false;
-    if (info.isDir())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
+    removeNotFollowingLinks(path);
     return true;
 }
 

@@ -11,10 +11,13 @@ namespace updater {
 
 class FileUtil {
 public:
-    // Removes a file, a folder with everything in it, or a symbolic link (the link itself, never
-    // what it points to). True whenever the path existed (a link counts, even a dangling one),
-    // whatever the removal gave.
+    // Removes a file, a folder with everything in it, or a link (the link itself, never what it
+    // points to; on Windows a junction and every other reparse point count as links, also inside
+    // the folder). True whenever the path existed (a link counts, even a dangling one), whatever
+    // the removal gave.
     static bool deleteFile(const QString& path);
+    // The same removal; true when nothing is left of path (also when there was nothing).
+    static bool removeNotFollowingLinks(const QString& path);
 };
 
 class WindowsApiUtil {

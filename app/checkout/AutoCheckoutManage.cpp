@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -77,6 +78,38 @@ ReplayThread::~ReplayThread() {
     pool.clear();
     pool.waitForDone();
 }
+
+// The replays queued or running, and what waits for the last of them to end.
+std::mutex g_underWayMutex;
+int g_underWay = 0;
+std::vector<std::function<void()>> g_afterReplays;
+
+void runOnUi(std::function<void()> then) {
+    if (QCoreApplication::instance())
+        emit KvUiManage::getInstance()->runOnUi(std::move(then));
+}
+
+// Held by the task of one replay: it counts as under way from the moment it is queued until its
+// task is deleted, after it ran or when it was dropped unrun.
+class ReplayUnderWay {
+public:
+    ReplayUnderWay() {
+        std::lock_guard<std::mutex> lock(g_underWayMutex);
+        ++g_underWay;
+    }
+    ~ReplayUnderWay() {
+        std::vector<std::function<void()>> waiting;
+        {
+            std::lock_guard<std::mutex> lock(g_underWayMutex);
+            if (--g_underWay == 0)
+                waiting.swap(g_afterReplays);
+        }
+        for (std::function<void()>& then : waiting)
+            runOnUi(std::move(then));
+    }
+    ReplayUnderWay(const ReplayUnderWay&) = delete;
+    ReplayUnderWay& operator=(const ReplayUnderWay&) = delete;
+};
 
 quint64 currentEpoch() {
     std::lock_guard<std::mutex> lock(g_cancelMutex);
@@ -207,7 +240,8 @@ void AutoCheckoutManage::start(const QString& payType, const QString& orderAmoun
     replay.timings = AutoCheckoutTimings::current();
     replay.epoch = currentEpoch();
     qInfo("auto checkout: %s: replay queued", payment.constData());
-    replayPool().start(new KvRunnable([replay]() { runSteps(replay); }), 0);
+    const auto underWay = std::make_shared<ReplayUnderWay>();
+    replayPool().start(new KvRunnable([replay, underWay]() { runSteps(replay); }), 0);
 }
 
 void AutoCheckoutManage::runSteps(const Replay& replay) {
@@ -317,6 +351,24 @@ void AutoCheckoutManage::typeAmount(const QString& amount) {
             qInfo("auto checkout: the amount's character \"%s\" has no keypad key; left out",
                   QString(c).toUtf8().constData());
     }
+}
+
+bool AutoCheckoutManage::isReplaying() {
+    std::lock_guard<std::mutex> lock(g_underWayMutex);
+    return g_underWay > 0;
+}
+
+void AutoCheckoutManage::afterReplays(std::function<void()> then) {
+    if (!then)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_underWayMutex);
+        if (g_underWay > 0) {
+            g_afterReplays.push_back(std::move(then));
+            return;
+        }
+    }
+    runOnUi(std::move(then));
 }
 
 bool AutoCheckoutManage::waitForDone(int timeoutMs) {

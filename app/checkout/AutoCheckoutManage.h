@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 // Auto checkout: after a successful payment, the tender's recorded script of key combinations and
 // left clicks is replayed into the POS, so that the sale is closed there with the same tender; the
 // order amount or the paid amount can be typed on the numeric keypad at a chosen point of the
@@ -41,6 +43,11 @@ public:
     // without a script.
     static int tenderOf(const QString& payType);
 
+    // Whether a replay is queued or running.
+    static bool isReplaying();
+    // Runs then on the GUI thread once no replay is queued or running any more (a replay dropped
+    // by cancelAll counts as ended); on the next turn of the event loop when none is. Any thread.
+    static void afterReplays(std::function<void()> then);
     // Waits until no replay runs or waits; false when one still does after timeoutMs.
     static bool waitForDone(int timeoutMs);
     // Ends the running replay at once (cursor back, shield off) and drops the waiting ones; for the

@@ -379,8 +379,8 @@ bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefres
     }
 
     // The chosen coupons that are no longer usable go; those no longer listed go silently.
-    QHash<long, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
-    QHash<long, bool> kept;
+    QHash<qint64, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
+    QHash<qint64, bool> kept;
     bool changed = false;
     const QPointer<CardData> cards = parsed->cardDataObject();
     const QList<QPointer<CardCouponData>> cardList =
@@ -445,12 +445,12 @@ bool CheckoutMemberForm::onCalculateSuccess(const QString& result, bool isRefres
 
 // ---- coupon rules -------------------------------------------------------------------------------
 
-bool CheckoutMemberForm::isChosen(long couponId) const {
+bool CheckoutMemberForm::isChosen(qint64 couponId) const {
     return CacheManage::getInstance()->selectedCoupons.value(couponId, false);
 }
 
 bool CheckoutMemberForm::anyChosen() const {
-    const QHash<long, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
+    const QHash<qint64, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
     for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
         if (it.value())
             return true;
@@ -462,12 +462,12 @@ void CheckoutMemberForm::selectCouponCard(QObject* data, QListWidgetItem* item) 
     auto* card = qobject_cast<CardCouponData*>(data);
     if (!card || !item || m_restoring)
         return;
-    const long id = card->cardMemberRelationId();
+    const qint64 id = card->cardMemberRelationId();
     const bool selected = item->isSelected();
     const bool known = isChosen(id);
     if (selected == known)
         return;
-    QHash<long, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
+    QHash<qint64, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
     if (card->canUse() == 0) {
         toast(QStringLiteral("该卡券不可用"));
         item->setSelected(false);

@@ -100,14 +100,14 @@ protected:
 private:
     // What a failed calculation puts back.
     struct Choice {
-        QHash<long, bool> coupons;
+        QHash<qint64, bool> coupons;
         bool wallet = false;
         bool usePointChecked = false;
         int pointIndex = -1;
         bool payUsePoint = true;
         int payPoint = 0;
         QString payType;
-        long lastCouponId = 0;
+        qint64 lastCouponId = 0;
     };
 
     void buildForm();
@@ -130,7 +130,7 @@ private:
     // Whether the points or tender on screen differ from what the request carries.
     bool choiceDiffersFromRequest() const;
     void updatePayButton();
-    bool isChosen(long couponId) const;
+    bool isChosen(qint64 couponId) const;
     bool anyChosen() const;
 
     bool m_calculating = false;

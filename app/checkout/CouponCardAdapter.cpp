@@ -122,7 +122,7 @@ void CouponCardAdapter::bindData(int /*index*/) {
     lbContent->setStyleSheet(kContentPlain);
     btnReason->setVisible(card->canUse() == 0);
     if (item && item->listWidget()) {
-        const QHash<long, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
+        const QHash<qint64, bool>& chosen = CacheManage::getInstance()->selectedCoupons;
         item->setSelected(chosen.value(card->cardMemberRelationId(), false));
     }
     refreshStyle();

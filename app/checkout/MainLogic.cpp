@@ -1,5 +1,6 @@
 #include "MainLogic.h"
 
+#include "AutoCheckoutManage.h"
 #include "CheckoutChildForm.h"
 #include "CheckoutMemberForm.h"
 #include "OperatorChooseDialog.h"
@@ -139,8 +140,8 @@ bool MainLogic::isPaying() const {
     // A dialog that shows a final state (success, failure, the end of the countdown) holds no
     // payment in flight: the next payment takes it over.
     const PayResultDialog* dialog = liveDialog();
-    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || operatorDialog ||
-           (dialog && !dialog->showsFinalState()) || memberCheckoutShown();
+    return m_permissionPayData || m_confirmPayData || m_fallbackPayData || m_replayPayData ||
+           operatorDialog || (dialog && !dialog->showsFinalState()) || memberCheckoutShown();
 }
 
 bool MainLogic::memberCheckoutShown() const {
@@ -203,7 +204,7 @@ void MainLogic::continuePay(QPointer<PayData> payData, bool fromMember) {
     auto* dialog = new OperatorChooseDialog();
     operatorDialog = dialog;
     connect(dialog, &OperatorChooseDialog::chooseStaff, this,
-            [this, payData, fromMember](bool isSelect, long id) {
+            [this, payData, fromMember](bool isSelect, qint64 id) {
                 // The chooser is closing: the next payment may open its own.
                 operatorDialog = nullptr;
                 if (!payData)
@@ -303,6 +304,27 @@ void MainLogic::confirmAndPay(QPointer<PayData> payData, bool fromMember) {
 }
 
 void MainLogic::send(QPointer<PayData> payData) {
+    if (!payData)
+        return;
+    // A success still on screen ends as its close would end it: its auto checkout starts now, so
+    // that the POS closes that sale with its own tender before this payment's replay can follow.
+    PayResultDialog* shown = liveDialog();
+    if (shown && shown->isVisible() && shown->showsSuccess() && shown->shownPayData() != payData)
+        shown->closeDialog();
+    // A dialog shown while a replay runs would take the foreground from the POS and end the replay
+    // halfway: the payment waits until the replays have run.
+    if (AutoCheckoutManage::isReplaying()) {
+        qInfo("checkout: the payment waits for the auto checkout under way to end");
+        m_replayPayData = payData;
+        AutoCheckoutManage::afterReplays([this, payData]() {
+            // A logout meanwhile ended the payment.
+            if (!payData || m_replayPayData != payData)
+                return;
+            m_replayPayData = nullptr;
+            send(payData);
+        });
+        return;
+    }
     // The request leaves first; the dialog is made while it travels. Its answer comes back
     // through the event loop, so the dialog holds the payment before any answer can reach it.
     HttpAction::getInstance()->v3Micropay(payData, false);
@@ -461,13 +483,13 @@ void MainLogic::onQueryTradeResult(TradeData* trade, bool polling, const QString
     }
 }
 
-void MainLogic::fetchPaidTrade(long tradeId) {
+void MainLogic::fetchPaidTrade(qint64 tradeId) {
     if (tradeId <= 0) {
         qCritical("checkout: a paid answer without a trade id; no voucher");
         return;
     }
     if (m_announcedTrades.contains(tradeId)) {
-        qInfo("checkout: trade %ld was printed and announced already", tradeId);
+        qInfo("checkout: trade %lld was printed and announced already", static_cast<long long>(tradeId));
         return;
     }
     m_announcedTrades.insert(tradeId);
@@ -506,7 +528,8 @@ void MainLogic::onLogout() {
     // twice: the next login starts with no trades known.
     m_announcedTrades.clear();
     // Their questions were closed without an answer: the payments end here.
-    for (QPointer<PayData>* waiting : {&m_permissionPayData, &m_confirmPayData, &m_fallbackPayData}) {
+    for (QPointer<PayData>* waiting :
+         {&m_permissionPayData, &m_confirmPayData, &m_fallbackPayData, &m_replayPayData}) {
         delete waiting->data();
         *waiting = nullptr;
     }

@@ -28,8 +28,11 @@ class TradeData;
 // retry question or its member checkout is open, or its dialog awaits its outcome, another start
 // is refused with "当前正在支付中，请完成当前支付后再进行支付...." and its PayData deleted. A dialog
 // that shows a final state (success, failure, the end of the countdown) is taken over by the
-// next payment. A scanned code is refused while the dialog is on screen at all. A start while
-// only the waiting prompt is open replaces the prompt's payment.
+// next payment; a success on screen first closes, as its own close would, starting its auto
+// checkout. A payment is sent only when no auto checkout is under way (it waits for the replay
+// to end, and counts as under way meanwhile), so that each tender reaches its own sale in the
+// POS. A scanned code is refused while the dialog is on screen at all. A start while only the
+// waiting prompt is open replaces the prompt's payment.
 //
 // A PayData has one owner at a time: the controller while it decides (it deletes a refused one),
 // then the waiting prompt, the payment dialog or member checkout. Answers act on a payment only
@@ -89,12 +92,12 @@ public:
     // The cashier confirmed that retry: the dialog shows the payment again before it is posted.
     void reopenPayDialog(QPointer<PayData> payData);
     // Fetches a paid trade's detail for its voucher and announcement, once per trade.
-    void fetchPaidTrade(long tradeId);
+    void fetchPaidTrade(qint64 tradeId);
     // A payment is under way (see the class comment).
     bool isPaying() const;
     // Logout: the waiting prompt and the operator chooser close, the payments that waited for an
-    // answer of the cashier are dropped, the printed trades are forgotten; polls of pending
-    // payments run on to their end.
+    // answer of the cashier or for an auto checkout are dropped, the printed trades are forgotten; polls of
+    // pending payments run on to their end.
     void onLogout();
 
     // The checkout page inside the main window.
@@ -116,7 +119,8 @@ private:
     // Refuses a payment: the toast, and its PayData goes.
     void refuse(QPointer<PayData> payData, const QString& text);
     bool amountChanged(const PayData& payData) const;
-    // The payment goes to the request layer (first attempt) and the payment dialog shows it.
+    // The payment goes to the request layer (first attempt) and the payment dialog shows it; after
+    // the auto checkout under way, if any.
     void send(QPointer<PayData> payData);
     // The open payment dialog (made when there is none), shown and holding the payment.
     PayResultDialog* openPayDialog(QPointer<PayData> payData);
@@ -131,6 +135,8 @@ private:
     QPointer<PayData> m_permissionPayData;
     QPointer<PayData> m_confirmPayData;
     QPointer<PayData> m_fallbackPayData;
+    // The payment that waits for the auto checkout under way to end before it is sent.
+    QPointer<PayData> m_replayPayData;
     // Trades whose voucher and announcement were asked for during this login.
-    QSet<long> m_announcedTrades;
+    QSet<qint64> m_announcedTrades;
 };

@@ -58,7 +58,7 @@ void OperatorChooseDialog::closeEvent(QCloseEvent* event) {
     if (m_reported)
         return;
     m_reported = true;
-    long id = 0;
+    qint64 id = 0;
     const int index = ui->cbAccount->currentIndex();
     if (index >= 0) {
         const QPointer<UserInfo> user = staffByIndex.value(index);

@@ -22,7 +22,7 @@ public:
     ~OperatorChooseDialog() override;
 
 signals:
-    void chooseStaff(bool isSelect, long id);
+    void chooseStaff(bool isSelect, qint64 id);
 
 public slots:
     void on_btnConfirm_clicked();

@@ -12,16 +12,12 @@ const char* const kCount = "checkPayStatusCount";
 const char* const kTradeId = "tradeId";
 const char* const kPayType = "payType";
 const char* const kUuid = "uuid";
+// Set while the poll waits for a login (logged once).
+const char* const kWaitsForLogin = "waitsForLogin";
 } // namespace
 
 PayPolling::PayPolling(QObject* parent) : QObject(parent) {
-    m_query = [](long tradeId, const QString& payType, bool polling, const QString& uuid) {
-        // Between a logout and the next login a query would be refused as an expired login (and
-        // log out the login window): the tick passes without one, the poll goes on.
-        if (!SessionCache::isLoggedIn()) {
-            qInfo("checkout: no login; the poll of trade %ld asks nothing this time", tradeId);
-            return;
-        }
+    m_query = [](qint64 tradeId, const QString& payType, bool polling, const QString& uuid) {
         HttpAction::getInstance()->queryTrade(tradeId, payType, false, polling, uuid);
     };
 }
@@ -35,7 +31,7 @@ void PayPolling::setQuery(Query query) {
         m_query = std::move(query);
 }
 
-void PayPolling::start(const QString& uuid, long tradeId, const QString& payType) {
+void PayPolling::start(const QString& uuid, qint64 tradeId, const QString& payType) {
     stop(uuid);
     m_finals.remove(uuid);
     auto* timer = new QTimer();
@@ -71,9 +67,25 @@ void PayPolling::stopAll() {
 
 void PayPolling::tick(QTimer* timer) {
     const int count = timer->property(kCount).toInt();
-    const long tradeId = static_cast<long>(timer->property(kTradeId).toLongLong());
+    const qint64 tradeId = timer->property(kTradeId).toLongLong();
     const QString payType = timer->property(kPayType).toString();
     const QString uuid = timer->property(kUuid).toString();
+    // Between a logout and the next login a query would be refused as an expired login (and log
+    // out the login window): the tick passes without one and does not count, so the poll asks
+    // its remaining queries, the final one included, once somebody is logged in again.
+    if (!SessionCache::isLoggedIn()) {
+        if (!timer->property(kWaitsForLogin).toBool()) {
+            timer->setProperty(kWaitsForLogin, true);
+            qInfo("checkout: no login; the poll of trade %lld asks again after the next login",
+                  static_cast<long long>(tradeId));
+        }
+        return;
+    }
+    if (timer->property(kWaitsForLogin).toBool()) {
+        timer->setProperty(kWaitsForLogin, false);
+        qInfo("checkout: the poll of trade %lld asks again (query %d)", static_cast<long long>(tradeId),
+              count);
+    }
     if (count < PayTimings::current().pollQueries) {
         timer->setProperty(kCount, count + 1);
         m_query(tradeId, payType, true, uuid);

@@ -44,15 +44,16 @@ public:
     void holdPayData(QPointer<PayData> payData);
     // The payment and trade the dialog shows (null / 0 while unknown).
     QPointer<PayData> shownPayData() const { return payData; }
-    long shownTradeId() const { return tradeId; }
+    qint64 shownTradeId() const { return tradeId; }
     // Whether the dialog has been closed (it is deleted soon after).
     bool isClosed() const { return m_closed; }
     // Whether the payment shown has reached an end on screen: success, failure (a network error
     // included) or the end of the countdown. False while the answer is awaited, and for a pending,
     // deposit-accepted or wallet-short payment.
     bool showsFinalState() const { return m_final; }
-    // The dialog, still open, takes the next payment: back to the waiting state (the last
-    // payment's auto close and auto checkout are dropped).
+    // Whether a success is shown (its close starts auto checkout).
+    bool showsSuccess() const { return paySuccess; }
+    // The dialog, still open after a failure, takes the next payment: back to the waiting state.
     void restartWaiting();
 
     // A payment the service left pending: keeps the trade for the status query; nothing shown.
@@ -94,7 +95,7 @@ signals:
     // set from its code) and pays it again.
     void payAgainAsked(QPointer<PayData> payData);
     // A trade query showed the payment paid: its voucher and announcement are due.
-    void paidTradeShown(long tradeId);
+    void paidTradeShown(qint64 tradeId);
     // The dialog closed (it is deleted soon after).
     void closed();
 
@@ -129,7 +130,7 @@ private:
     int detailColumn = 0;
     QList<QLabel*> detailLabels;
     QPointer<PayData> payData;
-    long tradeId = 0;
+    qint64 tradeId = 0;
     QString payType;
     QTimer* countdownTimer;
     QTimer* autoCloseTimer;

@@ -2,6 +2,7 @@
 
 #include "NestedRecords.h"
 #include "PrintJson.h"
+#include "ServiceId.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -16,7 +17,7 @@
 // the record is destroyed.
 class AgentInfo : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long agentId READ agentId WRITE setAgentId)
+    Q_PROPERTY(ServiceId agentId READ agentId WRITE setAgentId)
     Q_PROPERTY(QString agentName READ agentName WRITE setAgentName)
     Q_PROPERTY(QString introduction READ introduction WRITE setIntroduction)
     Q_PROPERTY(QString contact READ contact WRITE setContact)
@@ -35,8 +36,8 @@ class AgentInfo : public QObject {
 public:
     explicit AgentInfo(QObject* parent = nullptr);
 
-    long agentId() const { return m_agentId; }
-    void setAgentId(long value) { m_agentId = value; }
+    qint64 agentId() const { return m_agentId; }
+    void setAgentId(qint64 value) { m_agentId = value; }
     QString agentName() const { return m_agentName; }
     void setAgentName(const QString& value) { m_agentName = value; }
     QString introduction() const { return m_introduction; }
@@ -69,7 +70,7 @@ public:
     QPointer<PrintJson> printJsonObject() const { return m_printJson.object(); }
 
 private:
-    long m_agentId = 0;
+    qint64 m_agentId = 0;
     QString m_agentName;
     QString m_introduction;
     QString m_contact;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NestedRecords.h"
+#include "ServiceId.h"
 #include "TradeData.h"
 
 #include <QJsonValue>
@@ -16,15 +17,15 @@
 // the record is destroyed.
 class BroadcastInfo : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long id READ id WRITE setId)
+    Q_PROPERTY(ServiceId id READ id WRITE setId)
     Q_PROPERTY(QString content READ content WRITE setContent)
     Q_PROPERTY(QVariantMap data READ data WRITE setData)
 
 public:
     explicit BroadcastInfo(QObject* parent = nullptr);
 
-    long id() const { return m_id; }
-    void setId(long value) { m_id = value; }
+    qint64 id() const { return m_id; }
+    void setId(qint64 value) { m_id = value; }
     QString content() const { return m_content; }
     void setContent(const QString& value) { m_content = value; }
     QVariantMap data() const { return m_data.map(); }
@@ -33,7 +34,7 @@ public:
     QPointer<TradeData> dataObject() const { return m_data.object(); }
 
 private:
-    long m_id = 0;
+    qint64 m_id = 0;
     QString m_content;
     NestedRecords::ChildRecord<TradeData> m_data;
 };

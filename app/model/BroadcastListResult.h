@@ -2,6 +2,7 @@
 
 #include "BroadcastInfo.h"
 #include "NestedRecords.h"
+#include "ServiceId.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -17,20 +18,20 @@
 // the record is destroyed.
 class BroadcastListResult : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long taskId READ taskId WRITE setTaskId)
+    Q_PROPERTY(ServiceId taskId READ taskId WRITE setTaskId)
     Q_PROPERTY(QVariantList broadcastList READ broadcastList WRITE setBroadcastList)
 
 public:
     explicit BroadcastListResult(QObject* parent = nullptr);
 
-    long taskId() const { return m_taskId; }
-    void setTaskId(long value) { m_taskId = value; }
+    qint64 taskId() const { return m_taskId; }
+    void setTaskId(qint64 value) { m_taskId = value; }
     QVariantList broadcastList() const { return m_broadcastList.list(); }
     void setBroadcastList(const QVariantList& value);
     Q_INVOKABLE void bindBroadcastList(const QJsonValue& value);
     QList<QPointer<BroadcastInfo>> broadcastListObjects() const { return m_broadcastList.objects(); }
 
 private:
-    long m_taskId = 0;
+    qint64 m_taskId = 0;
     NestedRecords::ChildList<BroadcastInfo> m_broadcastList;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@
 // rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
 class CardCouponData : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long cardMemberRelationId READ cardMemberRelationId WRITE setCardMemberRelationId)
+    Q_PROPERTY(ServiceId cardMemberRelationId READ cardMemberRelationId WRITE setCardMemberRelationId)
     Q_PROPERTY(int canUse READ canUse WRITE setCanUse)
     Q_PROPERTY(int limitSuperposed READ limitSuperposed WRITE setLimitSuperposed)
     Q_PROPERTY(int isTimeDiscountSuperpose READ isTimeDiscountSuperpose WRITE setIsTimeDiscountSuperpose)
@@ -25,8 +27,8 @@ class CardCouponData : public QObject {
 public:
     explicit CardCouponData(QObject* parent = nullptr);
 
-    long cardMemberRelationId() const { return m_cardMemberRelationId; }
-    void setCardMemberRelationId(long value) { m_cardMemberRelationId = value; }
+    qint64 cardMemberRelationId() const { return m_cardMemberRelationId; }
+    void setCardMemberRelationId(qint64 value) { m_cardMemberRelationId = value; }
     int canUse() const { return m_canUse; }
     void setCanUse(int value) { m_canUse = value; }
     int limitSuperposed() const { return m_limitSuperposed; }
@@ -48,7 +50,7 @@ public:
     QStringList reasonTexts() const { return m_reasonTexts; }
 
 private:
-    long m_cardMemberRelationId = 0;
+    qint64 m_cardMemberRelationId = 0;
     int m_canUse = 0;
     int m_limitSuperposed = 0;
     int m_isTimeDiscountSuperpose = 0;

@@ -1,6 +1,7 @@
 #include "JsonBinding.h"
 
 #include "Json.h"
+#include "ServiceId.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@ struct PropertyBinding {
     int nameLength = 0;
     QMetaProperty property;
     int type = QMetaType::UnknownType;
+    bool isId = false;   // a ServiceId property
     int index = -1;      // absolute property index
     int bindMethod = -1; // absolute index of "bind<Name>(QJsonValue)", or -1
 };
@@ -73,6 +75,7 @@ std::unique_ptr<ClassBinding> makeClassBinding(const QMetaObject* meta) {
         entry.nameLength = static_cast<int>(std::strlen(name));
         entry.property = property;
         entry.type = property.userType();
+        entry.isId = entry.type == qMetaTypeId<ServiceId>();
         entry.index = i;
         if (entry.type == QMetaType::QVariantMap || entry.type == QMetaType::QVariantList)
             entry.bindMethod = meta->indexOfMethod(bindMethodSignature(name).constData());
@@ -147,13 +150,22 @@ void writeEntry(QObject* target, const PropertyBinding& binding, const QVariant&
     property.write(target, value);
 }
 
+// Integers a double holds exactly: up to 2^53 either way.
+constexpr qint64 kExactInDouble = Q_INT64_C(9007199254740992);
+
 // The toolkit reads JSON integers as integer variants; the binding treats every JSON number as a
-// double, as a JSON number is one (so 5 inside an object kept as text is written 5.0).
+// double, as a JSON number is one (so 5 inside an object kept as text is written 5.0). An integer
+// beyond a double's precision (an id) stays a qlonglong with all its digits.
 QVariant numbersAsDoubles(const QVariant& value) {
     switch (value.userType()) {
+    case QMetaType::LongLong: {
+        const qlonglong number = value.toLongLong();
+        if (number > kExactInDouble || number < -kExactInDouble)
+            return value;
+        return QVariant(double(number));
+    }
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return QVariant(value.toDouble());
     case QMetaType::QVariantMap: {
@@ -208,6 +220,13 @@ void writeMember(QObject* target, const PropertyBinding& property, const QJsonVa
     case QJsonValue::Double:
         if (property.type == QMetaType::Double)
             return writeValue(target, property, value.toDouble());
+        if (property.isId) {
+            // A whole number comes as a qlonglong with every digit the reply wrote.
+            const QVariant number = value.toVariant();
+            if (number.userType() == QMetaType::LongLong)
+                return writeValue(target, property, ServiceId(number.toLongLong()));
+            return writeValue(target, property, ServiceId::fromNumber(value.toDouble()));
+        }
         if (!writeRounded(target, property, value.toDouble()))
             writeEntry(target, property, QVariant(value.toDouble()));
         return;
@@ -312,7 +331,7 @@ QVariantMap objectToVariantMap(const QObject* source, const QStringList& ignore)
 
 QByteArray objectToJson(const QObject* source) {
     const QVariantMap map = objectToVariantMap(source, defaultIgnoreList());
-    return QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact);
+    return Json::toJsonString(Json::toJsonValue(map).toObject());
 }
 
 QByteArray elementJson(const QVariant& element) {

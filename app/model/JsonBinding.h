@@ -38,7 +38,8 @@ namespace JsonBindingCore {
 void variantMapToObject(const QVariantMap& map, QObject* target);
 
 // The same straight from a parsed JSON object, with the same outcome as variantMapToObject of
-// the object's variant map (every number a double): no variant tree of the whole object is made.
+// the object's variant map (jsonToVariant): no variant tree of the whole object is made. An id
+// property (ServiceId) takes a whole number with every digit the reply wrote.
 // A nested object or array aimed at a map or list property goes to the record's method
 // "bind<Name>(QJsonValue)" when it declares one (Q_INVOKABLE; <Name> is the property's name
 // with an upper-case first letter), with the member itself or a JSON null; the record then
@@ -51,7 +52,9 @@ void bindObject(const QJsonObject& object, QObject* target);
 bool jsonToObject(const QByteArray& json, QObject* target);
 
 // A JSON value as the binding turns it into a variant: objects as QVariantMap, arrays as
-// QVariantList, every number (at every level) as a double, null as a null variant.
+// QVariantList, every number (at every level) as a double, except a whole number beyond a
+// double's precision (above 2^53 either way: an id), which stays a qlonglong with all its digits;
+// null as a null variant.
 QVariant jsonToVariant(const QJsonValue& value);
 
 // The top-level array of text; empty when the text is not valid JSON or its top level is an
@@ -59,11 +62,12 @@ QVariant jsonToVariant(const QJsonValue& value);
 QJsonArray parseArray(const QString& text);
 
 // Every readable property (inherited ones included) not named in ignore, under its own name,
-// with its own variant type (a long stays a long). A null source gives an empty map.
+// with its own variant type (an id stays a ServiceId). A null source gives an empty map.
 QVariantMap objectToVariantMap(const QObject* source, const QStringList& ignore);
 
 // objectToVariantMap with the ignore list ["objectName"] as compact JSON through the Qt JSON
-// document: keys sorted at every level, a long property written as a string of its digits.
+// document: keys sorted at every level, an id property (ServiceId) written as a string of its
+// digits, integers in nested maps and lists with all their digits (Json::toJsonString).
 QByteArray objectToJson(const QObject* source);
 
 // The JSON text one element of a variant list is bound from.
@@ -173,8 +177,8 @@ void qobjectListToVariantList(const QList<QPointer<T>>& list, QVariantList& dest
     }
 }
 
-// Compact UTF-8 JSON of the readable properties of source but objectName, keys sorted; a long
-// property is written as a JSON string of its digits.
+// Compact UTF-8 JSON of the readable properties of source but objectName, keys sorted; an id
+// property (ServiceId) is written as a JSON string of its digits.
 template <typename T> QByteArray qobjectToJson(QPointer<T> source) {
     static_assert(std::is_base_of<QObject, T>::value, "data records are QObjects");
     return JsonBindingCore::objectToJson(source.data());

@@ -4,6 +4,7 @@
 #include "LimitUseTime.h"
 #include "MemberData.h"
 #include "NestedRecords.h"
+#include "ServiceId.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -21,10 +22,10 @@ class MemberCouponsData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int cardStatus READ cardStatus WRITE setCardStatus)
     Q_PROPERTY(int useTime READ useTime WRITE setUseTime)
-    Q_PROPERTY(long walletId READ walletId WRITE setWalletId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
-    Q_PROPERTY(long cardInfoId READ cardInfoId WRITE setCardInfoId)
+    Q_PROPERTY(ServiceId walletId READ walletId WRITE setWalletId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId cardInfoId READ cardInfoId WRITE setCardInfoId)
     Q_PROPERTY(double leastCost READ leastCost WRITE setLeastCost)
     Q_PROPERTY(QString type READ type WRITE setType)
     Q_PROPERTY(QString cardId READ cardId WRITE setCardId)
@@ -59,14 +60,14 @@ public:
     void setCardStatus(int value) { m_cardStatus = value; }
     int useTime() const { return m_useTime; }
     void setUseTime(int value) { m_useTime = value; }
-    long walletId() const { return m_walletId; }
-    void setWalletId(long value) { m_walletId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
-    long cardInfoId() const { return m_cardInfoId; }
-    void setCardInfoId(long value) { m_cardInfoId = value; }
+    qint64 walletId() const { return m_walletId; }
+    void setWalletId(qint64 value) { m_walletId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
+    qint64 cardInfoId() const { return m_cardInfoId; }
+    void setCardInfoId(qint64 value) { m_cardInfoId = value; }
     double leastCost() const { return m_leastCost; }
     void setLeastCost(double value) { m_leastCost = value; }
     QString type() const { return m_type; }
@@ -132,10 +133,10 @@ public:
 private:
     int m_cardStatus = 0;
     int m_useTime = 0;
-    long m_walletId = 0;
-    long m_merchantId = 0;
-    long m_memberId = 0;
-    long m_cardInfoId = 0;
+    qint64 m_walletId = 0;
+    qint64 m_merchantId = 0;
+    qint64 m_memberId = 0;
+    qint64 m_cardInfoId = 0;
     double m_leastCost = 0.0;
     QString m_type;
     QString m_cardId;

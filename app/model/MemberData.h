@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
@@ -15,8 +17,8 @@ class MemberData : public QObject {
     Q_PROPERTY(int timesCardCount READ timesCardCount WRITE setTimesCardCount)
     Q_PROPERTY(int isRechargeJump READ isRechargeJump WRITE setIsRechargeJump)
     Q_PROPERTY(int consumeTimes READ consumeTimes WRITE setConsumeTimes)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
     Q_PROPERTY(double remainAmount READ remainAmount WRITE setRemainAmount)
     Q_PROPERTY(double spentAmount READ spentAmount WRITE setSpentAmount)
     Q_PROPERTY(double baseAmount READ baseAmount WRITE setBaseAmount)
@@ -72,10 +74,10 @@ public:
     void setIsRechargeJump(int value) { m_isRechargeJump = value; }
     int consumeTimes() const { return m_consumeTimes; }
     void setConsumeTimes(int value) { m_consumeTimes = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
     double remainAmount() const { return m_remainAmount; }
     void setRemainAmount(double value) { m_remainAmount = value; }
     double spentAmount() const { return m_spentAmount; }
@@ -156,8 +158,8 @@ private:
     int m_timesCardCount = 0;
     int m_isRechargeJump = 0;
     int m_consumeTimes = 0;
-    long m_memberId = 0;
-    long m_merchantId = 0;
+    qint64 m_memberId = 0;
+    qint64 m_merchantId = 0;
     double m_remainAmount = 0.0;
     double m_spentAmount = 0.0;
     double m_baseAmount = 0.0;

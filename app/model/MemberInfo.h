@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
 // The member found for a payment code at checkout (short record).
 class MemberInfo : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long id READ id WRITE setId)
+    Q_PROPERTY(ServiceId id READ id WRITE setId)
     Q_PROPERTY(int remainPoint READ remainPoint WRITE setRemainPoint)
     Q_PROPERTY(QString cardNumber READ cardNumber WRITE setCardNumber)
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname)
@@ -16,8 +18,8 @@ class MemberInfo : public QObject {
 public:
     explicit MemberInfo(QObject* parent = nullptr);
 
-    long id() const { return m_id; }
-    void setId(long value) { m_id = value; }
+    qint64 id() const { return m_id; }
+    void setId(qint64 value) { m_id = value; }
     int remainPoint() const { return m_remainPoint; }
     void setRemainPoint(int value) { m_remainPoint = value; }
     QString cardNumber() const { return m_cardNumber; }
@@ -30,7 +32,7 @@ public:
     void setCellphone(const QString& value) { m_cellphone = value; }
 
 private:
-    long m_id = 0;
+    qint64 m_id = 0;
     int m_remainPoint = 0;
     QString m_cardNumber;
     QString m_nickname;

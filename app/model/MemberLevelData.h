@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
 // One member level.
 class MemberLevelData : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long levelId READ levelId WRITE setLevelId)
+    Q_PROPERTY(ServiceId levelId READ levelId WRITE setLevelId)
     Q_PROPERTY(QString levelName READ levelName WRITE setLevelName)
     Q_PROPERTY(int levelSort READ levelSort WRITE setLevelSort)
     Q_PROPERTY(int isDefault READ isDefault WRITE setIsDefault)
@@ -16,8 +18,8 @@ class MemberLevelData : public QObject {
 public:
     explicit MemberLevelData(QObject* parent = nullptr);
 
-    long levelId() const { return m_levelId; }
-    void setLevelId(long value) { m_levelId = value; }
+    qint64 levelId() const { return m_levelId; }
+    void setLevelId(qint64 value) { m_levelId = value; }
     QString levelName() const { return m_levelName; }
     void setLevelName(const QString& value) { m_levelName = value; }
     int levelSort() const { return m_levelSort; }
@@ -30,7 +32,7 @@ public:
     void setGiftAmount(double value) { m_giftAmount = value; }
 
 private:
-    long m_levelId = 0;
+    qint64 m_levelId = 0;
     QString m_levelName;
     int m_levelSort = 0;
     int m_isDefault = 0;

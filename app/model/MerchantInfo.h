@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
 // The merchant of the login.
 class MerchantInfo : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
     Q_PROPERTY(QString merchantName READ merchantName WRITE setMerchantName)
     Q_PROPERTY(QString introduction READ introduction WRITE setIntroduction)
     Q_PROPERTY(QString contact READ contact WRITE setContact)
@@ -21,8 +23,8 @@ class MerchantInfo : public QObject {
 public:
     explicit MerchantInfo(QObject* parent = nullptr);
 
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
     QString merchantName() const { return m_merchantName; }
     void setMerchantName(const QString& value) { m_merchantName = value; }
     QString introduction() const { return m_introduction; }
@@ -45,7 +47,7 @@ public:
     void setLogoUrl(const QString& value) { m_logoUrl = value; }
 
 private:
-    long m_merchantId = 0;
+    qint64 m_merchantId = 0;
     QString m_merchantName;
     QString m_introduction;
     QString m_contact;

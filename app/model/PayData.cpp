@@ -2,9 +2,9 @@
 
 PayData::PayData(QObject* parent) : QObject(parent) {}
 
-void PayData::buildCardList(const QHash<long, bool>& selectedCoupons) {
+void PayData::buildCardList(const QHash<qint64, bool>& selectedCoupons) {
     QVariantList cards;
-    const QHash<long, bool> selection = selectedCoupons;
+    const QHash<qint64, bool> selection = selectedCoupons;
     for (auto it = selection.constBegin(); it != selection.constEnd(); ++it) {
         if (it.value())
             cards.append(QVariantMap{

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -9,13 +11,13 @@
 // sent by the request layer or the websocket client. Amounts are text with two decimals.
 class PayData : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long rechargeId READ rechargeId WRITE setRechargeId)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
-    Q_PROPERTY(long operateUserId READ operateUserId WRITE setOperateUserId)
-    Q_PROPERTY(long oldTradeId READ oldTradeId WRITE setOldTradeId)
-    Q_PROPERTY(long codeId READ codeId WRITE setCodeId)
-    Q_PROPERTY(long gunId READ gunId WRITE setGunId)
-    Q_PROPERTY(long gunCategoryId READ gunCategoryId WRITE setGunCategoryId)
+    Q_PROPERTY(ServiceId rechargeId READ rechargeId WRITE setRechargeId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId operateUserId READ operateUserId WRITE setOperateUserId)
+    Q_PROPERTY(ServiceId oldTradeId READ oldTradeId WRITE setOldTradeId)
+    Q_PROPERTY(ServiceId codeId READ codeId WRITE setCodeId)
+    Q_PROPERTY(ServiceId gunId READ gunId WRITE setGunId)
+    Q_PROPERTY(ServiceId gunCategoryId READ gunCategoryId WRITE setGunCategoryId)
     Q_PROPERTY(QString authCode READ authCode WRITE setAuthCode)
     Q_PROPERTY(QString payType READ payType WRITE setPayType)
     Q_PROPERTY(QString remark READ remark WRITE setRemark)
@@ -44,20 +46,20 @@ class PayData : public QObject {
 public:
     explicit PayData(QObject* parent = nullptr);
 
-    long rechargeId() const { return m_rechargeId; }
-    void setRechargeId(long value) { m_rechargeId = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
-    long operateUserId() const { return m_operateUserId; }
-    void setOperateUserId(long value) { m_operateUserId = value; }
-    long oldTradeId() const { return m_oldTradeId; }
-    void setOldTradeId(long value) { m_oldTradeId = value; }
-    long codeId() const { return m_codeId; }
-    void setCodeId(long value) { m_codeId = value; }
-    long gunId() const { return m_gunId; }
-    void setGunId(long value) { m_gunId = value; }
-    long gunCategoryId() const { return m_gunCategoryId; }
-    void setGunCategoryId(long value) { m_gunCategoryId = value; }
+    qint64 rechargeId() const { return m_rechargeId; }
+    void setRechargeId(qint64 value) { m_rechargeId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
+    qint64 operateUserId() const { return m_operateUserId; }
+    void setOperateUserId(qint64 value) { m_operateUserId = value; }
+    qint64 oldTradeId() const { return m_oldTradeId; }
+    void setOldTradeId(qint64 value) { m_oldTradeId = value; }
+    qint64 codeId() const { return m_codeId; }
+    void setCodeId(qint64 value) { m_codeId = value; }
+    qint64 gunId() const { return m_gunId; }
+    void setGunId(qint64 value) { m_gunId = value; }
+    qint64 gunCategoryId() const { return m_gunCategoryId; }
+    void setGunCategoryId(qint64 value) { m_gunCategoryId = value; }
     QString authCode() const { return m_authCode; }
     void setAuthCode(const QString& value) { m_authCode = value; }
     QString payType() const { return m_payType; }
@@ -109,19 +111,19 @@ public:
 
     // Rebuilds cardList from a coupon selection (coupon card id to selected flag): one map
     // {"cardMemberRelationId": id} per selected card, in the table's iteration order.
-    void buildCardList(const QHash<long, bool>& selectedCoupons);
+    void buildCardList(const QHash<qint64, bool>& selectedCoupons);
 
     // The id of the coupon most recently added on the member checkout page.
-    long lastCouponId = 0;
+    qint64 lastCouponId = 0;
 
 private:
-    long m_rechargeId = 0;
-    long m_memberId = 0;
-    long m_operateUserId = 0;
-    long m_oldTradeId = 0;
-    long m_codeId = 0;
-    long m_gunId = 0;
-    long m_gunCategoryId = 0;
+    qint64 m_rechargeId = 0;
+    qint64 m_memberId = 0;
+    qint64 m_operateUserId = 0;
+    qint64 m_oldTradeId = 0;
+    qint64 m_codeId = 0;
+    qint64 m_gunId = 0;
+    qint64 m_gunCategoryId = 0;
     QString m_authCode;
     QString m_payType;
     QString m_remark;

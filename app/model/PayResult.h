@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,8 +10,8 @@
 // dialog copies what it keeps.
 class PayResult : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long tradeId READ tradeId WRITE setTradeId)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId tradeId READ tradeId WRITE setTradeId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
     Q_PROPERTY(QString payType READ payType WRITE setPayType)
     Q_PROPERTY(QString nickname READ nickname WRITE setNickname)
     Q_PROPERTY(QString cellphone READ cellphone WRITE setCellphone)
@@ -33,10 +35,10 @@ class PayResult : public QObject {
 public:
     explicit PayResult(QObject* parent = nullptr);
 
-    long tradeId() const { return m_tradeId; }
-    void setTradeId(long value) { m_tradeId = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
+    qint64 tradeId() const { return m_tradeId; }
+    void setTradeId(qint64 value) { m_tradeId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
     QString payType() const { return m_payType; }
     void setPayType(const QString& value) { m_payType = value; }
     QString nickname() const { return m_nickname; }
@@ -81,8 +83,8 @@ public:
     double totalBeforeDiscount() const;
 
 private:
-    long m_tradeId = 0;
-    long m_memberId = 0;
+    qint64 m_tradeId = 0;
+    qint64 m_memberId = 0;
     QString m_payType;
     QString m_nickname;
     QString m_cellphone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NestedRecords.h"
+#include "ServiceId.h"
 #include "UserInfo.h"
 
 #include <QJsonValue>
@@ -19,13 +20,13 @@ class RefundData : public QObject {
     Q_PROPERTY(int refundStatus READ refundStatus WRITE setRefundStatus)
     Q_PROPERTY(int printCount READ printCount WRITE setPrintCount)
     Q_PROPERTY(int posType READ posType WRITE setPosType)
-    Q_PROPERTY(long refundId READ refundId WRITE setRefundId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
-    Q_PROPERTY(long userId READ userId WRITE setUserId)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
-    Q_PROPERTY(long wordRecordId READ wordRecordId WRITE setWordRecordId)
-    Q_PROPERTY(long tradeId READ tradeId WRITE setTradeId)
+    Q_PROPERTY(ServiceId refundId READ refundId WRITE setRefundId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId userId READ userId WRITE setUserId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId wordRecordId READ wordRecordId WRITE setWordRecordId)
+    Q_PROPERTY(ServiceId tradeId READ tradeId WRITE setTradeId)
     Q_PROPERTY(double refundAmount READ refundAmount WRITE setRefundAmount)
     Q_PROPERTY(QString module READ module WRITE setModule)
     Q_PROPERTY(QString fromType READ fromType WRITE setFromType)
@@ -49,20 +50,20 @@ public:
     void setPrintCount(int value) { m_printCount = value; }
     int posType() const { return m_posType; }
     void setPosType(int value) { m_posType = value; }
-    long refundId() const { return m_refundId; }
-    void setRefundId(long value) { m_refundId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
-    long userId() const { return m_userId; }
-    void setUserId(long value) { m_userId = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
-    long wordRecordId() const { return m_wordRecordId; }
-    void setWordRecordId(long value) { m_wordRecordId = value; }
-    long tradeId() const { return m_tradeId; }
-    void setTradeId(long value) { m_tradeId = value; }
+    qint64 refundId() const { return m_refundId; }
+    void setRefundId(qint64 value) { m_refundId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
+    qint64 userId() const { return m_userId; }
+    void setUserId(qint64 value) { m_userId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
+    qint64 wordRecordId() const { return m_wordRecordId; }
+    void setWordRecordId(qint64 value) { m_wordRecordId = value; }
+    qint64 tradeId() const { return m_tradeId; }
+    void setTradeId(qint64 value) { m_tradeId = value; }
     double refundAmount() const { return m_refundAmount; }
     void setRefundAmount(double value) { m_refundAmount = value; }
     QString module() const { return m_module; }
@@ -96,13 +97,13 @@ private:
     int m_refundStatus = 0;
     int m_printCount = 0;
     int m_posType = 0;
-    long m_refundId = 0;
-    long m_merchantId = 0;
-    long m_shopId = 0;
-    long m_userId = 0;
-    long m_memberId = 0;
-    long m_wordRecordId = 0;
-    long m_tradeId = 0;
+    qint64 m_refundId = 0;
+    qint64 m_merchantId = 0;
+    qint64 m_shopId = 0;
+    qint64 m_userId = 0;
+    qint64 m_memberId = 0;
+    qint64 m_wordRecordId = 0;
+    qint64 m_tradeId = 0;
     double m_refundAmount = 0.0;
     QString m_module;
     QString m_fromType;

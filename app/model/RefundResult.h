@@ -4,6 +4,7 @@
 #include "MemberData.h"
 #include "NestedRecords.h"
 #include "RefundData.h"
+#include "ServiceId.h"
 #include "UserInfo.h"
 
 #include <QJsonValue>
@@ -21,7 +22,7 @@
 // the record is destroyed.
 class RefundResult : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long tradeRefundId READ tradeRefundId WRITE setTradeRefundId)
+    Q_PROPERTY(ServiceId tradeRefundId READ tradeRefundId WRITE setTradeRefundId)
     Q_PROPERTY(QVariantMap refundInfo READ refundInfo WRITE setRefundInfo)
     Q_PROPERTY(QVariantMap userInfo READ userInfo WRITE setUserInfo)
     Q_PROPERTY(QVariantMap memberInfo READ memberInfo WRITE setMemberInfo)
@@ -32,8 +33,8 @@ class RefundResult : public QObject {
 public:
     explicit RefundResult(QObject* parent = nullptr);
 
-    long tradeRefundId() const { return m_tradeRefundId; }
-    void setTradeRefundId(long value) { m_tradeRefundId = value; }
+    qint64 tradeRefundId() const { return m_tradeRefundId; }
+    void setTradeRefundId(qint64 value) { m_tradeRefundId = value; }
     QVariantMap refundInfo() const { return m_refundInfo.map(); }
     void setRefundInfo(const QVariantMap& value);
     Q_INVOKABLE void bindRefundInfo(const QJsonValue& value);
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    long m_tradeRefundId = 0;
+    qint64 m_tradeRefundId = 0;
     NestedRecords::ChildRecord<RefundData> m_refundInfo;
     NestedRecords::ChildRecord<UserInfo> m_userInfo;
     NestedRecords::ChildRecord<MemberData> m_memberInfo;

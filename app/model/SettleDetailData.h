@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NestedRecords.h"
+#include "ServiceId.h"
 #include "SumInfo.h"
 
 #include <QJsonValue>
@@ -18,8 +19,8 @@
 // the record is destroyed.
 class SettleDetailData : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
-    Q_PROPERTY(long codeId READ codeId WRITE setCodeId)
+    Q_PROPERTY(ServiceId statRecordId READ statRecordId WRITE setStatRecordId)
+    Q_PROPERTY(ServiceId codeId READ codeId WRITE setCodeId)
     Q_PROPERTY(QString acountTypeText READ acountTypeText WRITE setAcountTypeText)
     Q_PROPERTY(QString startTime READ startTime WRITE setStartTime)
     Q_PROPERTY(QString endTime READ endTime WRITE setEndTime)
@@ -37,10 +38,10 @@ class SettleDetailData : public QObject {
 public:
     explicit SettleDetailData(QObject* parent = nullptr);
 
-    long statRecordId() const { return m_statRecordId; }
-    void setStatRecordId(long value) { m_statRecordId = value; }
-    long codeId() const { return m_codeId; }
-    void setCodeId(long value) { m_codeId = value; }
+    qint64 statRecordId() const { return m_statRecordId; }
+    void setStatRecordId(qint64 value) { m_statRecordId = value; }
+    qint64 codeId() const { return m_codeId; }
+    void setCodeId(qint64 value) { m_codeId = value; }
     QString acountTypeText() const { return m_acountTypeText; }
     void setAcountTypeText(const QString& value) { m_acountTypeText = value; }
     QString startTime() const { return m_startTime; }
@@ -71,8 +72,8 @@ public:
     void setRecordList(const QVariantList& value) { m_recordList = value; }
 
 private:
-    long m_statRecordId = 0;
-    long m_codeId = 0;
+    qint64 m_statRecordId = 0;
+    qint64 m_codeId = 0;
     QString m_acountTypeText;
     QString m_startTime;
     QString m_endTime;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NestedRecords.h"
+#include "ServiceId.h"
 #include "StatInfo.h"
 
 #include <QJsonValue>
@@ -18,11 +19,11 @@ class SettleRecordData : public QObject {
     Q_OBJECT
     Q_PROPERTY(int printCount READ printCount WRITE setPrintCount)
     Q_PROPERTY(int type READ type WRITE setType)
-    Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
-    Q_PROPERTY(long userId READ userId WRITE setUserId)
-    Q_PROPERTY(long codeId READ codeId WRITE setCodeId)
+    Q_PROPERTY(ServiceId statRecordId READ statRecordId WRITE setStatRecordId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId userId READ userId WRITE setUserId)
+    Q_PROPERTY(ServiceId codeId READ codeId WRITE setCodeId)
     Q_PROPERTY(QString startTime READ startTime WRITE setStartTime)
     Q_PROPERTY(QString endTime READ endTime WRITE setEndTime)
     Q_PROPERTY(QString createTime READ createTime WRITE setCreateTime)
@@ -39,16 +40,16 @@ public:
     void setPrintCount(int value) { m_printCount = value; }
     int type() const { return m_type; }
     void setType(int value) { m_type = value; }
-    long statRecordId() const { return m_statRecordId; }
-    void setStatRecordId(long value) { m_statRecordId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
-    long userId() const { return m_userId; }
-    void setUserId(long value) { m_userId = value; }
-    long codeId() const { return m_codeId; }
-    void setCodeId(long value) { m_codeId = value; }
+    qint64 statRecordId() const { return m_statRecordId; }
+    void setStatRecordId(qint64 value) { m_statRecordId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
+    qint64 userId() const { return m_userId; }
+    void setUserId(qint64 value) { m_userId = value; }
+    qint64 codeId() const { return m_codeId; }
+    void setCodeId(qint64 value) { m_codeId = value; }
     QString startTime() const { return m_startTime; }
     void setStartTime(const QString& value) { m_startTime = value; }
     QString endTime() const { return m_endTime; }
@@ -71,11 +72,11 @@ public:
 private:
     int m_printCount = 0;
     int m_type = 0;
-    long m_statRecordId = 0;
-    long m_merchantId = 0;
-    long m_shopId = 0;
-    long m_userId = 0;
-    long m_codeId = 0;
+    qint64 m_statRecordId = 0;
+    qint64 m_merchantId = 0;
+    qint64 m_shopId = 0;
+    qint64 m_userId = 0;
+    qint64 m_codeId = 0;
     QString m_startTime;
     QString m_endTime;
     QString m_createTime;

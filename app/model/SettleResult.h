@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NestedRecords.h"
+#include "ServiceId.h"
 #include "SettleDetailData.h"
 
 #include <QJsonValue>
@@ -16,10 +17,10 @@
 // the record is destroyed.
 class SettleResult : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long statRecordId READ statRecordId WRITE setStatRecordId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
-    Q_PROPERTY(long userid READ userid WRITE setUserid)
+    Q_PROPERTY(ServiceId statRecordId READ statRecordId WRITE setStatRecordId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId userid READ userid WRITE setUserid)
     Q_PROPERTY(int isCurrent READ isCurrent WRITE setIsCurrent)
     Q_PROPERTY(QString startTime READ startTime WRITE setStartTime)
     Q_PROPERTY(QString endTime READ endTime WRITE setEndTime)
@@ -28,14 +29,14 @@ class SettleResult : public QObject {
 public:
     explicit SettleResult(QObject* parent = nullptr);
 
-    long statRecordId() const { return m_statRecordId; }
-    void setStatRecordId(long value) { m_statRecordId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
-    long userid() const { return m_userid; }
-    void setUserid(long value) { m_userid = value; }
+    qint64 statRecordId() const { return m_statRecordId; }
+    void setStatRecordId(qint64 value) { m_statRecordId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
+    qint64 userid() const { return m_userid; }
+    void setUserid(qint64 value) { m_userid = value; }
     int isCurrent() const { return m_isCurrent; }
     void setIsCurrent(int value) { m_isCurrent = value; }
     QString startTime() const { return m_startTime; }
@@ -48,10 +49,10 @@ public:
     QPointer<SettleDetailData> dataObject() const { return m_data.object(); }
 
 private:
-    long m_statRecordId = 0;
-    long m_merchantId = 0;
-    long m_shopId = 0;
-    long m_userid = 0;
+    qint64 m_statRecordId = 0;
+    qint64 m_merchantId = 0;
+    qint64 m_shopId = 0;
+    qint64 m_userid = 0;
     int m_isCurrent = 0;
     QString m_startTime;
     QString m_endTime;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,7 @@
 // rewrite leaves the earlier ones alive (owned by the record) until the record is destroyed.
 class ShopInfo : public QObject {
     Q_OBJECT
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
     Q_PROPERTY(int usePreAuth READ usePreAuth WRITE setUsePreAuth)
     Q_PROPERTY(int walletUsePwd READ walletUsePwd WRITE setWalletUsePwd)
     Q_PROPERTY(int isPrintShopInfo READ isPrintShopInfo WRITE setIsPrintShopInfo)
@@ -39,8 +41,8 @@ class ShopInfo : public QObject {
 public:
     explicit ShopInfo(QObject* parent = nullptr);
 
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
     int usePreAuth() const { return m_usePreAuth; }
     void setUsePreAuth(int value) { m_usePreAuth = value; }
     int walletUsePwd() const { return m_walletUsePwd; }
@@ -91,7 +93,7 @@ public:
     QStringList photoTexts() const { return m_photoTexts; }
 
 private:
-    long m_shopId = 0;
+    qint64 m_shopId = 0;
     int m_usePreAuth = 0;
     int m_walletUsePwd = 0;
     int m_isPrintShopInfo = 0;

@@ -7,6 +7,7 @@
 #include "NestedRecords.h"
 #include "PointTicketData.h"
 #include "RefundData.h"
+#include "ServiceId.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -34,17 +35,17 @@ class TradeData : public QObject {
     Q_PROPERTY(int type READ type WRITE setType)
     Q_PROPERTY(int relevancePosType READ relevancePosType WRITE setRelevancePosType)
     Q_PROPERTY(int isFromFacePay READ isFromFacePay WRITE setIsFromFacePay)
-    Q_PROPERTY(long id READ id WRITE setId)
-    Q_PROPERTY(long tradeId READ tradeId WRITE setTradeId)
-    Q_PROPERTY(long merchantId READ merchantId WRITE setMerchantId)
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
-    Q_PROPERTY(long userId READ userId WRITE setUserId)
-    Q_PROPERTY(long memberId READ memberId WRITE setMemberId)
-    Q_PROPERTY(long wordRecordId READ wordRecordId WRITE setWordRecordId)
-    Q_PROPERTY(long relevanceTradeId READ relevanceTradeId WRITE setRelevanceTradeId)
-    Q_PROPERTY(long codeId READ codeId WRITE setCodeId)
-    Q_PROPERTY(long orderId READ orderId WRITE setOrderId)
-    Q_PROPERTY(long reserveOrderId READ reserveOrderId WRITE setReserveOrderId)
+    Q_PROPERTY(ServiceId id READ id WRITE setId)
+    Q_PROPERTY(ServiceId tradeId READ tradeId WRITE setTradeId)
+    Q_PROPERTY(ServiceId merchantId READ merchantId WRITE setMerchantId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId userId READ userId WRITE setUserId)
+    Q_PROPERTY(ServiceId memberId READ memberId WRITE setMemberId)
+    Q_PROPERTY(ServiceId wordRecordId READ wordRecordId WRITE setWordRecordId)
+    Q_PROPERTY(ServiceId relevanceTradeId READ relevanceTradeId WRITE setRelevanceTradeId)
+    Q_PROPERTY(ServiceId codeId READ codeId WRITE setCodeId)
+    Q_PROPERTY(ServiceId orderId READ orderId WRITE setOrderId)
+    Q_PROPERTY(ServiceId reserveOrderId READ reserveOrderId WRITE setReserveOrderId)
     Q_PROPERTY(double orderAmount READ orderAmount WRITE setOrderAmount)
     Q_PROPERTY(double memberCoupon READ memberCoupon WRITE setMemberCoupon)
     Q_PROPERTY(double activityCoupon READ activityCoupon WRITE setActivityCoupon)
@@ -119,28 +120,28 @@ public:
     void setRelevancePosType(int value) { m_relevancePosType = value; }
     int isFromFacePay() const { return m_isFromFacePay; }
     void setIsFromFacePay(int value) { m_isFromFacePay = value; }
-    long id() const { return m_id; }
-    void setId(long value) { m_id = value; }
-    long tradeId() const { return m_tradeId; }
-    void setTradeId(long value) { m_tradeId = value; }
-    long merchantId() const { return m_merchantId; }
-    void setMerchantId(long value) { m_merchantId = value; }
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
-    long userId() const { return m_userId; }
-    void setUserId(long value) { m_userId = value; }
-    long memberId() const { return m_memberId; }
-    void setMemberId(long value) { m_memberId = value; }
-    long wordRecordId() const { return m_wordRecordId; }
-    void setWordRecordId(long value) { m_wordRecordId = value; }
-    long relevanceTradeId() const { return m_relevanceTradeId; }
-    void setRelevanceTradeId(long value) { m_relevanceTradeId = value; }
-    long codeId() const { return m_codeId; }
-    void setCodeId(long value) { m_codeId = value; }
-    long orderId() const { return m_orderId; }
-    void setOrderId(long value) { m_orderId = value; }
-    long reserveOrderId() const { return m_reserveOrderId; }
-    void setReserveOrderId(long value) { m_reserveOrderId = value; }
+    qint64 id() const { return m_id; }
+    void setId(qint64 value) { m_id = value; }
+    qint64 tradeId() const { return m_tradeId; }
+    void setTradeId(qint64 value) { m_tradeId = value; }
+    qint64 merchantId() const { return m_merchantId; }
+    void setMerchantId(qint64 value) { m_merchantId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
+    qint64 userId() const { return m_userId; }
+    void setUserId(qint64 value) { m_userId = value; }
+    qint64 memberId() const { return m_memberId; }
+    void setMemberId(qint64 value) { m_memberId = value; }
+    qint64 wordRecordId() const { return m_wordRecordId; }
+    void setWordRecordId(qint64 value) { m_wordRecordId = value; }
+    qint64 relevanceTradeId() const { return m_relevanceTradeId; }
+    void setRelevanceTradeId(qint64 value) { m_relevanceTradeId = value; }
+    qint64 codeId() const { return m_codeId; }
+    void setCodeId(qint64 value) { m_codeId = value; }
+    qint64 orderId() const { return m_orderId; }
+    void setOrderId(qint64 value) { m_orderId = value; }
+    qint64 reserveOrderId() const { return m_reserveOrderId; }
+    void setReserveOrderId(qint64 value) { m_reserveOrderId = value; }
     double orderAmount() const { return m_orderAmount; }
     void setOrderAmount(double value) { m_orderAmount = value; }
     double memberCoupon() const { return m_memberCoupon; }
@@ -278,17 +279,17 @@ private:
     int m_type = 0;
     int m_relevancePosType = 0;
     int m_isFromFacePay = 0;
-    long m_id = 0;
-    long m_tradeId = 0;
-    long m_merchantId = 0;
-    long m_shopId = 0;
-    long m_userId = 0;
-    long m_memberId = 0;
-    long m_wordRecordId = 0;
-    long m_relevanceTradeId = 0;
-    long m_codeId = 0;
-    long m_orderId = 0;
-    long m_reserveOrderId = 0;
+    qint64 m_id = 0;
+    qint64 m_tradeId = 0;
+    qint64 m_merchantId = 0;
+    qint64 m_shopId = 0;
+    qint64 m_userId = 0;
+    qint64 m_memberId = 0;
+    qint64 m_wordRecordId = 0;
+    qint64 m_relevanceTradeId = 0;
+    qint64 m_codeId = 0;
+    qint64 m_orderId = 0;
+    qint64 m_reserveOrderId = 0;
     double m_orderAmount = 0.0;
     double m_memberCoupon = 0.0;
     double m_activityCoupon = 0.0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServiceId.h"
+
 #include <QObject>
 #include <QString>
 
@@ -14,7 +16,7 @@ class UserInfo : public QObject {
     Q_PROPERTY(QString terminalPermission READ terminalPermission WRITE setTerminalPermission)
     Q_PROPERTY(QString wechatId READ wechatId WRITE setWechatId)
     Q_PROPERTY(int type READ type WRITE setType)
-    Q_PROPERTY(long userId READ userId WRITE setUserId)
+    Q_PROPERTY(ServiceId userId READ userId WRITE setUserId)
 
 public:
     explicit UserInfo(QObject* parent = nullptr);
@@ -35,8 +37,8 @@ public:
     void setWechatId(const QString& value) { m_wechatId = value; }
     int type() const { return m_type; }
     void setType(int value) { m_type = value; }
-    long userId() const { return m_userId; }
-    void setUserId(long value) { m_userId = value; }
+    qint64 userId() const { return m_userId; }
+    void setUserId(qint64 value) { m_userId = value; }
 
 private:
     QString m_username;
@@ -47,5 +49,5 @@ private:
     QString m_terminalPermission;
     QString m_wechatId;
     int m_type = 0;
-    long m_userId = 0;
+    qint64 m_userId = 0;
 };

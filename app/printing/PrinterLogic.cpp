@@ -192,7 +192,7 @@ void fillSections(PrintMap& lines, const QVariantList& sections) {
 
 // The name of the desk the statistics belong to: its code name when this terminal knows the desk,
 // otherwise its number.
-QString deskName(long codeId) {
+QString deskName(qint64 codeId) {
     if (const QPointer<CashDeskResult> desks = CacheManage::getInstance()->cashDeskResult) {
         for (const QPointer<CashDesk>& desk : desks->codeListObjects()) {
             if (desk && desk->codeId() == codeId && !desk->codeName().isEmpty())

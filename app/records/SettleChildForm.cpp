@@ -92,7 +92,7 @@ void SettleChildForm::requestStat() {
     // What prints from now on is the answer to this request.
     m_detail.reset();
     QStringList staff;
-    for (long id : m_staffIds)
+    for (qint64 id : m_staffIds)
         staff << QString::number(id);
     HttpAction::getInstance()->staffStat(DateTimeUtil::dateToString(m_startTime, kTimeFormat),
                                          DateTimeUtil::dateToString(m_endTime, kTimeFormat), staff);
@@ -115,7 +115,7 @@ void SettleChildForm::loadData(QSharedPointer<SettleDetailData> detail) {
 void SettleChildForm::on_btnFilter_clicked() {
     const QPointer<SettleChildForm> self(this);
     auto* dialog = new SettleFilterDialog(m_startTime, m_endTime, m_staffIds,
-                                          [self](QDateTime start, QDateTime end, QList<long> ids) {
+                                          [self](QDateTime start, QDateTime end, QList<qint64> ids) {
                                               if (!self)
                                                   return;
                                               self->m_startTime = start;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ServiceId.h"
 #include "ui/BaseForm.h"
 
 #include <QDateTime>
@@ -33,7 +34,7 @@ public:
     QPointer<SettleDetailData> detail() const;
     QDateTime startTime() const { return m_startTime; }
     QDateTime endTime() const { return m_endTime; }
-    QList<long> staffIds() const { return m_staffIds; }
+    QList<qint64> staffIds() const { return m_staffIds; }
 
     QLabel* lbSettleAmount = nullptr;
     Button* btnFilter = nullptr;
@@ -57,5 +58,6 @@ private:
     QSharedPointer<SettleDetailData> m_detail;
     QDateTime m_startTime;
     QDateTime m_endTime;
-    QList<long> m_staffIds;
+    QList<qint64> m_staffIds;
+    static_assert(isIdType<decltype(m_staffIds)::value_type>, "staff ids are qint64");
 };

@@ -39,7 +39,7 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text) {
 
 } // namespace
 
-SettleFilterDialog::SettleFilterDialog(QDateTime start, QDateTime end, QList<long> ids, Callback callback,
+SettleFilterDialog::SettleFilterDialog(QDateTime start, QDateTime end, QList<qint64> ids, Callback callback,
                                        QWidget* parent)
     : BaseDialog(parent), m_startTime(std::move(start)), m_endTime(std::move(end)),
       m_staffIds(std::move(ids)), m_callback(std::move(callback)) {
@@ -106,7 +106,7 @@ void SettleFilterDialog::initData() {
     for (const QPointer<UserInfo>& staff : codes->userListObjects()) {
         if (!staff)
             continue;
-        const long userId = staff->userId();
+        const qint64 userId = staff->userId();
         // A check box reads "&" as a shortcut mark; the name shows as it is.
         auto* box =
             new QCheckBox(staff->realname().replace(QLatin1Char('&'), QStringLiteral("&&")), layoutCode);
@@ -118,7 +118,7 @@ void SettleFilterDialog::initData() {
     }
 }
 
-void SettleFilterDialog::toggle(long userId, bool checked) {
+void SettleFilterDialog::toggle(qint64 userId, bool checked) {
     if (checked && !m_staffIds.contains(userId))
         m_staffIds.append(userId);
     else
@@ -128,7 +128,7 @@ void SettleFilterDialog::toggle(long userId, bool checked) {
 void SettleFilterDialog::on_btnConfirm_clicked() {
     const QDateTime start = startDateTime->dateTime();
     const QDateTime end = endTime->dateTime();
-    const QList<long> ids = m_staffIds;
+    const QList<qint64> ids = m_staffIds;
     const Callback callback = m_callback;
     close();
     if (callback)

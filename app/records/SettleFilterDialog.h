@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ServiceId.h"
 #include "ui/BaseDialog.h"
 
 #include <QDateTime>
@@ -20,13 +21,13 @@ class ZDateTimeEdit;
 class SettleFilterDialog : public BaseDialog {
     Q_OBJECT
 public:
-    using Callback = std::function<void(QDateTime startTime, QDateTime endTime, QList<long> staffIds)>;
+    using Callback = std::function<void(QDateTime startTime, QDateTime endTime, QList<qint64> staffIds)>;
 
-    SettleFilterDialog(QDateTime startTime, QDateTime endTime, QList<long> staffIds, Callback callback,
+    SettleFilterDialog(QDateTime startTime, QDateTime endTime, QList<qint64> staffIds, Callback callback,
                        QWidget* parent = nullptr);
 
     // The chosen ids, in the order they were checked.
-    QList<long> staffIds() const { return m_staffIds; }
+    QList<qint64> staffIds() const { return m_staffIds; }
 
     ZDateTimeEdit* startDateTime = nullptr;
     ZDateTimeEdit* endTime = nullptr;
@@ -43,11 +44,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void toggle(long userId, bool checked);
+    void toggle(qint64 userId, bool checked);
 
     QDateTime m_startTime;
     QDateTime m_endTime;
-    QList<long> m_staffIds;
+    QList<qint64> m_staffIds;
+    static_assert(isIdType<decltype(m_staffIds)::value_type>, "staff ids are qint64");
     Callback m_callback;
     QFlowLayout* m_codes = nullptr;
     QList<QPointer<QCheckBox>> m_boxes;

@@ -97,7 +97,7 @@ bool unbreakableWider(QLabel* label, const QString& text, int room) {
     return label->fontMetrics().horizontalAdvance(text) > room;
 }
 
-long loginShopId() {
+qint64 loginShopId() {
     const QPointer<LoginResult> login = CacheManage::getInstance()->loginResult;
     const QPointer<ShopInfo> shop = login ? login->shopInfoObject() : QPointer<ShopInfo>();
     return shop ? shop->shopId() : -1;
@@ -411,8 +411,8 @@ void TradeDetailForm::check_status(QString json) {
     }
     // A late reply for a trade shown earlier must not relabel this one.
     if (fresh.tradeId() != trade->tradeId()) {
-        qInfo("TradeDetailForm: status of trade %ld ignored, trade %ld is shown", fresh.tradeId(),
-              trade->tradeId());
+        qInfo("TradeDetailForm: status of trade %lld ignored, trade %lld is shown",
+              static_cast<long long>(fresh.tradeId()), static_cast<long long>(trade->tradeId()));
         return;
     }
     trade->setPayStatus(fresh.payStatus());

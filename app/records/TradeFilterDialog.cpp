@@ -4,6 +4,7 @@
 
 #include "model/InputPatterns.h"
 #include "model/LoginResult.h"
+#include "model/ServiceId.h"
 #include "model/TradeSearchFilter.h"
 #include "model/UserResult.h"
 #include "service/CacheManage.h"
@@ -122,7 +123,8 @@ void TradeFilterDialog::rebuildOptions() {
         const QList<QPointer<UserInfo>> users = staff->userListObjects();
         for (const QPointer<UserInfo>& user : users) {
             if (user)
-                addOption(m_userArea, user->realname(), &m_search.staffList, int(user->userId()));
+                addOption(m_userArea, user->realname(), &m_search.staffList,
+                          ServiceId::listValue(user->userId()));
         }
     }
 }

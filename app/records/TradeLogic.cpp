@@ -185,15 +185,15 @@ QString TradeLogic::broadcastText(QPointer<TradeData> trade, int audioType) {
     }
 }
 
-QList<long> TradeLogic::handleBroadcastList(QPointer<BroadcastListResult> list) {
-    QList<long> handled;
+QList<qint64> TradeLogic::handleBroadcastList(QPointer<BroadcastListResult> list) {
+    QList<qint64> handled;
     if (!list || !loggedIn("a batch of payment notices"))
         return handled;
     const QList<QPointer<BroadcastInfo>> notices = list->broadcastListObjects();
     for (const QPointer<BroadcastInfo>& notice : notices) {
         if (!notice)
             continue;
-        const long id = notice->id();
+        const qint64 id = notice->id();
         if (CacheManage::getInstance()->broadcastTimes.contains(id))
             continue;
         // A notice without trade data is no proof of payment.

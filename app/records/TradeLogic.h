@@ -55,7 +55,7 @@ public:
     // NOTICE_UNPAID_TEXT for 30 s otherwise (also when the notice carries no trade); either way
     // the id is recorded with the time. With the checkout setting isPrintTradeCoupon a write-off
     // receipt follows for every coupon the trade used. Returns the ids handled, in list order.
-    static QList<long> handleBroadcastList(QPointer<BroadcastListResult> list);
+    static QList<qint64> handleBroadcastList(QPointer<BroadcastListResult> list);
 
     // Refusals of a refund and of a pre-authorisation completion, and the message of a refund
     // whose reply was lost.

@@ -4,6 +4,7 @@
 #include "model/LoginResult.h"
 #include "model/MemberLevelData.h"
 #include "model/PermissionResult.h"
+#include "model/ServiceId.h"
 #include "model/SettleRecordData.h"
 #include "model/TradeData.h"
 #include "model/TradeSearchFilter.h"
@@ -112,9 +113,9 @@ public:
     QList<QPointer<MemberLevelData>> memberLevelList;
     QPointer<SettleRecordData> handoverRecord;
     QString payUuid;
-    QHash<long, qint64> broadcastTimes;
+    QHash<qint64, qint64> broadcastTimes;
     QStringList permissionKeys;
-    QHash<long, bool> selectedCoupons;
+    QHash<qint64, bool> selectedCoupons;
 
 signals:
     // The login ended or another began: requests made under the old one belong to nobody now.
@@ -130,3 +131,7 @@ private:
     RequestContext m_context;
     quint64 m_session = 0;
 };
+
+// The caches key ids on the type that has 64 bits on every platform (model/ServiceId.h).
+static_assert(isIdType<decltype(CacheManage::broadcastTimes)::key_type>, "notice ids are qint64");
+static_assert(isIdType<decltype(CacheManage::selectedCoupons)::key_type>, "coupon card ids are qint64");

@@ -4,7 +4,6 @@
 #include "CurlLibrary.h"
 #include "platform/SocketMode.h"
 
-#include <QCryptographicHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -19,8 +18,7 @@
 
 namespace {
 
-const QByteArray kAcceptGuid = QByteArrayLiteral("258EAFA5-E914-47DA-95CA-C5AB0DC85B11");
-constexpr size_t kReadChunk = 32 * 1024; // above one TLS record
+constexpr size_t kReadChunk = 64 * 1024; // above one TLS record
 
 QByteArray randomBytes(int count) {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -42,6 +40,17 @@ CurlProxy toCurlProxy(const QNetworkProxy& proxy) {
     if (!proxy.user().isEmpty())
         through.userPwd = (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toStdString();
     return through;
+}
+
+// The address libcurl connects to: the websocket's host and port, with TLS for wss.
+std::string connectUrl(const QUrl& url) {
+    const bool secure = url.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0;
+    QUrl target;
+    target.setScheme(secure ? QStringLiteral("https") : QStringLiteral("http"));
+    target.setHost(url.host());
+    target.setPort(url.port(secure ? 443 : 80));
+    target.setPath(QStringLiteral("/"));
+    return target.toString(QUrl::FullyEncoded).toStdString();
 }
 
 QAbstractSocket::SocketError socketError(CURLcode code) {
@@ -69,18 +78,18 @@ QAbstractSocket::SocketError socketError(CURLcode code) {
     }
 }
 
-bool protocolsHaveWss(const curl_version_info_data* info) {
+bool protocolsHaveHttps(const curl_version_info_data* info) {
     if (!info || !info->protocols)
         return false;
     for (const char* const* protocol = info->protocols; *protocol; ++protocol)
-        if (std::strcmp(*protocol, "wss") == 0)
+        if (std::strcmp(*protocol, "https") == 0)
             return true;
     return false;
 }
 
 } // namespace
 
-// What the handshake thread and the owner share. The thread owns the handle until it is done;
+// What the connecting thread and the owner share. The thread owns the handle until it is done;
 // then, under the lock, either the owner takes the handle or, when the owner has given the
 // attempt up, the thread releases it itself.
 struct CurlWebSocketConnection::Attempt {
@@ -89,9 +98,6 @@ struct CurlWebSocketConnection::Attempt {
     bool done = false;
     CURL* curl = nullptr;
     CURLcode result = CURLE_OK;
-    std::string failure;        // why an upgrade that libcurl finished is refused
-    std::string headers;        // the reply's header lines
-    std::string requestHeaders; // the header lines libcurl sent
     std::string url;
     CurlProxy proxy;
 };
@@ -102,40 +108,15 @@ int stopWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t
     return static_cast<CurlWebSocketConnection::Attempt*>(user)->cancelled.load() ? 1 : 0;
 }
 
-size_t collectHeader(char* data, size_t size, size_t count, void* user) {
-    static_cast<CurlWebSocketConnection::Attempt*>(user)->headers.append(data, size * count);
-    return size * count;
-}
-
-// Keeps the request's header lines (libcurl makes the upgrade's key itself and tells it only
-// here); everything else libcurl describes is dropped.
-int collectRequestHeader(CURL*, curl_infotype type, char* data, size_t size, void* user) {
-    if (type == CURLINFO_HEADER_OUT)
-        static_cast<CurlWebSocketConnection::Attempt*>(user)->requestHeaders.append(data, size);
-    return 0;
-}
-
-// The value of the reply's header name (the last of the final reply), trimmed; empty if absent.
-QByteArray headerValue(const std::string& headers, const QByteArray& name) {
-    QByteArray value;
-    const QList<QByteArray> lines = QByteArray::fromStdString(headers).split('\n');
-    for (const QByteArray& line : lines) {
-        const int colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
-            value = line.mid(colon + 1).trimmed();
-    }
-    return value;
-}
-
-// Connects and upgrades on the handshake thread; the owner hears of it on its own thread.
-void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std::function<void()> notify) {
+// Connects (proxy, TLS) on the connecting thread; the owner hears of it on its own thread.
+void runConnect(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std::function<void()> notify) {
     const CurlApi* api = CurlLibrary::api();
     CURL* curl = api ? api->easy_init() : nullptr;
     CURLcode rc = curl ? CURLE_OK : CURLE_FAILED_INIT;
     if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_URL, attempt->url.c_str());
     if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_CONNECT_ONLY, 2L);
+        rc = api->easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
     if (rc == CURLE_OK)
         rc = CurlHelper::setTrustOptions(*api, curl);
     if (rc == CURLE_OK)
@@ -146,45 +127,17 @@ void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std
         rc = api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                               static_cast<long>(CurlWebSocketConnection::HANDSHAKE_TIMEOUT_MS));
     if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_TIMEOUT_MS,
-                              static_cast<long>(CurlWebSocketConnection::HANDSHAKE_TIMEOUT_MS));
-    if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &stopWhenCancelled);
     if (rc == CURLE_OK)
         rc = api->easy_setopt(curl, CURLOPT_XFERINFODATA, static_cast<void*>(attempt.get()));
     if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &collectHeader);
-    if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(attempt.get()));
-    if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &collectRequestHeader);
-    if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_DEBUGDATA, static_cast<void*>(attempt.get()));
-    if (rc == CURLE_OK)
-        rc = api->easy_setopt(curl, CURLOPT_VERBOSE, 1L); // the debug function sees the request
-    if (rc == CURLE_OK)
         rc = api->easy_perform(curl);
     if (curl) {
         // The handle outlives the attempt: nothing may call back into it any more.
-        api->easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-        api->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, static_cast<void*>(nullptr));
         api->easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
         api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, static_cast<void*>(nullptr));
-        api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
-    }
-    if (rc == CURLE_OK) {
-        // libcurl of the 7.8x series does not check the server's answer to its key.
-        long status = 0;
-        api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        const QByteArray key = headerValue(attempt->requestHeaders, "Sec-WebSocket-Key");
-        const QByteArray expected =
-            QCryptographicHash::hash(key + kAcceptGuid, QCryptographicHash::Sha1).toBase64();
-        if (status != 101)
-            attempt->failure = "the server answered the upgrade with HTTP " + std::to_string(status);
-        else if (key.isEmpty() || headerValue(attempt->headers, "Sec-WebSocket-Accept") != expected)
-            attempt->failure = "the server's Sec-WebSocket-Accept does not answer the key";
     }
 
     std::lock_guard<std::mutex> lock(attempt->mutex);
@@ -204,7 +157,7 @@ void runHandshake(std::shared_ptr<CurlWebSocketConnection::Attempt> attempt, std
 
 bool CurlWebSocketConnection::isSupported() {
     const CurlApi* api = CurlLibrary::api();
-    return api && protocolsHaveWss(api->version_info(CURLVERSION_NOW));
+    return api && protocolsHaveHttps(api->version_info(CURLVERSION_NOW));
 }
 
 CurlWebSocketConnection::CurlWebSocketConnection() {
@@ -212,6 +165,14 @@ CurlWebSocketConnection::CurlWebSocketConnection() {
     connect(&m_closeTimer, &QTimer::timeout, this, [this] {
         qInfo("socket: the server did not answer the close; the link is ended");
         closed();
+    });
+    m_resumeTimer.setSingleShot(true);
+    m_resumeTimer.setInterval(RESUME_MS);
+    connect(&m_resumeTimer, &QTimer::timeout, this, &CurlWebSocketConnection::pump);
+    m_upgradeTimer.setSingleShot(true);
+    connect(&m_upgradeTimer, &QTimer::timeout, this, [this] {
+        attemptFailed(QAbstractSocket::SocketTimeoutError,
+                      QStringLiteral("the server did not answer the upgrade"));
     });
 }
 
@@ -235,15 +196,17 @@ void CurlWebSocketConnection::open(const QUrl& url, const QNetworkProxy& proxy) 
     if (m_state != QAbstractSocket::UnconnectedState)
         return;
     if (!isSupported()) {
-        qCritical("socket: libcurl cannot open websockets (%s)",
-                  CurlLibrary::api() ? "built without them" : qPrintable(CurlLibrary::loadError()));
+        qCritical("socket: libcurl cannot open secure connections (%s)",
+                  CurlLibrary::api() ? "built without TLS" : qPrintable(CurlLibrary::loadError()));
         emit error(QAbstractSocket::UnsupportedSocketOperationError);
         return;
     }
     auto attempt = std::make_shared<Attempt>();
-    attempt->url = url.toString(QUrl::FullyEncoded).toStdString();
+    attempt->url = connectUrl(url);
     attempt->proxy = toCurlProxy(proxy);
     m_attempt = attempt;
+    m_url = url;
+    m_sinceOpen.start();
     m_state = QAbstractSocket::ConnectingState;
     CurlWebSocketConnection* owner = this;
     QPointer<CurlWebSocketConnection> self(this);
@@ -254,14 +217,14 @@ void CurlWebSocketConnection::open(const QUrl& url, const QNetworkProxy& proxy) 
             [self, weak] {
                 std::shared_ptr<Attempt> done = weak.lock();
                 if (self && done)
-                    self->onHandshakeDone(done);
+                    self->onConnectDone(done);
             },
             Qt::QueuedConnection);
     };
-    std::thread(runHandshake, attempt, notify).detach();
+    std::thread(runConnect, attempt, notify).detach();
 }
 
-void CurlWebSocketConnection::onHandshakeDone(const std::shared_ptr<Attempt>& attempt) {
+void CurlWebSocketConnection::onConnectDone(const std::shared_ptr<Attempt>& attempt) {
     const CurlApi* api = CurlLibrary::api();
     CURL* curl = nullptr;
     {
@@ -275,145 +238,247 @@ void CurlWebSocketConnection::onHandshakeDone(const std::shared_ptr<Attempt>& at
         return;
     }
     m_attempt.reset();
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    if (attempt->result == CURLE_OK && attempt->failure.empty() &&
-        (api->easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD))
-        attempt->failure = "libcurl kept no socket";
-    if (attempt->result == CURLE_OK && attempt->failure.empty() &&
-        !platform::setSocketNonBlocking(static_cast<std::uintptr_t>(socket)))
-        attempt->failure = "the socket cannot be made non-blocking";
-    if (attempt->result != CURLE_OK || !attempt->failure.empty()) {
+    if (attempt->result != CURLE_OK) {
         if (curl)
             api->easy_cleanup(curl);
         m_state = QAbstractSocket::UnconnectedState;
-        QAbstractSocket::SocketError code = QAbstractSocket::ConnectionRefusedError;
-        if (attempt->result != CURLE_OK) {
-            code = socketError(attempt->result);
-            if (code == QAbstractSocket::SslHandshakeFailedError)
-                qCritical("socket: certificate refused: %s", api->easy_strerror(attempt->result));
-            else
-                qInfo("socket: connecting failed: %s", api->easy_strerror(attempt->result));
-        } else {
-            qCritical("socket: the upgrade was refused: %s", attempt->failure.c_str());
-        }
+        const QAbstractSocket::SocketError code = socketError(attempt->result);
+        if (code == QAbstractSocket::SslHandshakeFailedError)
+            qCritical("socket: certificate refused: %s", api->easy_strerror(attempt->result));
+        else
+            qInfo("socket: connecting failed: %s", api->easy_strerror(attempt->result));
         emit error(code);
         return;
     }
     m_curl = curl;
-    m_reader = WebSocketFrames::Reader();
-    m_outgoing.clear();
-    m_firstWritten = 0;
-    m_closeSent = false;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (api->easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) {
+        attemptFailed(QAbstractSocket::UnknownSocketError, QStringLiteral("libcurl kept no socket"));
+        return;
+    }
+    if (!platform::setSocketNonBlocking(static_cast<std::uintptr_t>(socket))) {
+        attemptFailed(QAbstractSocket::UnknownSocketError,
+                      QStringLiteral("the socket cannot be made non-blocking"));
+        return;
+    }
     m_readNotifier.reset(new QSocketNotifier(qintptr(socket), QSocketNotifier::Read));
-    connect(m_readNotifier.get(), &QSocketNotifier::activated, this, &CurlWebSocketConnection::readAvailable);
+    connect(m_readNotifier.get(), &QSocketNotifier::activated, this, &CurlWebSocketConnection::pump);
     m_writeNotifier.reset(new QSocketNotifier(qintptr(socket), QSocketNotifier::Write));
     m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &CurlWebSocketConnection::writePending);
-    m_state = QAbstractSocket::ConnectedState;
-    const quint64 generation = m_generation;
-    emit connected();
-    if (generation == m_generation)
-        readAvailable(); // what came with the upgrade reply's last read
+    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &CurlWebSocketConnection::onWritable);
+    m_chunk.resize(int(kReadChunk));
+    // The upgrade: written and read here, so that whatever follows the reply stays ours.
+    const QByteArray key = WebSocketUpgrade::newKey();
+    m_upgrade.reset(new WebSocketUpgrade::ReplyReader(key));
+    m_upgradeTimer.start(int(qMax<qint64>(1000, HANDSHAKE_TIMEOUT_MS - m_sinceOpen.elapsed())));
+    queueBytes(WebSocketUpgrade::request(m_url, key));
 }
 
-void CurlWebSocketConnection::readAvailable() {
+void CurlWebSocketConnection::pump() {
+    m_resumeTimer.stop();
+    if (!m_curl || m_failing)
+        return;
+    m_readNotifier->setEnabled(true);
     const CurlApi* api = CurlLibrary::api();
     const quint64 generation = m_generation;
     QPointer<CurlWebSocketConnection> self(this);
-    QByteArray chunk(int(kReadChunk), Qt::Uninitialized);
-    while (m_curl && generation == m_generation) {
-        size_t received = 0;
-        const CURLcode rc = api->easy_recv(static_cast<CURL*>(m_curl), chunk.data(), kReadChunk, &received);
-        if (rc == CURLE_AGAIN)
-            return;
-        if (rc != CURLE_OK) {
-            linkBroken(QAbstractSocket::RemoteHostClosedError, api->easy_strerror(rc));
-            return;
-        }
-        if (received == 0) {
-            if (m_closeSent)
-                closed();
-            else
-                linkBroken(QAbstractSocket::RemoteHostClosedError, "the server ended the connection");
-            return;
-        }
-        QList<WebSocketFrames::Reader::Message> messages;
-        const bool fine = m_reader.feed(chunk.constData(), qint64(received), &messages);
-        for (const WebSocketFrames::Reader::Message& message : messages) {
-            if (!self || generation != m_generation)
-                return;
-            switch (message.opcode) {
-            case WebSocketFrames::Text:
-                emit textMessageReceived(QString::fromUtf8(message.payload));
-                break;
-            case WebSocketFrames::Ping:
-                queueFrame(WebSocketFrames::Pong, message.payload);
-                break;
-            case WebSocketFrames::Close:
-                if (!m_closeSent) {
-                    // The close is answered with the server's code, then the link ends.
-                    queueFrame(WebSocketFrames::Close, message.payload.left(2));
-                    m_closeSent = true;
+    auto gone = [&] { return !self || generation != m_generation; };
+    QElapsedTimer clock;
+    clock.start();
+    int work = 0; // messages handed on since the clock was read, a large one counting more
+    for (;;) {
+        // First what was read already, message by message.
+        if (!m_upgrade) {
+            WebSocketFrames::Reader::Message message;
+            while (m_reader.next(&message)) {
+                handle(message);
+                if (gone() || m_failing)
+                    return;
+                work += 1 + message.payload.size() / 1024;
+                if (work >= 64) {
+                    work = 0;
+                    if (clock.elapsed() >= TURN_MS)
+                        break;
                 }
-                closed();
+            }
+            if (m_reader.failed()) {
+                failFraming(m_reader.closeCode());
                 return;
-            default:
-                break; // pongs, and binary messages (the service sends none)
             }
         }
-        if (!self || generation != m_generation)
-            return;
-        if (!fine) {
-            qCritical("socket: the server broke the websocket framing (close code %d)", m_reader.closeCode());
-            queueFrame(WebSocketFrames::Close, WebSocketFrames::closePayload(m_reader.closeCode()));
-            linkBroken(QAbstractSocket::UnknownSocketError, "framing");
+        if (clock.elapsed() >= TURN_MS) {
+            resumeNextTurn();
+            break;
+        }
+        // Then more from the socket.
+        size_t received = 0;
+        const CURLcode rc =
+            api->easy_recv(static_cast<CURL*>(m_curl), m_chunk.data(), size_t(m_chunk.size()), &received);
+        if (rc == CURLE_AGAIN)
+            break;
+        const bool linked = !m_upgrade;
+        if (rc != CURLE_OK || received == 0) {
+            const QString why = rc != CURLE_OK ? QString::fromLatin1(api->easy_strerror(rc))
+                                               : QStringLiteral("the server ended the connection");
+            if (!linked)
+                attemptFailed(QAbstractSocket::RemoteHostClosedError, why);
+            else if (m_closeSent && rc == CURLE_OK)
+                closed();
+            else
+                linkBroken(QAbstractSocket::RemoteHostClosedError, why);
             return;
         }
+        if (linked) {
+            m_reader.append(m_chunk.constData(), qint64(received));
+            continue;
+        }
+        const WebSocketUpgrade::ReplyReader::Status status =
+            m_upgrade->feed(m_chunk.constData(), qint64(received));
+        if (status == WebSocketUpgrade::ReplyReader::Refused) {
+            const QString why = m_upgrade->why();
+            qCritical("socket: the upgrade was refused: %s", qPrintable(why));
+            attemptFailed(QAbstractSocket::ConnectionRefusedError, why);
+            return;
+        }
+        if (status == WebSocketUpgrade::ReplyReader::Accepted) {
+            // What came after the reply is the websocket's first bytes.
+            const QByteArray rest = m_upgrade->rest();
+            m_upgrade.reset();
+            m_upgradeTimer.stop();
+            m_reader.append(rest.constData(), rest.size());
+            m_state = QAbstractSocket::ConnectedState;
+            emit connected();
+            if (gone())
+                return;
+        }
+    }
+    // Of the pings read, the latest is answered now.
+    if (m_pongDue && !m_socketFull)
+        writePending();
+}
+
+void CurlWebSocketConnection::resumeNextTurn() {
+    // A timer, not the socket or a posted event: the event loop serves those before timers, and
+    // a peer that keeps the socket readable would then hold the program's own timers back.
+    m_readNotifier->setEnabled(false);
+    m_resumeTimer.start();
+}
+
+void CurlWebSocketConnection::handle(const WebSocketFrames::Reader::Message& message) {
+    switch (message.opcode) {
+    case WebSocketFrames::Text:
+        // By size, not up to the first zero: a text may hold U+0000.
+        emit textMessageReceived(QString::fromUtf8(message.payload.constData(), message.payload.size()));
+        break;
+    case WebSocketFrames::Ping:
+        // Answered once the wake-up has read what there is: a later ping replaces this one.
+        // Nothing follows a close of this side.
+        if (!m_closeSent) {
+            m_pongPayload = message.payload;
+            m_pongDue = true;
+        }
+        break;
+    case WebSocketFrames::Close: {
+        const quint16 answer = WebSocketFrames::closeAnswer(message.payload);
+        if (answer == WebSocketFrames::CLOSE_PROTOCOL_ERROR || answer == WebSocketFrames::CLOSE_INVALID_DATA)
+            qCritical("socket: the server's close frame is not valid; answered with %d", int(answer));
+        if (!m_closeSent) {
+            queueFrame(WebSocketFrames::Close, WebSocketFrames::closePayload(answer));
+            m_closeSent = true;
+        }
+        if (!m_failing)
+            closed();
+        break;
+    }
+    default:
+        break; // pongs, and binary messages (the service sends none)
     }
 }
 
 void CurlWebSocketConnection::queueFrame(WebSocketFrames::Opcode opcode, const QByteArray& payload) {
-    if (!m_curl || m_closeSent)
+    if (!m_curl || m_closeSent || m_failing)
         return;
-    m_outgoing.append(WebSocketFrames::encode(opcode, payload, randomBytes(4)));
+    queueBytes(WebSocketFrames::encode(opcode, payload, randomBytes(4)));
+}
+
+void CurlWebSocketConnection::queueBytes(const QByteArray& bytes) {
+    m_outgoing.append(bytes);
+    m_queuedBytes += bytes.size();
+    // While the socket is full the write notifier says when there is room again.
+    if (!m_socketFull)
+        writePending();
+    if (m_curl && !m_failing && m_queuedBytes > MAX_QUEUED_BYTES)
+        failSoon(QAbstractSocket::SocketResourceError,
+                 QStringLiteral("the server takes nothing: %1 bytes wait to be sent").arg(m_queuedBytes));
+}
+
+void CurlWebSocketConnection::onWritable() {
+    m_socketFull = false;
+    m_writeNotifier->setEnabled(false);
     writePending();
 }
 
 void CurlWebSocketConnection::writePending() {
     const CurlApi* api = CurlLibrary::api();
-    while (m_curl && !m_outgoing.isEmpty()) {
+    while (m_curl && !m_failing) {
+        if (m_current.isEmpty()) {
+            if (m_pongDue) {
+                m_current = WebSocketFrames::encode(WebSocketFrames::Pong, m_pongPayload, randomBytes(4));
+                m_queuedBytes += m_current.size();
+                m_pongDue = false;
+            } else if (!m_outgoing.isEmpty()) {
+                m_current = m_outgoing.takeFirst();
+            } else {
+                return;
+            }
+            m_currentWritten = 0;
+        }
         // A write that found the socket full is repeated with the same bytes, as TLS requires.
-        const QByteArray& frame = m_outgoing.first();
         size_t sent = 0;
-        const CURLcode rc = api->easy_send(static_cast<CURL*>(m_curl), frame.constData() + m_firstWritten,
-                                           size_t(frame.size() - m_firstWritten), &sent);
+        const CURLcode rc =
+            api->easy_send(static_cast<CURL*>(m_curl), m_current.constData() + m_currentWritten,
+                           size_t(m_current.size() - m_currentWritten), &sent);
         if (rc == CURLE_AGAIN) {
+            m_socketFull = true;
             m_writeNotifier->setEnabled(true);
             return;
         }
         if (rc != CURLE_OK) {
-            // Reported from the event loop, not from inside the sender's call.
-            m_outgoing.clear();
-            m_readNotifier.reset();
-            const quint64 generation = m_generation;
-            const QString why = QString::fromLatin1(api->easy_strerror(rc));
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, why] {
-                    if (generation == m_generation && m_curl)
-                        linkBroken(QAbstractSocket::NetworkError, qPrintable(why));
-                },
-                Qt::QueuedConnection);
+            failSoon(QAbstractSocket::NetworkError, QString::fromLatin1(api->easy_strerror(rc)));
             return;
         }
-        m_firstWritten += int(sent);
-        if (m_firstWritten >= frame.size()) {
-            m_outgoing.removeFirst();
-            m_firstWritten = 0;
+        m_currentWritten += int(sent);
+        m_queuedBytes -= qint64(sent);
+        if (m_currentWritten >= m_current.size()) {
+            m_current.clear();
+            m_currentWritten = 0;
         }
     }
+}
+
+void CurlWebSocketConnection::failSoon(QAbstractSocket::SocketError code, const QString& why) {
+    m_failing = true;
+    m_outgoing.clear();
+    m_current.clear();
+    m_queuedBytes = 0;
+    m_pongDue = false;
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
     if (m_writeNotifier)
         m_writeNotifier->setEnabled(false);
+    const quint64 generation = m_generation;
+    const bool linked = !m_upgrade;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, code, why, linked] {
+            if (generation != m_generation || !m_curl)
+                return;
+            if (linked)
+                linkBroken(code, why);
+            else
+                attemptFailed(code, why);
+        },
+        Qt::QueuedConnection);
 }
 
 void CurlWebSocketConnection::sendTextMessage(const QString& message) {
@@ -431,7 +496,7 @@ void CurlWebSocketConnection::close() {
         return;
     queueFrame(WebSocketFrames::Close, WebSocketFrames::closePayload(WebSocketFrames::CLOSE_NORMAL));
     m_closeSent = true;
-    if (m_curl) {
+    if (m_curl && !m_failing) {
         m_state = QAbstractSocket::ClosingState;
         m_closeTimer.start(CLOSE_WAIT_MS);
     }
@@ -440,7 +505,8 @@ void CurlWebSocketConnection::close() {
 void CurlWebSocketConnection::abort() {
     cancelAttempt();
     m_attempt.reset();
-    const bool wasLinked = m_curl != nullptr;
+    const bool wasLinked =
+        m_state == QAbstractSocket::ConnectedState || m_state == QAbstractSocket::ClosingState;
     release();
     if (wasLinked)
         emit disconnected();
@@ -449,24 +515,49 @@ void CurlWebSocketConnection::abort() {
 void CurlWebSocketConnection::release() {
     ++m_generation;
     m_closeTimer.stop();
+    m_resumeTimer.stop();
+    m_upgradeTimer.stop();
+    m_upgrade.reset();
     m_readNotifier.reset();
     m_writeNotifier.reset();
     if (m_curl) {
         CurlLibrary::api()->easy_cleanup(static_cast<CURL*>(m_curl));
         m_curl = nullptr;
     }
+    m_reader = WebSocketFrames::Reader();
     m_outgoing.clear();
-    m_firstWritten = 0;
+    m_current.clear();
+    m_currentWritten = 0;
+    m_queuedBytes = 0;
+    m_pongPayload.clear();
+    m_pongDue = false;
+    m_socketFull = false;
+    m_failing = false;
+    m_closeSent = false;
     m_state = QAbstractSocket::UnconnectedState;
 }
 
-void CurlWebSocketConnection::linkBroken(QAbstractSocket::SocketError code, const char* why) {
-    qInfo("socket: the link broke: %s", why);
+void CurlWebSocketConnection::attemptFailed(QAbstractSocket::SocketError code, const QString& why) {
+    qInfo("socket: connecting failed: %s", qPrintable(why));
+    release();
+    emit error(code);
+}
+
+void CurlWebSocketConnection::linkBroken(QAbstractSocket::SocketError code, const QString& why) {
+    qInfo("socket: the link broke: %s", qPrintable(why));
     release();
     QPointer<CurlWebSocketConnection> self(this);
     emit error(code);
     if (self && m_state == QAbstractSocket::UnconnectedState)
         emit disconnected();
+}
+
+void CurlWebSocketConnection::failFraming(quint16 closeCode) {
+    qCritical("socket: the server broke the websocket's rules (close code %d)", int(closeCode));
+    queueFrame(WebSocketFrames::Close, WebSocketFrames::closePayload(closeCode));
+    m_closeSent = true;
+    if (!m_failing)
+        linkBroken(QAbstractSocket::UnknownSocketError, QStringLiteral("framing"));
 }
 
 void CurlWebSocketConnection::closed() {

@@ -107,8 +107,8 @@ public:
     // once through KvUiManage::calculate_coupon_success or calculate_coupon_fail (a network or
     // server error, and a socket lost before the answer, fail).
     void couponStatic(QPointer<PayData> payData);
-    void queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
-    void tradeDetail(long tradeId, const QString& loadingText, int mode);
+    void queryTrade(qint64 tradeId, const QString& payType, bool toDetail, bool polling, const QString& uuid);
+    void tradeDetail(qint64 tradeId, const QString& loadingText, int mode);
     void v3TradeList(const SearchTrade& search);
     // A refund of trade. answer hears every outcome, a lost or unreadable reply included
     // (RefundOutcome::Unknown, after the request layer's own toast); a refunded trade's voucher is

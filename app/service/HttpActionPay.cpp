@@ -20,6 +20,7 @@
 #include "ui/Toast.h"
 
 #include "DateTimeUtil.h"
+#include "Json.h"
 #include "RandomUtil.h"
 
 #include <QJsonArray>
@@ -64,15 +65,15 @@ void HttpAction::v3Micropay(QPointer<PayData> payData, bool isRetry) {
     body.insert(QStringLiteral("remark"), payData->remark());
     body.insert(QStringLiteral("unDiscountAmount"), payData->unDiscountAmount());
     body.insert(QStringLiteral("fromType"), payData->fromType());
-    body.insert(QStringLiteral("cardList"), QJsonArray::fromVariantList(payData->cardList()));
+    body.insert(QStringLiteral("cardList"), Json::toJsonValue(payData->cardList()));
     body.insert(QStringLiteral("checkMember"), payData->checkMember());
-    body.insert(QStringLiteral("operateUserId"), static_cast<qint64>(payData->operateUserId()));
+    Json::insertWhole(body, QStringLiteral("operateUserId"), payData->operateUserId());
     body.insert(QStringLiteral("posType"), payData->posType());
     body.insert(QStringLiteral("point"), payData->point());
     body.insert(QStringLiteral("usePoint"), payData->usePoint());
-    body.insert(QStringLiteral("oldTradeId"), static_cast<qint64>(payData->oldTradeId()));
+    Json::insertWhole(body, QStringLiteral("oldTradeId"), payData->oldTradeId());
     body.insert(QStringLiteral("isFromFacePay"), payData->isFromFacePay());
-    body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
+    Json::insertWhole(body, QStringLiteral("memberId"), payData->memberId());
     Task task = makeTask(
         "/api/Pay/v3Micropay", body,
         [this, payData, uuid](RESPONSE_STATUS status, HttpData data) {
@@ -154,11 +155,11 @@ void HttpAction::postCouponStatic(QPointer<PayData> payData) {
     body.insert(QStringLiteral("remark"), payData->remark());
     body.insert(QStringLiteral("fromType"), payData->fromType());
     body.insert(QStringLiteral("unDiscountAmount"), payData->unDiscountAmount());
-    body.insert(QStringLiteral("memberId"), static_cast<qint64>(payData->memberId()));
+    Json::insertWhole(body, QStringLiteral("memberId"), payData->memberId());
     body.insert(QStringLiteral("usePoint"), payData->usePoint());
     body.insert(QStringLiteral("point"), payData->point());
     body.insert(QStringLiteral("module"), payData->module());
-    body.insert(QStringLiteral("cardList"), QJsonArray::fromVariantList(payData->cardList()));
+    body.insert(QStringLiteral("cardList"), Json::toJsonValue(payData->cardList()));
     // Every calculation is answered exactly once, with the request it belongs to: a refusal, a
     // network or server error (the request layer has shown it) and any other status fail.
     post(
@@ -175,10 +176,10 @@ void HttpAction::postCouponStatic(QPointer<PayData> payData) {
         false, false);
 }
 
-void HttpAction::queryTrade(long tradeId, const QString& payType, bool toDetail, bool polling,
+void HttpAction::queryTrade(qint64 tradeId, const QString& payType, bool toDetail, bool polling,
                             const QString& uuid) {
     QJsonObject body;
-    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(tradeId));
+    Json::insertWhole(body, QStringLiteral("tradeId"), tradeId);
     body.insert(QStringLiteral("payType"), payType);
     postWithLoading(
         "/api/Pay/queryTrade", body, polling ? QString() : QStringLiteral("检查支付结果中"),
@@ -197,9 +198,9 @@ void HttpAction::queryTrade(long tradeId, const QString& payType, bool toDetail,
         true);
 }
 
-void HttpAction::tradeDetail(long tradeId, const QString& loadingText, int mode) {
+void HttpAction::tradeDetail(qint64 tradeId, const QString& loadingText, int mode) {
     QJsonObject body;
-    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(tradeId));
+    Json::insertWhole(body, QStringLiteral("tradeId"), tradeId);
     postWithLoading(
         "/api/Trade/tradeDetail", body, loadingText,
         [this, mode](RESPONSE_STATUS status, HttpData data) {
@@ -239,7 +240,7 @@ void HttpAction::v3TradeList(const SearchTrade& search) {
     body.insert(QStringLiteral("search"), search.search);
     if (search.relevancePosType >= 0)
         body.insert(QStringLiteral("relevancePosType"), search.relevancePosType);
-    body.insert(QStringLiteral("staffList"), QJsonArray::fromVariantList(search.staffList));
+    body.insert(QStringLiteral("staffList"), Json::toJsonValue(search.staffList));
     body.insert(QStringLiteral("payTypeList"), QJsonArray::fromVariantList(search.payTypeList));
     body.insert(QStringLiteral("payStatusList"), QJsonArray::fromVariantList(search.payStatusList));
     body.insert(QStringLiteral("posTypeList"), QJsonArray::fromVariantList(search.posTypeList));
@@ -261,7 +262,7 @@ void HttpAction::refund(QPointer<TradeData> trade, const QString& refundFee, con
         return;
     }
     QJsonObject body;
-    body.insert(QStringLiteral("tradeId"), static_cast<qint64>(trade->tradeId()));
+    Json::insertWhole(body, QStringLiteral("tradeId"), trade->tradeId());
     body.insert(QStringLiteral("refundFee"), refundFee);
     body.insert(QStringLiteral("fromType"), QString::fromLatin1(GlobalConst::APP_TYPE));
     body.insert(QStringLiteral("payType"), trade->payType());
@@ -320,7 +321,7 @@ void HttpAction::printCount(QPointer<SettleResult> stat, std::function<void()> a
         return;
     }
     QJsonObject body;
-    body.insert(QStringLiteral("statRecordId"), static_cast<qint64>(stat->statRecordId()));
+    Json::insertWhole(body, QStringLiteral("statRecordId"), stat->statRecordId());
     body.insert(QStringLiteral("settleType"), QStringLiteral("hand"));
     postWithLoading(
         "/api/StaffStat/printCount", body, QStringLiteral("交班中..."),
@@ -352,7 +353,7 @@ void HttpAction::printRecordList(const QString& startTime, const QString& endTim
     body.insert(QStringLiteral("index"), index);
     body.insert(QStringLiteral("pageCount"), 20);
     if (!staffList.isEmpty())
-        body.insert(QStringLiteral("staffList"), QJsonArray::fromVariantList(staffList));
+        body.insert(QStringLiteral("staffList"), Json::toJsonValue(staffList));
     postForRecord<SettleRecordResult>(
         "/api/StaffStat/printRecordList", body, QStringLiteral("加载中..."),
         [](RESPONSE_STATUS status, HttpData data, QSharedPointer<SettleRecordResult> records) {

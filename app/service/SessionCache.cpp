@@ -128,11 +128,11 @@ QPointer<TradeData> SessionCache::tradeData() {
     return cache()->tradeData;
 }
 
-QHash<long, bool> SessionCache::selectedCoupons() {
+QHash<qint64, bool> SessionCache::selectedCoupons() {
     return cache()->selectedCoupons;
 }
 
-void SessionCache::setSelectedCoupons(const QHash<long, bool>& coupons) {
+void SessionCache::setSelectedCoupons(const QHash<qint64, bool>& coupons) {
     cache()->selectedCoupons = coupons;
 }
 

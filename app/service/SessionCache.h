@@ -67,8 +67,8 @@ public:
     static QPointer<TradeData> tradeData();
 
     // The coupons picked at member checkout (coupon card relation id to picked).
-    static QHash<long, bool> selectedCoupons();
-    static void setSelectedCoupons(const QHash<long, bool>& coupons);
+    static QHash<qint64, bool> selectedCoupons();
+    static void setSelectedCoupons(const QHash<qint64, bool>& coupons);
 
     static QString payUuid();
     static void setPayUuid(const QString& uuid);

@@ -1,6 +1,7 @@
 #include "SettingHelper.h"
 
 #include "AppPaths.h"
+#include "model/ServiceId.h"
 #include "model/settings/BaseSetting.h"
 
 #include <QMetaProperty>
@@ -17,7 +18,8 @@ QString groupOf(const QObject* object) {
 
 bool isNumberProperty(const QMetaProperty& property) {
     const int type = property.userType();
-    return type == QMetaType::Int || type == QMetaType::Long || type == QMetaType::LongLong;
+    return type == QMetaType::Int || type == QMetaType::Long || type == QMetaType::LongLong ||
+           type == qMetaTypeId<ServiceId>();
 }
 
 // Whether the stored value is a decimal number that fits the property. Read from the file it is

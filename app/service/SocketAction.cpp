@@ -305,11 +305,11 @@ void SocketAction::onPollTick() {
 }
 
 void SocketAction::onSweepTick() {
-    QHash<long, qint64>* times = &CacheManage::getInstance()->broadcastTimes;
+    QHash<qint64, qint64>* times = &CacheManage::getInstance()->broadcastTimes;
     const qint64 now = DateTimeUtil::getunixtime();
     const qint64 maxAge = SocketTimings::current().rememberMs;
-    const QList<long> ids = times->keys();
-    for (long id : ids) {
+    const QList<qint64> ids = times->keys();
+    for (qint64 id : ids) {
         if (now - times->value(id) > maxAge)
             times->remove(id);
     }

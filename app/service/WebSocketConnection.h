@@ -12,9 +12,9 @@
 // One client websocket to the payment service: opened on a wss URL through the service proxy,
 // with the service's certificate verified against the system store and the build's extra CA, it
 // carries text messages both ways. Two backends exist, chosen when the program is built: Qt
-// WebSockets where that module exists, and libcurl's websocket support (the same libcurl and TLS
-// as the HTTPS requests) where it does not. Where both are built the Qt one is used; tests can
-// pick the other once, before the first connection is made.
+// WebSockets where that module exists, and the program's own websocket over a connection that
+// libcurl makes (the same libcurl and TLS as the HTTPS requests) where it does not. Where both are
+// built the Qt one is used; tests can pick the other once, before the first connection is made.
 //
 // The signals follow QWebSocket: connected once the upgrade succeeded; textMessageReceived for
 // every whole text message; error when an attempt fails or a connected link breaks (followed by
@@ -31,7 +31,7 @@ public:
     // The backend new connections use.
     static Backend backend();
     // Makes new connections use backend; false, changing nothing, when it is not built or
-    // cannot run here (a libcurl without websockets). For tests, before the first connection.
+    // cannot run here (a libcurl without TLS). For tests, before the first connection.
     static bool setBackendForTesting(Backend backend);
     // A new connection of the backend in use.
     static std::unique_ptr<WebSocketConnection> create();
@@ -49,6 +49,11 @@ public:
     // Ends the connection at once, without the closing handshake.
     virtual void abort() = 0;
     virtual QAbstractSocket::SocketState state() const = 0;
+
+    // The most bytes that may wait to be written (far above anything the program sends); beyond
+    // it a peer that takes nothing is holding memory, and the link is reported broken
+    // (SocketResourceError, then disconnected).
+    static constexpr qint64 MAX_QUEUED_BYTES = 4 * 1024 * 1024;
 
 signals:
     void connected();

@@ -26,6 +26,7 @@
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QtTest>
 
@@ -161,7 +162,48 @@ private slots:
         QCOMPARE(m_keys.downs(), (QList<int>{'A', 'B', 'B', 97, 98, 110, 101, 96}));
     }
 
+    // The next payment started while a paid one's success still counts down: the success ends as
+    // its close would, its tender is replayed into the POS, and only then is the next payment
+    // sent and shown; each sale gets its own tender, in order.
+    void nextPaymentAfterASuccessKeepsEachTender() {
+        CacheManage::getInstance()->settingAutoCheckout->setAllCheckout(true);
+        const int ali = SettingAutoCheckout::TenderAli;
+        script(ali)->setStep(0);
+        script(ali)->setInputAmount(1);
+        script(ali)->setPeriodSecond(150);
+        keyStep(ali, 0, 13);
+        logic()->scanFromOtherApp = false;
+        const QList<int> first{99, 100, 110, 96, 96, 13}; // 34.00, Enter
+        const QList<int> second{98, 110, 96, 96, 13};     // 2.00, Enter
+
+        QPointer<PayData> sale1 = payment(QStringLiteral("34.00"), code());
+        logic()->startPay(sale1, true, false);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("支付成功"), 20000);
+        QVERIFY(m_keys.keys().empty());
+
+        QPointer<PayData> sale2 = payment(QStringLiteral("2.00"), code());
+        logic()->startPay(sale2, true, false);
+        QVERIFY(sale2);
+        QVERIFY(!sale1); // its dialog closed
+        QVERIFY(logic()->isPaying());
+        // The next dialog takes the screen (and the foreground) only once the replay has run.
+        QTRY_VERIFY_WITH_TIMEOUT(payDialog(), 20000);
+        QCOMPARE(m_keys.downs(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("支付成功"), 20000);
+        QTest::keyClick(payDialog(), Qt::Key_Escape);
+        QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
+        QCOMPARE(m_keys.downs(), first + second);
+        const QJsonArray trades = m_program.sandbox()
+                                      .controlGet(QStringLiteral("trades"))
+                                      .value(QStringLiteral("trades"))
+                                      .toArray();
+        QCOMPARE(trades.size(), 2);
+    }
+
 private:
+    // An Alipay code.
+    QString code() { return QStringLiteral("25%1").arg(++m_codes, 16, 10, QLatin1Char('0')); }
+
     static QPointer<PayData> payment(const QString& amount, const QString& authCode) {
         auto* payData = new PayData();
         payData->setAmount(amount);

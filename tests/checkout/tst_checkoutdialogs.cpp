@@ -32,7 +32,7 @@ void logIn(int cashStatus, const QString& remarkTags = QString()) {
     CacheManage::getInstance()->replaceLoginResult(login);
 }
 
-QVariantMap user(long id, const QString& username, const QString& realname) {
+QVariantMap user(qint64 id, const QString& username, const QString& realname) {
     return {{QStringLiteral("userId"), static_cast<qlonglong>(id)},
             {QStringLiteral("username"), username},
             {QStringLiteral("realname"), realname}};

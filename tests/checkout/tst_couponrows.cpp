@@ -17,7 +17,7 @@
 
 namespace {
 
-CardCouponData* coupon(long id, const QString& kind, int canUse) {
+CardCouponData* coupon(qint64 id, const QString& kind, int canUse) {
     auto* card = new CardCouponData();
     card->setCardMemberRelationId(id);
     card->setCardType(kind);
@@ -75,7 +75,7 @@ private slots:
         const QPointer<CardData> cards = result->cardDataObject();
         const QPointer<DiscountParams> breakdown = result->discountParamsObject();
         QVERIFY(member && cards && breakdown);
-        QCOMPARE(member->id(), 5001L);
+        QCOMPARE(member->id(), Q_INT64_C(5001));
         QCOMPARE(cards->cardListObjects().size(), 2);
         QCOMPARE(cards->cardListObjects().at(1)->reasonTexts(), QStringList{QStringLiteral("仅限周末使用")});
         QCOMPARE(breakdown->pointDeductionDetailObject()->pointListObjects().at(0)->spentPoint(), 100);

@@ -538,7 +538,7 @@ private slots:
         QPointer<PayData> payData = payment(QStringLiteral("19.00"), code());
         logic()->startPay(payData, true, false);
         QTRY_COMPARE(logic()->polls.count(), 1);
-        const long tradeId = payDialog()->shownTradeId();
+        const qint64 tradeId = payDialog()->shownTradeId();
         HttpAction::getInstance()->queryTrade(tradeId, QStringLiteral("wx_pay"), false, false,
                                               payData->uuid());
         QTRY_COMPARE(title(), QStringLiteral("支付成功"));
@@ -564,13 +564,22 @@ private slots:
     }
 
     // A logout leaves a running poll to its end: nothing is asked while nobody is logged in, and
-    // a payment found paid after the next login still prints its voucher and is announced.
+    // those ticks do not count, so a payment found paid after the next login still prints its
+    // voucher and is announced, also when the logout outlasted the rest of the poll.
+    void logoutLeavesPollsRunning_data() {
+        QTest::addColumn<int>("queries");
+        QTest::addColumn<int>("logoutMs");
+        QTest::newRow("logout within the poll") << 60 << 900;
+        QTest::newRow("logout longer than the poll") << 5 << 3000;
+    }
     void logoutLeavesPollsRunning() {
+        QFETCH(int, queries);
+        QFETCH(int, logoutMs);
         const PayTimings saved = PayTimings::current();
         const auto restore = qScopeGuard([saved]() { PayTimings::set(saved); });
         PayTimings longer = saved;
         longer.pollIntervalMs = 300;
-        longer.pollQueries = 60;
+        longer.pollQueries = queries;
         PayTimings::set(longer);
         scenario({{QStringLiteral("pay"), QJsonObject{{QStringLiteral("outcome"), QStringLiteral("pending")},
                                                       {QStringLiteral("polls"), 1}}}});
@@ -580,10 +589,11 @@ private slots:
         QCOMPARE(logic()->polls.count(), 1);
         QVERIFY(!payDialog());
         const int queried = m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size();
-        QTest::qWait(longer.pollIntervalMs * 3);
+        QTest::qWait(logoutMs);
         LoggedInFixture::settle();
         QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), queried);
         QVERIFY(m_printed.isEmpty());
+        QCOMPARE(logic()->polls.count(), 1);
 
         QVERIFY(m_program.logIn());
         QTRY_COMPARE_WITH_TIMEOUT(m_printed.size(), 1, 15000);
@@ -734,9 +744,10 @@ private slots:
         }
     }
 
-    // The dialog of a payment that has come to an end gives way to the next payment, which takes
-    // it over (its success's auto checkout is dropped); a pending payment still holds it. A code
-    // scanned while the dialog is on screen is refused either way.
+    // The dialog of a payment that has come to an end gives way to the next payment: a failure's
+    // dialog is taken over, a success's closes as its own close would (its auto checkout starts
+    // before the next payment is shown); a pending payment still holds it. A code scanned while
+    // the dialog is on screen is refused either way.
     void nextPaymentAfterAFinalState_data() {
         QTest::addColumn<QJsonObject>("pay");
         QTest::addColumn<QString>("shown");
@@ -785,14 +796,22 @@ private slots:
         QVERIFY(toastTexts().isEmpty());
         QVERIFY(second);
         QVERIFY(!first); // the dialog gave the last payment up
-        QCOMPARE(payDialog(), dialog.data());
-        QCOMPARE(dialog->shownPayData(), second);
+        QStringList checkouts;
+        if (shown == QStringLiteral("支付成功")) {
+            checkouts << QStringLiteral("wx_pay, order 34.00, paid 34.00");
+            QVERIFY(payDialog() != dialog.data());
+            QTRY_VERIFY(!dialog);
+        } else {
+            QCOMPARE(payDialog(), dialog.data());
+        }
+        QCOMPARE(autoCheckouts(), checkouts);
+        QCOMPARE(payDialog()->shownPayData(), second);
         QTRY_COMPARE(title(), QStringLiteral("支付成功"));
         QCOMPARE(dialogText("lbAmount"), QStringLiteral("￥2.00"));
         QCOMPARE(trades().size(), 2);
-        QVERIFY(autoCheckouts().isEmpty());
+        QCOMPARE(autoCheckouts(), checkouts);
         key(payDialog(), Qt::Key_Escape);
-        QCOMPARE(autoCheckouts(), QStringList{QStringLiteral("wx_pay, order 2.00, paid 2.00")});
+        QCOMPARE(autoCheckouts(), checkouts << QStringLiteral("wx_pay, order 2.00, paid 2.00"));
     }
 
     // A cashier without "cashier" is asked for another staff member's authorisation: meanwhile a

@@ -50,9 +50,9 @@ bool formShown() {
     return form() && form()->isVisible();
 }
 
-QList<long> chosen() {
-    QList<long> ids;
-    const QHash<long, bool>& coupons = CacheManage::getInstance()->selectedCoupons;
+QList<qint64> chosen() {
+    QList<qint64> ids;
+    const QHash<qint64, bool>& coupons = CacheManage::getInstance()->selectedCoupons;
     for (auto it = coupons.constBegin(); it != coupons.constEnd(); ++it)
         if (it.value())
             ids << it.key();
@@ -60,7 +60,7 @@ QList<long> chosen() {
     return ids;
 }
 
-QListWidgetItem* itemOf(long couponId) {
+QListWidgetItem* itemOf(qint64 couponId) {
     KvListView* list = form()->lv;
     for (int i = 0; i < list->count(); ++i) {
         auto* row = qobject_cast<CouponCardAdapter*>(list->itemWidget(list->item(i)));
@@ -70,28 +70,28 @@ QListWidgetItem* itemOf(long couponId) {
     return nullptr;
 }
 
-CouponCardAdapter* rowOf(long couponId) {
+CouponCardAdapter* rowOf(qint64 couponId) {
     return qobject_cast<CouponCardAdapter*>(form()->lv->itemWidget(itemOf(couponId)));
 }
 
 // The rows selected on screen, by coupon.
-QList<long> selectedRows() {
-    QList<long> ids;
-    for (long id : {7001L, 7002L, 7003L, 7004L})
+QList<qint64> selectedRows() {
+    QList<qint64> ids;
+    for (qint64 id : {Q_INT64_C(7001), Q_INT64_C(7002), Q_INT64_C(7003), Q_INT64_C(7004)})
         if (itemOf(id) && itemOf(id)->isSelected())
             ids << id;
     return ids;
 }
 
 // A click on a coupon's row, as the cashier makes it.
-void click(long couponId) {
+void click(qint64 couponId) {
     KvListView* list = form()->lv;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualItemRect(itemOf(couponId)).center());
 }
 
-QList<long> cardIds(const QJsonObject& body) {
-    QList<long> ids;
+QList<qint64> cardIds(const QJsonObject& body) {
+    QList<qint64> ids;
     for (const QJsonValue& card : body.value(QStringLiteral("cardList")).toArray())
         ids << card.toObject().value(QStringLiteral("cardMemberRelationId")).toVariant().toLongLong();
     std::sort(ids.begin(), ids.end());
@@ -135,6 +135,9 @@ private slots:
         shown::deleteToasts();
         QVERIFY(!formShown());
         QVERIFY(!form() || !form()->payData);
+        // The form and its buttons outlive the case: the next case starts once their debounce has
+        // passed, or its first Enter would count as a second press of this case's last one.
+        QTest::qWait(UiTimings::current().buttonDebounceMs);
     }
 
     // 张三's code: his coupons, the first one chosen by itself, the wallet preselected; the coupon
@@ -155,8 +158,8 @@ private slots:
         QVERIFY(!form()->layoutPayType->isHidden());
         QVERIFY(form()->btnMemberPay->isChecked());
         QCOMPARE(form()->lv->count(), 4);
-        QCOMPARE(chosen(), (QList<long>{7001}));
-        QCOMPARE(selectedRows(), (QList<long>{7001}));
+        QCOMPARE(chosen(), (QList<qint64>{7001}));
+        QCOMPARE(selectedRows(), (QList<qint64>{7001}));
         QCOMPARE(form()->lbCardCoupon->text(), QStringLiteral("-￥5.00"));
         QCOMPARE(form()->btnPay->text(), QStringLiteral("确认支付(Enter)"));
 
@@ -168,21 +171,21 @@ private slots:
         DialogManage::closeAllMessages();
         click(7004);
         QVERIFY(toastTexts().contains(QStringLiteral("该卡券不可用")));
-        QCOMPARE(selectedRows(), (QList<long>{7001}));
+        QCOMPARE(selectedRows(), (QList<qint64>{7001}));
 
         // The non-combinable 7002 only alone.
         click(7002);
         QVERIFY(toastTexts().contains(QStringLiteral("当前优惠券不可叠加")));
-        QCOMPARE(chosen(), (QList<long>{7001}));
+        QCOMPARE(chosen(), (QList<qint64>{7001}));
         click(7001);
         QVERIFY(settled());
         click(7002);
         QVERIFY(settled());
-        QCOMPARE(chosen(), (QList<long>{7002}));
+        QCOMPARE(chosen(), (QList<qint64>{7002}));
         click(7001);
         QVERIFY(toastTexts().contains(QStringLiteral("已选优惠券存在不可叠加券")));
-        QCOMPARE(chosen(), (QList<long>{7002}));
-        QCOMPARE(selectedRows(), (QList<long>{7002}));
+        QCOMPARE(chosen(), (QList<qint64>{7002}));
+        QCOMPARE(selectedRows(), (QList<qint64>{7002}));
 
         // Fewer points.
         QVERIFY(!form()->layoutPoint->isHidden());
@@ -206,7 +209,7 @@ private slots:
         QCOMPARE(paid.value(QStringLiteral("payType")).toString(), QStringLiteral("member_wallet"));
         const QString payPath = socket ? QStringLiteral("action:1007") : kPayPath;
         const QJsonObject sentPayment = bodyOf(m_program.sandbox().requests(payPath).last());
-        QCOMPARE(cardIds(sentPayment), (QList<long>{7002}));
+        QCOMPARE(cardIds(sentPayment), (QList<qint64>{7002}));
         QCOMPARE(sentPayment.value(QStringLiteral("point")).toInt(), points);
         QCOMPARE(sentPayment.value(QStringLiteral("memberId")).toVariant().toLongLong(), 5001);
         const QJsonObject member = m_program.sandbox().controlGet(QStringLiteral("members/5001"));
@@ -221,17 +224,17 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<bool>("wallet");
-        QTest::addColumn<QList<long>>("first");
-        QTest::newRow("张三") << kZhangSan << "30.00" << true << QList<long>{7001};
-        QTest::newRow("张三 below 20.00") << kZhangSan << "15.00" << true << QList<long>();
+        QTest::addColumn<QList<qint64>>("first");
+        QTest::newRow("张三") << kZhangSan << "30.00" << true << QList<qint64>{7001};
+        QTest::newRow("张三 below 20.00") << kZhangSan << "15.00" << true << QList<qint64>();
         QTest::newRow("王五 without balance")
-            << QStringLiteral("280000000000000003") << "30.00" << false << QList<long>{7101};
+            << QStringLiteral("280000000000000003") << "30.00" << false << QList<qint64>{7101};
     }
     void openings() {
         QFETCH(QString, code);
         QFETCH(QString, amount);
         QFETCH(bool, wallet);
-        QFETCH(QList<long>, first);
+        QFETCH(QList<qint64>, first);
         QVERIFY(open(code, amount));
         QCOMPARE(!form()->layoutPayType->isHidden(), wallet);
         QCOMPARE(form()->btnMemberPay->isChecked(), wallet);
@@ -254,7 +257,7 @@ private slots:
         QVERIFY(shown::messageDialog(
             QStringLiteral("当前优惠券不能与分时优惠叠加使用，\n如需使用分时优惠，请勿使用此券。")));
         QVERIFY(settled());
-        QCOMPARE(chosen(), (QList<long>{7001, 7003}));
+        QCOMPARE(chosen(), (QList<qint64>{7001, 7003}));
     }
 
     // 李四's wallet holds less than the amount: refused and nothing sent; D drops the wallet and
@@ -290,8 +293,8 @@ private slots:
         QVERIFY(form()->btnMemberPay->isChecked());
         click(7001);
         QVERIFY(settled());
-        QCOMPARE(chosen(), (QList<long>{7001}));
-        QCOMPARE(selectedRows(), (QList<long>{7001}));
+        QCOMPARE(chosen(), (QList<qint64>{7001}));
+        QCOMPARE(selectedRows(), (QList<qint64>{7001}));
         form()->cbUsePoint->setChecked(false);
         QVERIFY(settled());
         QVERIFY(form()->cbUsePoint->isChecked());
@@ -304,7 +307,7 @@ private slots:
         QTRY_VERIFY(!formShown());
         QTRY_COMPARE(m_program.sandbox().requests(kPayPath).size(), 2);
         const QJsonObject body = bodyOf(m_program.sandbox().requests(kPayPath).last());
-        QCOMPARE(cardIds(body), (QList<long>{7001}));
+        QCOMPARE(cardIds(body), (QList<qint64>{7001}));
         QCOMPARE(body.value(QStringLiteral("payType")).toString(), QStringLiteral("member_wallet"));
         QCOMPARE(body.value(QStringLiteral("usePoint")).toBool(), true);
         QTRY_COMPARE(trades().size(), 1);
@@ -315,7 +318,9 @@ private slots:
     void oneCalculationAtATime() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         const int before = m_program.sandbox().requests(kCalcPath).size();
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 700}, {"times", 1}});
+        // Held back far longer than a loaded machine takes to see the request arrive: the answer
+        // must not be in before the checks below.
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 3000}, {"times", 1}});
         click(7001);
         QVERIFY(form()->isCalculating());
         QCOMPARE(form()->btnPay->text(), CheckoutMemberForm::CALCULATING_TEXT);
@@ -326,7 +331,7 @@ private slots:
         QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
         QVERIFY(form()->isCalculating());
         QCOMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
-        QVERIFY(settled(5000));
+        QVERIFY(settled(10000));
         const QJsonArray sent = m_program.sandbox().requests(kCalcPath);
         QCOMPARE(sent.size(), before + 2);
         const QJsonObject last = bodyOf(sent.last());
@@ -340,8 +345,9 @@ private slots:
     // leaves at once, before the screen takes that answer.
     void chosenCouponTurnedUnusable() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
-        QCOMPARE(chosen(), (QList<long>{7001}));
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 300}, {"times", 1}});
+        QCOMPARE(chosen(), (QList<qint64>{7001}));
+        // Held back until well after the answer given below (as above).
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 2000}, {"times", 1}});
         const int before = m_program.sandbox().requests(kCalcPath).size() + 1;
         form()->cbUsePoint->setChecked(false);
         QVERIFY(form()->isCalculating());
@@ -379,7 +385,7 @@ private slots:
         QTest::qWait(300); // the answer has come back and gone
         QVERIFY(!MainLogic::getInstance()->isPaying());
         QVERIFY(open(kZhangSan, QStringLiteral("31.00")));
-        QCOMPARE(chosen(), (QList<long>{7001}));
+        QCOMPARE(chosen(), (QList<qint64>{7001}));
     }
 
     // The socket lost during a calculation fails it: the choice goes back, and the window works on.

@@ -1,6 +1,8 @@
 #include "Json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cmath>
@@ -15,6 +17,7 @@ private slots:
     void refusesSpecialNumbers();
     void sortsKeysAtEveryLevel();
     void qjsonObjectOverloadKeepsWholeNumbers();
+    void wideIntegersKeepEveryDigit();
     void textReadsBackAsTheSameValue();
 };
 
@@ -97,6 +100,49 @@ void TestJson::qjsonObjectOverloadKeepsWholeNumbers() {
     QJsonObject object{{"a", 5.0}, {"b", "元"}};
     QCOMPARE(Json::toJsonString(object), QByteArray("{\"a\":5,\"b\":\"元\"}"));
     QCOMPARE(Json::toJsonString(QVariant(QVariantMap{{"a", 5.0}})), QByteArray("{\"a\":5.0}"));
+}
+
+// 64-bit ids beyond a double's precision are written with all their digits, among values the Qt
+// document writes as it always did; variants become JSON values without a double in between.
+void TestJson::wideIntegersKeepEveryDigit() {
+    const qint64 wide = Q_INT64_C(9007199254740993);
+    const qint64 lowest = std::numeric_limits<qint64>::min();
+    const qint64 highest = std::numeric_limits<qint64>::max();
+    // A request body as the request layer makes one, with markers in place of the wide numbers
+    // for the text the Qt document writes.
+    const auto body = [](qint64 a, qint64 b, qint64 c) {
+        QJsonObject object{{"remark", QStringLiteral("退\"货\n\\") + QChar(1)},
+                           {"fee", 0.1},
+                           {"small", 2147483647},
+                           {"double", 1e17}};
+        Json::insertWhole(object, QStringLiteral("tradeId"), a);
+        object.insert(QStringLiteral("list"), Json::toJsonValue(QVariantList{
+                                                  QVariant::fromValue<qlonglong>(b), 1.5, true, QVariant()}));
+        object.insert(
+            QStringLiteral("nested"),
+            Json::toJsonValue(QVariantMap{{"max", QVariant::fromValue<qlonglong>(c)}, {"元", "x"}}));
+        object.insert(QStringLiteral("later"), QStringLiteral("inserted after"));
+        return object;
+    };
+    const QJsonObject written = body(wide, -wide, highest);
+    QCOMPARE(written.value("tradeId").toVariant().toLongLong(), wide);
+    QByteArray expected = QJsonDocument(body(1111111, -2222222, 3333333)).toJson(QJsonDocument::Compact);
+    expected.replace(":1111111", ":" + QByteArray::number(wide));
+    expected.replace("[-2222222", "[" + QByteArray::number(-wide));
+    expected.replace(":3333333", ":" + QByteArray::number(highest));
+    QCOMPARE(Json::toJsonString(written), expected);
+    QVERIFY(Json::toJsonString(body(lowest, 0, 0)).endsWith(R"("tradeId":-9223372036854775808})"));
+    // A number that fits a double is inserted as it always was.
+    QJsonObject small;
+    Json::insertWhole(small, QStringLiteral("tradeId"), 2147483648LL);
+    QCOMPARE(small, (QJsonObject{{"tradeId", 2147483648LL}}));
+
+    // Everything else, a whole double beyond 2^53 included, comes out as the Qt document writes it.
+    const QJsonObject ordinary = body(9007199254740992LL, -5, 0);
+    QCOMPARE(Json::toJsonString(ordinary), QJsonDocument(ordinary).toJson(QJsonDocument::Compact));
+    const QVariantMap narrow{
+        {"small", 7}, {"flag", true}, {"none", QVariant()}, {"list", QVariantList{1, "x"}}};
+    QCOMPARE(Json::toJsonValue(narrow), QJsonValue::fromVariant(narrow));
 }
 
 void TestJson::textReadsBackAsTheSameValue() {

@@ -35,6 +35,8 @@ class TestLinuxSerialPort : public QObject {
 private slots:
     void refusesWhatIsNoSerialPort_data();
     void refusesWhatIsNoSerialPort();
+    void refusesTheTerminalAndConsoles_data();
+    void refusesTheTerminalAndConsoles();
     void setsTheLine();
     void writesAndReadsBothWays();
     void isNotSharedWhileOpen();
@@ -65,6 +67,31 @@ void TestLinuxSerialPort::refusesWhatIsNoSerialPort() {
     QVERIFY(!opened.connection);
     QCOMPARE(opened.error.kind, kind);
     QVERIFY(!opened.error.message.empty());
+}
+
+void TestLinuxSerialPort::refusesTheTerminalAndConsoles_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("controlling terminal") << "tty"
+                                          << "/dev/tty";
+    QTest::newRow("controlling terminal by path") << "/dev/tty"
+                                                  << "/dev/tty";
+    QTest::newRow("current virtual console") << "tty0"
+                                             << "/dev/tty0";
+    QTest::newRow("virtual console") << "tty12"
+                                     << "/dev/tty12";
+}
+
+// Opening either would set the program's own terminal, or a console, raw; the name alone is
+// checked, nothing is opened.
+void TestLinuxSerialPort::refusesTheTerminalAndConsoles() {
+    QFETCH(QString, name);
+    QFETCH(QString, device);
+    if (!QFile::exists(device))
+        QSKIP("this system has no such device");
+    platform::SerialError error;
+    QCOMPARE(QString::fromStdString(platform::serialDevicePath(name.toStdString(), error)), QString());
+    QCOMPARE(error.kind, SerialErrorKind::Refused);
 }
 
 void TestLinuxSerialPort::setsTheLine() {

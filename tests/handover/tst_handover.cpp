@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(v->lbRefundAmount->text(), "退款金额：￥12.50(已退优惠￥1.00)");
         QCOMPARE(sectionTexts(v), QStringList({"—", "收款方式", "—", "微信支付", "2", "3.00", "支付宝", "1",
                                                "3", "现金", "1", "0.50", "—", "退款", "—"}));
-        QCOMPARE(page->current()->statRecordId(), 77L);
+        QCOMPARE(page->current()->statRecordId(), Q_INT64_C(77));
         // Each rule takes half of what the title leaves, 18 pixels short.
         QList<QWidget*> pieces;
         for (int i = 0; i < 3; ++i)

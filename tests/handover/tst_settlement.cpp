@@ -175,20 +175,20 @@ private slots:
                          {"endTime", DateTimeUtil::dateToString(DateTimeUtil::OneDayLastMinute().addDays(-1),
                                                                 "yyyy-MM-dd hh:mm:ss")},
                          {"staffList", QJsonArray{"1003", "1002"}}}));
-        QCOMPARE(m_page->staffIds(), (QList<long>{1003, 1002}));
+        QCOMPARE(m_page->staffIds(), (QList<qint64>{1003, 1002}));
 
         // Reopened with that choice; changed, then left with Esc: nothing is asked.
         m_page->btnFilter->click();
         dialog = filterDialog();
         QVERIFY(box(dialog, "李明")->isChecked() && box(dialog, "赵静")->isChecked());
         box(dialog, "赵静")->click();
-        QCOMPARE(dialog->staffIds(), QList<long>{1002});
+        QCOMPARE(dialog->staffIds(), QList<qint64>{1002});
         const int asked = statBodies().size();
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!filterDialog());
         LoggedInFixture::settle();
         QCOMPARE(statBodies().size(), asked);
-        QCOMPARE(m_page->staffIds(), (QList<long>{1003, 1002}));
+        QCOMPARE(m_page->staffIds(), (QList<qint64>{1003, 1002}));
 
         // Reset: today, nobody, at once.
         m_page->btnFilter->click();

@@ -47,7 +47,7 @@ QJsonObject bodyOf(const QJsonValue& entry) {
 // What a test writes into [SettingLogin] before the window shows.
 struct Remembered {
     QString shopName;
-    long shopId = 200;
+    qint64 shopId = 200;
     QVariantMap shops;
     QStringList accounts;
     QString password; // remembered when not empty
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(saved->account(), QStringLiteral("admin"));
         QCOMPARE(saved->accounts(), QStringList{QStringLiteral("admin")});
         QCOMPARE(saved->shopName(), kShopName);
-        QCOMPARE(saved->shopId(), 200L);
+        QCOMPARE(saved->shopId(), Q_INT64_C(200));
         QCOMPARE(saved->shopList(), (QVariantMap{{kShopName, 200}}));
         QVERIFY(saved->remindPsw());
         QVERIFY(!saved->autoLogin());
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(!CacheManage::getInstance()->loginResult->shopInfoObject());
         SettingLogin* saved = savedSetting();
         QCOMPARE(saved->shopName(), QStringLiteral("旧店"));
-        QCOMPARE(saved->shopId(), 7L);
+        QCOMPARE(saved->shopId(), Q_INT64_C(7));
         QCOMPARE(saved->shopList(), (QVariantMap{{QStringLiteral("旧店"), 7}}));
         QCOMPARE(saved->account(), QStringLiteral("admin"));
         QCOMPARE(saved->accounts(), QStringList{QStringLiteral("admin")});

@@ -2,10 +2,13 @@
 // invalid input, object lists, and the way back to maps and JSON.
 #include "TempProgramDir.h"
 #include "model/JsonBinding.h"
+#include "model/ServiceId.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+
+#include <limits>
 
 namespace {
 
@@ -15,7 +18,7 @@ class Sample : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
     Q_PROPERTY(int number READ number WRITE setNumber)
-    Q_PROPERTY(long id READ id WRITE setId)
+    Q_PROPERTY(ServiceId id READ id WRITE setId)
     Q_PROPERTY(double amount READ amount WRITE setAmount)
     Q_PROPERTY(bool flag READ flag WRITE setFlag)
     Q_PROPERTY(QVariantMap map READ map WRITE setMap)
@@ -31,8 +34,8 @@ public:
     void setText(const QString& v) { m_text = v; }
     int number() const { return m_number; }
     void setNumber(int v) { m_number = v; }
-    long id() const { return m_id; }
-    void setId(long v) { m_id = v; }
+    qint64 id() const { return m_id; }
+    void setId(qint64 v) { m_id = v; }
     double amount() const { return m_amount; }
     void setAmount(double v) { m_amount = v; }
     bool flag() const { return m_flag; }
@@ -51,7 +54,7 @@ public:
 private:
     QString m_text = QStringLiteral("start");
     int m_number = -1;
-    long m_id = -1;
+    qint64 m_id = -1;
     double m_amount = -1;
     bool m_flag = true;
     QVariantMap m_map{{"start", 1}};
@@ -60,6 +63,10 @@ private:
     QPointer<Sample> m_childObject;
     QVariantMap m_child;
 };
+
+QVariant id(qint64 value) {
+    return QVariant::fromValue(ServiceId(value));
+}
 
 void Sample::setChild(const QVariantMap& v) {
     m_child = v;
@@ -83,7 +90,7 @@ private slots:
     void jsonListOfNoArrayIsEmpty_data();
     void jsonListOfNoArrayIsEmpty();
     void toVariantMapKeepsTypesAndHonoursIgnoreList();
-    void toJsonSortsKeysAndWritesLongAsString();
+    void toJsonSortsKeysAndWritesIdsAsStrings();
     void listToVariantListReplacesDestination();
 
 private:
@@ -103,10 +110,14 @@ void TestJsonBinding::convertsMembers_data() {
     // string
     QTest::newRow("string -> text") << QByteArray(R"({"text":"abc"})") << "text" << QVariant("abc");
     QTest::newRow("string -> int") << QByteArray(R"({"number":"42"})") << "number" << QVariant(42);
-    QTest::newRow("string 42 -> long")
-        << QByteArray(R"({"id":"42"})") << "id" << QVariant::fromValue<long>(42);
-    QTest::newRow("string 42abc -> long")
-        << QByteArray(R"({"id":"42abc"})") << "id" << QVariant::fromValue<long>(0);
+    QTest::newRow("string 42 -> id") << QByteArray(R"({"id":"42"})") << "id" << id(42);
+    QTest::newRow("string 42abc -> id") << QByteArray(R"({"id":"42abc"})") << "id" << id(0);
+    QTest::newRow("string 12.5 -> id") << QByteArray(R"({"id":"12.5"})") << "id" << id(0);
+    QTest::newRow("string 2^63-1 -> id")
+        << QByteArray(R"({"id":"9223372036854775807"})") << "id" << id(Q_INT64_C(9223372036854775807));
+    QTest::newRow("string -2^63 -> id")
+        << QByteArray(R"({"id":"-9223372036854775808"})") << "id" << id(std::numeric_limits<qint64>::min());
+    QTest::newRow("string 2^63 -> id") << QByteArray(R"({"id":"9223372036854775808"})") << "id" << id(0);
     QTest::newRow("string 12.5 -> int") << QByteArray(R"({"number":"12.5"})") << "number" << QVariant(0);
     QTest::newRow("empty string -> int") << QByteArray(R"({"number":""})") << "number" << QVariant(0);
     QTest::newRow("string -> double") << QByteArray(R"({"amount":"12.5"})") << "amount" << QVariant(12.5);
@@ -122,9 +133,15 @@ void TestJsonBinding::convertsMembers_data() {
     QTest::newRow("12.5 -> text") << QByteArray(R"({"text":12.5})") << "text" << QVariant("12.5");
     QTest::newRow("2.5 -> int") << QByteArray(R"({"number":2.5})") << "number" << QVariant(3);
     QTest::newRow("-2.5 -> int") << QByteArray(R"({"number":-2.5})") << "number" << QVariant(-2);
-    QTest::newRow("42.5 -> long") << QByteArray(R"({"id":42.5})") << "id" << QVariant::fromValue<long>(43);
-    QTest::newRow("big id -> long") << QByteArray(R"({"id":3000000000})") << "id"
-                                    << QVariant::fromValue<long>(3000000000L);
+    QTest::newRow("42.5 -> id") << QByteArray(R"({"id":42.5})") << "id" << id(43);
+    QTest::newRow("-2.5 -> id") << QByteArray(R"({"id":-2.5})") << "id" << id(-2);
+    QTest::newRow("big id -> id") << QByteArray(R"({"id":3000000000})") << "id" << id(3000000000LL);
+    QTest::newRow("2^53+1 -> id") << QByteArray(R"({"id":9007199254740993})") << "id"
+                                  << id(9007199254740993LL);
+    QTest::newRow("2^63-1 -> id") << QByteArray(R"({"id":9223372036854775807})") << "id"
+                                  << id(Q_INT64_C(9223372036854775807));
+    QTest::newRow("2^64 -> id") << QByteArray(R"({"id":18446744073709551616})") << "id" << id(0);
+    QTest::newRow("-1e300 -> id") << QByteArray(R"({"id":-1e300})") << "id" << id(0);
     QTest::newRow("ms -> qlonglong") << QByteArray(R"({"stamp":1700000000123})") << "stamp"
                                      << QVariant(qlonglong(1700000000123LL));
     QTest::newRow("integer -> double") << QByteArray(R"({"amount":7})") << "amount" << QVariant(7.0);
@@ -135,12 +152,14 @@ void TestJsonBinding::convertsMembers_data() {
     QTest::newRow("true -> text") << QByteArray(R"({"text":true})") << "text" << QVariant("true");
     QTest::newRow("false -> text") << QByteArray(R"({"text":false})") << "text" << QVariant("false");
     QTest::newRow("true -> int") << QByteArray(R"({"number":true})") << "number" << QVariant(1);
-    QTest::newRow("false -> long") << QByteArray(R"({"id":false})") << "id" << QVariant::fromValue<long>(0);
+    QTest::newRow("false -> id") << QByteArray(R"({"id":false})") << "id" << id(0);
+    QTest::newRow("true -> id") << QByteArray(R"({"id":true})") << "id" << id(1);
     QTest::newRow("true -> double") << QByteArray(R"({"amount":true})") << "amount" << QVariant(1.0);
     QTest::newRow("false -> bool") << QByteArray(R"({"flag":false})") << "flag" << QVariant(false);
     QTest::newRow("true -> list") << QByteArray(R"({"list":true})") << "list" << QVariant(startList);
     // object
     QTest::newRow("object -> int") << QByteArray(R"({"number":{"a":1}})") << "number" << QVariant(-1);
+    QTest::newRow("object -> id") << QByteArray(R"({"id":{"a":1}})") << "id" << id(-1);
     QTest::newRow("object -> double") << QByteArray(R"({"amount":{}})") << "amount" << QVariant(-1.0);
     QTest::newRow("object -> bool") << QByteArray(R"({"flag":{}})") << "flag" << QVariant(true);
     QTest::newRow("object -> map") << QByteArray(R"({"map":{"a":"b"}})") << "map"
@@ -150,13 +169,14 @@ void TestJsonBinding::convertsMembers_data() {
     QTest::newRow("array -> text") << QByteArray(R"({"text":[1,"x",null]})") << "text"
                                    << QVariant(R"([1.0,"x",null])");
     QTest::newRow("array -> int") << QByteArray(R"({"number":[1]})") << "number" << QVariant(-1);
+    QTest::newRow("array -> id") << QByteArray(R"({"id":[1]})") << "id" << id(-1);
     QTest::newRow("array -> list") << QByteArray(R"({"list":[1,"x"]})") << "list"
                                    << QVariant(QVariantList{1.0, "x"});
     QTest::newRow("array -> map") << QByteArray(R"({"map":[1]})") << "map" << QVariant(startMap);
     // null
     QTest::newRow("null -> text") << QByteArray(R"({"text":null})") << "text" << QVariant(QString());
     QTest::newRow("null -> int") << QByteArray(R"({"number":null})") << "number" << QVariant(0);
-    QTest::newRow("null -> long") << QByteArray(R"({"id":null})") << "id" << QVariant::fromValue<long>(0);
+    QTest::newRow("null -> id") << QByteArray(R"({"id":null})") << "id" << id(0);
     QTest::newRow("null -> double") << QByteArray(R"({"amount":null})") << "amount" << QVariant(0.0);
     QTest::newRow("null -> bool") << QByteArray(R"({"flag":null})") << "flag" << QVariant(false);
     QTest::newRow("null -> map") << QByteArray(R"({"map":null})") << "map" << QVariant(QVariantMap());
@@ -262,7 +282,7 @@ void TestJsonBinding::listBuildsOneObjectPerElement() {
     QCOMPARE(objects[1]->number(), -1);
     QCOMPARE(objects[1]->text(), QStringLiteral("start"));
     QCOMPARE(objects[2]->text(), QStringLiteral("c"));
-    QCOMPARE(objects[2]->id(), 9L);
+    QCOMPARE(objects[2]->id(), qint64(9));
 
     const QList<QPointer<Sample>> parsed =
         jsonToQObjectList<Sample>(QStringLiteral(R"([{"number":2},null,"x",[1],{"amount":1.5}])"));
@@ -297,15 +317,15 @@ void TestJsonBinding::toVariantMapKeepsTypesAndHonoursIgnoreList() {
     const QVariantMap map = qobjectToVariantMap<Sample>(&sample, {"objectName", "stamp"});
     QVERIFY(!map.contains("objectName"));
     QVERIFY(!map.contains("stamp"));
-    QCOMPARE(map.value("id").userType(), int(QMetaType::Long));
-    QCOMPARE(map.value("id"), QVariant::fromValue<long>(7));
+    QCOMPARE(map.value("id").userType(), qMetaTypeId<ServiceId>());
+    QCOMPARE(map.value("id"), id(7));
     QCOMPARE(map.value("readOnly"), QVariant(3));
     QCOMPARE(map.size(), 9);
     // An ignore list is matched exactly.
     QVERIFY(qobjectToVariantMap<Sample>(&sample, {"objectname"}).contains("objectName"));
 }
 
-void TestJsonBinding::toJsonSortsKeysAndWritesLongAsString() {
+void TestJsonBinding::toJsonSortsKeysAndWritesIdsAsStrings() {
     Sample sample;
     sample.setObjectName("never written");
     sample.setText("x");
@@ -323,6 +343,12 @@ void TestJsonBinding::toJsonSortsKeysAndWritesLongAsString() {
 
     sample.setId(0);
     QVERIFY(qobjectToJson<Sample>(&sample).contains(R"("id":"0")"));
+    // Ids and whole numbers keep every digit, beyond a double's precision too.
+    sample.setId(-9007199254740993LL);
+    sample.setList({QVariant(qlonglong(9007199254740993LL)), 2.5});
+    const QByteArray wide = qobjectToJson<Sample>(&sample);
+    QVERIFY2(wide.contains(R"("id":"-9007199254740993")"), wide.constData());
+    QVERIFY2(wide.contains(R"("list":[9007199254740993,2.5])"), wide.constData());
 
     // Round trip: the JSON reads back into an equal object.
     Sample copy;

@@ -1,30 +1,89 @@
 // The data records of the service replies: replies bind into them, nested objects and lists
 // become live children owned by their record, derived values, and the way back to JSON.
 #include "TempProgramDir.h"
+#include "model/AgentInfo.h"
+#include "model/BroadcastInfo.h"
 #include "model/BroadcastListResult.h"
 #include "model/CardCouponData.h"
+#include "model/CardData.h"
+#include "model/CashDesk.h"
 #include "model/CashDeskResult.h"
+#include "model/CustomFormData.h"
+#include "model/DepositInfo.h"
+#include "model/DiscountParams.h"
+#include "model/FilterInfo.h"
+#include "model/HttpResult.h"
+#include "model/InvoicePrintData.h"
 #include "model/JsonBinding.h"
+#include "model/LimitShop.h"
+#include "model/LimitUseTime.h"
 #include "model/LoginCodeResult.h"
 #include "model/LoginResult.h"
+#include "model/LoginSocketData.h"
+#include "model/MeasuredCardUseStatus.h"
+#include "model/MemberCouponDetailData.h"
+#include "model/MemberCouponsData.h"
+#include "model/MemberData.h"
 #include "model/MemberInfo.h"
 #include "model/MemberLevelData.h"
 #include "model/MerchantInfo.h"
 #include "model/OemInfo.h"
+#include "model/PayCardResult.h"
 #include "model/PayData.h"
+#include "model/PayResult.h"
+#include "model/PermissionData.h"
 #include "model/PermissionResult.h"
+#include "model/PointData.h"
+#include "model/PointDeductionDetail.h"
+#include "model/PointTicketData.h"
+#include "model/PrintJson.h"
+#include "model/ProductCoupon.h"
 #include "model/QueryTradeListResult.h"
+#include "model/RefundData.h"
 #include "model/RefundResult.h"
+#include "model/ServiceId.h"
+#include "model/SettleDetailData.h"
+#include "model/SettleRecordData.h"
 #include "model/SettleRecordResult.h"
 #include "model/SettleResult.h"
+#include "model/ShopInfo.h"
+#include "model/ShopMallSettingInfo.h"
+#include "model/SocketBaseData.h"
+#include "model/SocketResponseData.h"
+#include "model/StatInfo.h"
+#include "model/SumInfo.h"
+#include "model/TicketAdvertisementInfo.h"
 #include "model/TradeData.h"
+#include "model/TradeSearchFilter.h"
 #include "model/TypeName.h"
 #include "model/UpdateData.h"
+#include "model/UserInfo.h"
 #include "model/UserResult.h"
+#include "model/settings/AutoCheckoutData.h"
+#include "model/settings/BaseSetting.h"
+#include "model/settings/CaptureData.h"
+#include "model/settings/DisplayData.h"
+#include "model/settings/HotkeyData.h"
+#include "model/settings/HwndFormData.h"
+#include "model/settings/QPrintData.h"
+#include "model/settings/QPrinterDevice.h"
+#include "model/settings/SettingAutoCheckout.h"
+#include "model/settings/SettingCheckout.h"
+#include "model/settings/SettingIdentify.h"
+#include "model/settings/SettingLogin.h"
+#include "model/settings/SettingPrint.h"
+#include "model/settings/SettingProxy.h"
+#include "model/settings/SettingScan.h"
+#include "model/settings/SettingShortCut.h"
+#include "model/settings/SettingSystem.h"
+#include "model/settings/SettingTemplate.h"
+#include "model/settings/StepData.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -97,6 +156,7 @@ private slots:
     void couponMemberIsGuarded();
     void typeNames_data();
     void typeNames();
+    void idsHaveSixtyFourBitsOnEveryPlatform();
 
 private:
     TempProgramDir m_programDir;
@@ -109,7 +169,7 @@ void TestRecords::tradePropertiesInDeclaredOrder() {
     const auto typeAt = [&](int i) { return meta->property(meta->propertyOffset() + i).userType(); };
     for (int i = 0; i < 72; ++i) {
         const int expected = i < 9    ? QMetaType::Int
-                             : i < 20 ? QMetaType::Long
+                             : i < 20 ? qMetaTypeId<ServiceId>()
                              : i < 36 ? QMetaType::Double
                              : i < 66 ? QMetaType::QString
                              : i < 69 ? QMetaType::QVariantList
@@ -151,8 +211,8 @@ void TestRecords::tradeReplyBindsWithItsWholeTree() {
     TradeData trade;
     QVERIFY(jsonToQObject<TradeData>(fixture("trade_detail.json"), &trade));
 
-    QCOMPARE(trade.tradeId(), 2201150012L);
-    QCOMPARE(trade.wordRecordId(), 5521L);
+    QCOMPARE(trade.tradeId(), Q_INT64_C(2201150012));
+    QCOMPARE(trade.wordRecordId(), Q_INT64_C(5521));
     QCOMPARE(trade.consumeCount(), 12);
     QCOMPARE(trade.incomeAmount(), 100.0);
     QCOMPARE(trade.couponFee(), 0.3);
@@ -165,7 +225,7 @@ void TestRecords::tradeReplyBindsWithItsWholeTree() {
     const auto refunds = trade.refundListObjects();
     QCOMPARE(refunds.size(), 2);
     QCOMPARE(refunds[0]->parent(), &trade);
-    QCOMPARE(refunds[0]->refundId(), 9001L);
+    QCOMPARE(refunds[0]->refundId(), Q_INT64_C(9001));
     QCOMPARE(refunds[0]->refundAmount(), 6.0);
     QVERIFY(refunds[0]->userInfoObject());
     QCOMPARE(refunds[0]->userInfoObject()->realname(), QStringLiteral("王小明"));
@@ -183,7 +243,7 @@ void TestRecords::tradeReplyBindsWithItsWholeTree() {
     QCOMPARE(coupons.size(), 1);
     QCOMPARE(coupons[0]->title(), QStringLiteral("满50减2.5"));
     QCOMPARE(coupons[0]->leastCost(), 50.0);
-    QCOMPARE(coupons[0]->cardInfoId(), 4401L);
+    QCOMPARE(coupons[0]->cardInfoId(), Q_INT64_C(4401));
     QCOMPARE(coupons[0]->limitUseTimeFormatObjects().size(), 1);
     QCOMPARE(coupons[0]->limitUseTimeFormatObjects()[0]->time(), QStringLiteral("09:00-21:00"));
     const auto shops = coupons[0]->limitShopListObjects();
@@ -322,11 +382,11 @@ void TestRecords::rewrittenChildrenStayAliveUntilTheRecordDies() {
 
     QCOMPARE(trade->memberInfoObject()->nickname(), QStringLiteral("second"));
     QCOMPARE(trade->refundListObjects().size(), 1);
-    QCOMPARE(trade->refundListObjects()[0]->refundId(), 3L);
+    QCOMPARE(trade->refundListObjects()[0]->refundId(), Q_INT64_C(3));
     // The earlier children are still alive and still the record's.
     QVERIFY(firstMember);
     QCOMPARE(rawMember->nickname(), QStringLiteral("first"));
-    QCOMPARE(firstRefunds[1]->refundId(), 2L);
+    QCOMPARE(firstRefunds[1]->refundId(), Q_INT64_C(2));
     QCOMPARE(firstRefunds[1]->parent(), trade);
     QCOMPARE(directChildren<MemberData>(trade), 2);
     QCOMPARE(directChildren<RefundData>(trade), 3);
@@ -350,7 +410,7 @@ void TestRecords::rewrittenChildrenStayAliveUntilTheRecordDies() {
     other.setRefundList({QVariantMap{{"refundId", 1}}, QVariantMap{{"refundId", 2}}});
     delete other.refundListObjects()[0].data();
     QVERIFY(!other.refundListObjects()[0]);
-    QCOMPARE(other.refundListObjects()[1]->refundId(), 2L);
+    QCOMPARE(other.refundListObjects()[1]->refundId(), Q_INT64_C(2));
 }
 
 // A nested value read back is what was written last, from a reply (numbers as doubles, as a
@@ -388,12 +448,12 @@ void TestRecords::loginReplyBindsItsChildren() {
     QVERIFY(!login.agentInfoObject());
     QVERIFY(login.userInfoObject());
     QCOMPARE(login.userInfoObject()->realname(), QStringLiteral("王小明"));
-    QCOMPARE(login.userInfoObject()->userId(), 35L);
+    QCOMPARE(login.userInfoObject()->userId(), Q_INT64_C(35));
     QCOMPARE(login.userInfoObject()->terminalPermission().split(','),
              (QStringList{"cashier", "pay_refund", "pay_record_view"}));
     QVERIFY(login.userInfo().contains("unknownKey"));
 
-    QCOMPARE(login.shopInfoObject()->shopId(), 200L);
+    QCOMPARE(login.shopInfoObject()->shopId(), Q_INT64_C(200));
     QCOMPARE(login.shopInfoObject()->businessTimeTexts(), (QStringList{"09:00-21:00", "周末休息"}));
     QCOMPARE(login.shopInfoObject()->businessTimes().size(), 3);
     QVERIFY(login.shopInfoObject()->photoTexts().isEmpty());
@@ -401,7 +461,7 @@ void TestRecords::loginReplyBindsItsChildren() {
     QCOMPARE(login.shopMallSettingObject()->module().size(), 3);
 
     QCOMPARE(login.merchantInfoObject()->merchantName(), QStringLiteral("示例商户"));
-    QCOMPARE(login.merchantInfoObject()->merchantId(), 0L);
+    QCOMPARE(login.merchantInfoObject()->merchantId(), Q_INT64_C(0));
     QCOMPARE(login.oemInfoObject()->telephone(), QStringLiteral("400-000-0000"));
     QCOMPARE(login.ticketAdvertisementInfoObject()->advertisingName(), QStringLiteral("会员日"));
     const QVariantMap deposit = qobjectToVariantMap<DepositInfo>(login.depositInfoObject(), {"objectName"});
@@ -424,7 +484,7 @@ void TestRecords::loginReplyWithoutMerchantOrOem() {
     QVERIFY(!login.merchantInfoObject() && !login.oemInfoObject());
     QVERIFY(login.findChildren<MerchantInfo*>().isEmpty() && login.findChildren<OemInfo*>().isEmpty());
     QCOMPARE(login.userInfoObject()->username(), QStringLiteral("admin"));
-    QCOMPARE(login.shopInfoObject()->shopId(), 200L);
+    QCOMPARE(login.shopInfoObject()->shopId(), Q_INT64_C(200));
     QCOMPARE(login.accessToken(), QStringLiteral("at-1"));
 }
 
@@ -464,9 +524,9 @@ void TestRecords::tradeListPage() {
 void TestRecords::refundReply() {
     RefundResult refund;
     QVERIFY(jsonToQObject<RefundResult>(fixture("refund.json"), &refund));
-    QCOMPARE(refund.tradeRefundId(), 9001L);
+    QCOMPARE(refund.tradeRefundId(), Q_INT64_C(9001));
     QCOMPARE(refund.refundInfoObject()->refundAmount(), 6.0);
-    QCOMPARE(refund.refundInfoObject()->tradeId(), 2201150012L);
+    QCOMPARE(refund.refundInfoObject()->tradeId(), Q_INT64_C(2201150012));
     QCOMPARE(refund.userInfoObject()->realname(), QStringLiteral("王小明"));
     QVERIFY(refund.memberInfo().isEmpty());
     QVERIFY(!refund.memberInfoObject());
@@ -481,13 +541,13 @@ void TestRecords::refundReply() {
 void TestRecords::settlementAndHandoverRecords() {
     SettleResult settle;
     QVERIFY(jsonToQObject<SettleResult>(fixture("settle.json"), &settle));
-    QCOMPARE(settle.statRecordId(), 5521L);
-    QCOMPARE(settle.userid(), 35L);
+    QCOMPARE(settle.statRecordId(), Q_INT64_C(5521));
+    QCOMPARE(settle.userid(), Q_INT64_C(35));
     QCOMPARE(settle.isCurrent(), 1);
     QPointer<SettleDetailData> detail = settle.dataObject();
     QVERIFY(detail);
     QCOMPARE(detail->allOrderAmount(), 1024.5);
-    QCOMPARE(detail->codeId(), 12L);
+    QCOMPARE(detail->codeId(), Q_INT64_C(12));
     QCOMPARE(detail->sumInfoObject()->count(), 57);
     QCOMPARE(detail->sumInfoObject()->incomeAmount(), QStringLiteral("1014.50"));
     QCOMPARE(detail->recordList().size(), 2);
@@ -506,19 +566,19 @@ void TestRecords::settlementAndHandoverRecords() {
 void TestRecords::noticeBatchCarriesATradePerNotice() {
     BroadcastListResult batch;
     QVERIFY(jsonToQObject<BroadcastListResult>(fixture("broadcast.json"), &batch));
-    QCOMPARE(batch.taskId(), 77L);
+    QCOMPARE(batch.taskId(), Q_INT64_C(77));
     const auto notices = batch.broadcastListObjects();
     QCOMPARE(notices.size(), 4);
-    QCOMPARE(notices[0]->id(), 501L);
+    QCOMPARE(notices[0]->id(), Q_INT64_C(501));
     QCOMPARE(notices[0]->content(), QStringLiteral("微信收款12.50元"));
     QVERIFY(notices[0]->dataObject() != notices[1]->dataObject());
-    QCOMPARE(notices[0]->dataObject()->tradeId(), 2201150012L);
+    QCOMPARE(notices[0]->dataObject()->tradeId(), Q_INT64_C(2201150012));
     QCOMPARE(notices[0]->dataObject()->parent(), notices[0].data());
     QCOMPARE(notices[0]->dataObject()->memberInfoObject()->nickname(), QStringLiteral("小李"));
     QCOMPARE(notices[1]->dataObject()->consumeCouponListObjects()[0]->title(), QStringLiteral("满5减1"));
     QVERIFY(!notices[2]->dataObject());
     QVERIFY(notices[3]->dataObject());
-    QCOMPARE(notices[3]->dataObject()->tradeId(), 0L);
+    QCOMPARE(notices[3]->dataObject()->tradeId(), Q_INT64_C(0));
 
     BroadcastListResult empty;
     QVERIFY(jsonToQObject<BroadcastListResult>(QByteArray(R"({"taskId":1,"broadcastList":[]})"), &empty));
@@ -530,7 +590,7 @@ void TestRecords::memberLevelList() {
     const QList<QPointer<MemberLevelData>> levels =
         jsonToQObjectList<MemberLevelData>(QString::fromUtf8(fixture("member_levels.json")));
     QCOMPARE(levels.size(), 2);
-    QCOMPARE(levels[1]->levelId(), 2L);
+    QCOMPARE(levels[1]->levelId(), Q_INT64_C(2));
     QCOMPARE(levels[1]->levelName(), QStringLiteral("金卡"));
     QCOMPARE(levels[1]->giftAmount(), 50.5);
     QCOMPARE(levels[0]->isDefault(), 1);
@@ -566,7 +626,7 @@ void TestRecords::smallReplies() {
     CashDeskResult desks;
     QVERIFY(jsonToQObject<CashDeskResult>(QByteArray(R"({"codeList":[{"codeId":12,"codeName":"1号台"}]})"),
                                           &desks));
-    QCOMPARE(desks.codeListObjects()[0]->codeId(), 12L);
+    QCOMPARE(desks.codeListObjects()[0]->codeId(), Q_INT64_C(12));
     QCOMPARE(desks.codeListObjects()[0]->isSelected(), false);
 
     LoginCodeResult code;
@@ -582,7 +642,7 @@ void TestRecords::smallReplies() {
     QVERIFY(jsonToQObject<MemberInfo>(member, &shortMember));
     QVERIFY(jsonToQObject<MemberData>(member, &fullMember));
     QCOMPARE(shortMember.remainAmount(), QStringLiteral("12.50"));
-    QCOMPARE(shortMember.id(), 5L);
+    QCOMPARE(shortMember.id(), Q_INT64_C(5));
     QCOMPARE(fullMember.remainAmount(), 12.5);
     QCOMPARE(fullMember.remainPoint(), 30.0);
 }
@@ -606,7 +666,7 @@ void TestRecords::newPayDataAsJson() {
 
 void TestRecords::cardListFromSelection() {
     PayData pay;
-    QHash<long, bool> selection;
+    QHash<qint64, bool> selection;
     selection.insert(11, true);
     selection.insert(12, false);
     selection.insert(13, true);
@@ -638,7 +698,7 @@ void TestRecords::couponReasonTexts() {
     QVERIFY(jsonToQObject<CardCouponData>(
         QByteArray(R"({"cardMemberRelationId":"55","reason":["未满50元",3,"仅限周末"],"leastCost":50})"),
         &coupon));
-    QCOMPARE(coupon.cardMemberRelationId(), 55L);
+    QCOMPARE(coupon.cardMemberRelationId(), Q_INT64_C(55));
     QCOMPARE(coupon.reason().size(), 3);
     QCOMPARE(coupon.reasonTexts(), (QStringList{"未满50元", "仅限周末"}));
     QCOMPARE(coupon.leastCost(), 50.0);
@@ -702,6 +762,130 @@ void TestRecords::typeNames() {
     QFETCH(QString, defaultName);
     QFETCH(QString, expected);
     QCOMPARE(getTypeName(code, defaultName), expected);
+}
+
+// The records and settings records keep every id in a ServiceId (64 bits in the Linux and the
+// Windows program alike), and no property at all in a type whose size differs between the two
+// (long, unsigned long). Ids named by text, or counted as int, are the service's own: the shop of
+// a coupon's limits and the coupon's card code, the member's level, the trade's receipt numbers,
+// the staff member's WeChat account.
+// Every class of the model folder is checked, new ones included.
+void TestRecords::idsHaveSixtyFourBitsOnEveryPlatform() {
+    const QList<const QMetaObject*> classes{&AgentInfo::staticMetaObject,
+                                            &BroadcastInfo::staticMetaObject,
+                                            &BroadcastListResult::staticMetaObject,
+                                            &CardCouponData::staticMetaObject,
+                                            &CardData::staticMetaObject,
+                                            &CashDesk::staticMetaObject,
+                                            &CashDeskResult::staticMetaObject,
+                                            &CustomFormData::staticMetaObject,
+                                            &DepositInfo::staticMetaObject,
+                                            &DiscountParams::staticMetaObject,
+                                            &FilterInfo::staticMetaObject,
+                                            &HttpResult::staticMetaObject,
+                                            &InvoicePrintData::staticMetaObject,
+                                            &LimitShop::staticMetaObject,
+                                            &LimitUseTime::staticMetaObject,
+                                            &LoginCodeResult::staticMetaObject,
+                                            &LoginResult::staticMetaObject,
+                                            &LoginSocketData::staticMetaObject,
+                                            &MeasuredCardUseStatus::staticMetaObject,
+                                            &MemberCouponDetailData::staticMetaObject,
+                                            &MemberCouponsData::staticMetaObject,
+                                            &MemberData::staticMetaObject,
+                                            &MemberInfo::staticMetaObject,
+                                            &MemberLevelData::staticMetaObject,
+                                            &MerchantInfo::staticMetaObject,
+                                            &OemInfo::staticMetaObject,
+                                            &PayCardResult::staticMetaObject,
+                                            &PayData::staticMetaObject,
+                                            &PayResult::staticMetaObject,
+                                            &PermissionData::staticMetaObject,
+                                            &PermissionResult::staticMetaObject,
+                                            &PointData::staticMetaObject,
+                                            &PointDeductionDetail::staticMetaObject,
+                                            &PointTicketData::staticMetaObject,
+                                            &PrintJson::staticMetaObject,
+                                            &ProductCoupon::staticMetaObject,
+                                            &QueryTradeListResult::staticMetaObject,
+                                            &RefundData::staticMetaObject,
+                                            &RefundResult::staticMetaObject,
+                                            &SettleDetailData::staticMetaObject,
+                                            &SettleRecordData::staticMetaObject,
+                                            &SettleRecordResult::staticMetaObject,
+                                            &SettleResult::staticMetaObject,
+                                            &ShopInfo::staticMetaObject,
+                                            &ShopMallSettingInfo::staticMetaObject,
+                                            &SocketBaseData::staticMetaObject,
+                                            &SocketResponseData::staticMetaObject,
+                                            &StatInfo::staticMetaObject,
+                                            &SumInfo::staticMetaObject,
+                                            &TicketAdvertisementInfo::staticMetaObject,
+                                            &TradeData::staticMetaObject,
+                                            &TradeSearchFilter::staticMetaObject,
+                                            &UpdateData::staticMetaObject,
+                                            &UserInfo::staticMetaObject,
+                                            &UserResult::staticMetaObject,
+                                            &AutoCheckoutData::staticMetaObject,
+                                            &BaseSetting::staticMetaObject,
+                                            &CaptureData::staticMetaObject,
+                                            &DisplayData::staticMetaObject,
+                                            &HotkeyData::staticMetaObject,
+                                            &HwndFormData::staticMetaObject,
+                                            &QPrintData::staticMetaObject,
+                                            &QPrinterDevice::staticMetaObject,
+                                            &SettingAutoCheckout::staticMetaObject,
+                                            &SettingCheckout::staticMetaObject,
+                                            &SettingIdentify::staticMetaObject,
+                                            &SettingLogin::staticMetaObject,
+                                            &SettingPrint::staticMetaObject,
+                                            &SettingProxy::staticMetaObject,
+                                            &SettingScan::staticMetaObject,
+                                            &SettingShortCut::staticMetaObject,
+                                            &SettingSystem::staticMetaObject,
+                                            &SettingTemplate::staticMetaObject,
+                                            &StepData::staticMetaObject};
+    const QSet<QString> notServiceIds{"LimitShop.shopId",          "MemberCouponsData.cardId",
+                                      "MemberData.levelId",        "TradeData.transactionId",
+                                      "TradeData.unionMerchantId", "TradeData.unionTerminalId",
+                                      "TradeData.refundId",        "UserInfo.wechatId"};
+    const QRegularExpression idName(QStringLiteral("^(id|userid|\\w+Id)$"));
+    QStringList wrong;
+    QSet<QString> checked;
+    int ids = 0;
+    for (const QMetaObject* meta : classes) {
+        const QString className = QString::fromLatin1(meta->className());
+        checked.insert(className);
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QString where = className + '.' + QString::fromLatin1(property.name());
+            const int type = property.userType();
+            if (type == QMetaType::Long || type == QMetaType::ULong)
+                wrong << where + QStringLiteral(" has a platform-sized type");
+            else if (idName.match(QString::fromLatin1(property.name())).hasMatch() &&
+                     !notServiceIds.contains(where) && type != qMetaTypeId<ServiceId>())
+                wrong << where + QStringLiteral(" is a ") + QString::fromLatin1(property.typeName());
+            ids += type == qMetaTypeId<ServiceId>();
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QCOMPARE(ids, 56);
+
+    QStringList unchecked;
+    QDirIterator headers(QStringLiteral(PELTO_MODEL_SOURCES), {QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    const QRegularExpression declared(QStringLiteral("class\\s+(\\w+)\\s*:\\s*public[^{]*\\{\\s*Q_OBJECT"));
+    while (headers.hasNext()) {
+        QFile header(headers.next());
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        QRegularExpressionMatchIterator it = declared.globalMatch(QString::fromUtf8(header.readAll()));
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            if (!checked.contains(name))
+                unchecked << name;
+        }
+    }
+    QVERIFY2(unchecked.isEmpty(), qPrintable(QStringLiteral("not checked: ") + unchecked.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

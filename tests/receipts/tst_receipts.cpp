@@ -85,7 +85,7 @@ private slots:
 
 private:
     bool login();
-    std::unique_ptr<TradeData> trade(long id, const QJsonObject& changes = QJsonObject());
+    std::unique_ptr<TradeData> trade(qint64 id, const QJsonObject& changes = QJsonObject());
     std::unique_ptr<SettleDetailData> statistics(const QJsonObject& changes = QJsonObject());
     // The one job that arrived, read; an empty receipt when none or several came.
     Receipt printed();
@@ -157,7 +157,7 @@ bool TestReceipts::login() {
            QTest::qWaitFor([]() { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000);
 }
 
-std::unique_ptr<TradeData> TestReceipts::trade(long id, const QJsonObject& changes) {
+std::unique_ptr<TradeData> TestReceipts::trade(qint64 id, const QJsonObject& changes) {
     QJsonObject json =
         m_sandbox.controlGet(QStringLiteral("trades/%1").arg(id)).value(QStringLiteral("trade")).toObject();
     for (auto it = changes.begin(); it != changes.end(); ++it)

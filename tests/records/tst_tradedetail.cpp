@@ -50,13 +50,13 @@ const QString kRefundPath = QStringLiteral("/api/Pay/refund");
 const QString kTooFast = QStringLiteral("操作太快了，请稍息一会。");
 
 // Demo trades of the sandbox.
-constexpr long kPartlyRefunded = 100005; // Alipay 40.00, 10.00 refunded, by cashier02
-constexpr long kMemberWallet = 100003;   // 42.50 of 50.00, coupons
-constexpr long kOpenAuth = 100006;       // union online pre-authorisation of 500.00
-constexpr long kCompletedAuth = 100008;  // pre-authorisation of 200.00, completed
-constexpr long kNotPaid = 100010;        // WeChat 8.00, NOTPAY
-constexpr long kRecharge = 100015;       // WeChat top-up of 100.00
-constexpr long kBankCard = 100017;       // union offline 58.00
+constexpr qint64 kPartlyRefunded = 100005; // Alipay 40.00, 10.00 refunded, by cashier02
+constexpr qint64 kMemberWallet = 100003;   // 42.50 of 50.00, coupons
+constexpr qint64 kOpenAuth = 100006;       // union online pre-authorisation of 500.00
+constexpr qint64 kCompletedAuth = 100008;  // pre-authorisation of 200.00, completed
+constexpr qint64 kNotPaid = 100010;        // WeChat 8.00, NOTPAY
+constexpr qint64 kRecharge = 100015;       // WeChat top-up of 100.00
+constexpr qint64 kBankCard = 100017;       // union offline 58.00
 
 QJsonObject bodyOf(const QJsonValue& entry) {
     const QJsonValue body = entry.toObject().value(QStringLiteral("body"));
@@ -118,9 +118,9 @@ private:
     // Logs in as username (the session of init() is admin's).
     void logInAs(const QString& username);
     // The sandbox's trade as it is now.
-    QJsonObject sandboxTrade(long id);
+    QJsonObject sandboxTrade(qint64 id);
     // Opens the window for a trade the way the trade list does (detail request, mode 2).
-    TradeDetailForm* openTrade(long id);
+    TradeDetailForm* openTrade(qint64 id);
     // Opens the window for a trade record made here (no request).
     TradeDetailForm* openCanned(const QJsonObject& json);
     QStringList visibleButtons(TradeDetailForm* form);
@@ -172,21 +172,21 @@ void TestTradeDetail::cleanupTestCase() {
     PrinterTransportSettings::setNetworkPortForTesting(0);
 }
 
-QJsonObject TestTradeDetail::sandboxTrade(long id) {
+QJsonObject TestTradeDetail::sandboxTrade(qint64 id) {
     return m_program.sandbox()
         .controlGet(QStringLiteral("trades/%1").arg(id))
         .value(QStringLiteral("trade"))
         .toObject();
 }
 
-TradeDetailForm* TestTradeDetail::openTrade(long id) {
+TradeDetailForm* TestTradeDetail::openTrade(qint64 id) {
     HttpAction::getInstance()->tradeDetail(id, QStringLiteral("查询详情中"), 2);
     auto opened = [id]() {
         TradeDetailForm* form = shownWindow<TradeDetailForm>();
         return form && form->trade && form->trade->tradeId() == id ? form : nullptr;
     };
     if (!QTest::qWaitFor([&opened]() { return opened() != nullptr; }, kWaitMs))
-        qWarning("trade %ld did not open", id);
+        qWarning("trade %lld did not open", static_cast<long long>(id));
     LoggedInFixture::settle();
     return opened();
 }
@@ -226,7 +226,7 @@ QList<EscPosReader::Receipt> TestTradeDetail::receipts(int count) {
 // Each demo trade as the window shows it: the amount, rows that must and must not be there, the
 // buttons. The rows are checked against the sandbox's own record of the trade.
 void TestTradeDetail::demoTradeRowsAndButtons_data() {
-    QTest::addColumn<long>("id");
+    QTest::addColumn<qint64>("id");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("absent");
@@ -258,7 +258,7 @@ void TestTradeDetail::demoTradeRowsAndButtons_data() {
 }
 
 void TestTradeDetail::demoTradeRowsAndButtons() {
-    QFETCH(long, id);
+    QFETCH(qint64, id);
     QFETCH(QString, amount);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, absent);
@@ -568,7 +568,7 @@ void TestTradeDetail::completionPaysWithPosType4() {
         !(made = m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray())
              .isEmpty(),
         kWaitMs);
-    const long completion = made.first().toObject().value("tradeId").toVariant().toLongLong();
+    const qint64 completion = made.first().toObject().value("tradeId").toVariant().toLongLong();
     const QJsonObject trade = sandboxTrade(completion);
     QCOMPARE(trade.value("posType").toInt(), 4);
     QCOMPARE(trade.value("relevanceTradeId").toVariant().toLongLong(), static_cast<qlonglong>(kOpenAuth));

@@ -276,7 +276,7 @@ void TestTradeList::pagesAppendAndFailedPageAskedAgain() {
     QCOMPARE(indexes, (QList<int>{1, 2, 3, 3}));
     QCOMPARE(searches, QStringList({"", "", "", ""}));
     for (int i = 0; i < rows()->count(); ++i)
-        QCOMPARE(qobject_cast<TradeData*>(rows()->rowData.at(i).data())->tradeId(), long(i + 1));
+        QCOMPARE(qobject_cast<TradeData*>(rows()->rowData.at(i).data())->tradeId(), qint64(i + 1));
 }
 
 void TestTradeList::uniqueHitOpensDetail_data() {
@@ -302,7 +302,7 @@ void TestTradeList::uniqueHitOpensDetail() {
     QCOMPARE(m_detailShown, details);
     if (details) {
         QVERIFY(CacheManage::getInstance()->tradeData);
-        QCOMPARE(CacheManage::getInstance()->tradeData->tradeId(), 100001L);
+        QCOMPARE(CacheManage::getInstance()->tradeData->tradeId(), Q_INT64_C(100001));
         QCOMPARE(CacheManage::getInstance()->tradeData->type(), 1);
     }
 }
@@ -372,7 +372,7 @@ void TestTradeList::rowTradesSurviveDetailAndNewPages() {
     emit KvUiManage::getInstance()->query_trade(pageOf(QJsonArray{cannedTrade(4, 2)}, 1));
     QVERIFY(shown);
     QVERIFY(!first);
-    QCOMPARE(shown->tradeId(), 2L);
+    QCOMPARE(shown->tradeId(), Q_INT64_C(2));
     page()->hide();
     // The detail window closes and deletes its trade.
     cache->replaceTradeData(nullptr);

@@ -102,7 +102,7 @@ private slots:
     void broadcastText();
 
 private:
-    std::unique_ptr<TradeData> trade(long id, const QJsonObject& changes = QJsonObject());
+    std::unique_ptr<TradeData> trade(qint64 id, const QJsonObject& changes = QJsonObject());
     // The trade as a notice in a batch of its own.
     std::unique_ptr<BroadcastListResult> batch(const QJsonArray& notices);
     void push(const QJsonObject& spec);
@@ -161,7 +161,7 @@ void TestTradeLogic::cleanupTestCase() {
     MediaPlayer::getInstance()->setBackend(std::make_unique<FakeMediaBackend>());
 }
 
-std::unique_ptr<TradeData> TestTradeLogic::trade(long id, const QJsonObject& changes) {
+std::unique_ptr<TradeData> TestTradeLogic::trade(qint64 id, const QJsonObject& changes) {
     QJsonObject json = m_program.sandbox()
                            .controlGet(QStringLiteral("trades/%1").arg(id))
                            .value(QStringLiteral("trade"))
@@ -282,7 +282,7 @@ void TestTradeLogic::polledNoticesHandledWithoutAcknowledgement() {
 void TestTradeLogic::noticesWithoutTradeOrCashier() {
     const std::unique_ptr<BroadcastListResult> bare =
         batch(QJsonArray{QJsonObject{{"id", 31}, {"content", "x"}}});
-    QCOMPARE(TradeLogic::handleBroadcastList(bare.get()), QList<long>{31});
+    QCOMPARE(TradeLogic::handleBroadcastList(bare.get()), QList<qint64>{31});
     QCOMPARE(suspendMessages(), QStringList{unpaidNotice()});
     QVERIFY(cache()->broadcastTimes.contains(31));
 
@@ -293,8 +293,8 @@ void TestTradeLogic::noticesWithoutTradeOrCashier() {
     const std::unique_ptr<BroadcastListResult> late =
         batch(QJsonArray{QJsonObject{{"id", 32}, {"data", paid}}});
     m_program.logOut();
-    QCOMPARE(TradeLogic::handleBroadcastList(late.get()), QList<long>());
-    QCOMPARE(TradeLogic::handleBroadcastList(nullptr), QList<long>());
+    QCOMPARE(TradeLogic::handleBroadcastList(late.get()), QList<qint64>());
+    QCOMPARE(TradeLogic::handleBroadcastList(nullptr), QList<qint64>());
     QVERIFY(!cache()->broadcastTimes.contains(32));
     QCOMPARE(jobCount(), 0);
     QVERIFY(m_sound->added.isEmpty());
@@ -312,7 +312,7 @@ void TestTradeLogic::writeOffReceiptsPerUsedCoupon() {
     QCOMPARE(paid.value(QStringLiteral("consumeCouponList")).toArray().size(), 1);
     const std::unique_ptr<BroadcastListResult> first =
         batch(QJsonArray{QJsonObject{{"id", 41}, {"data", paid}}});
-    QCOMPARE(TradeLogic::handleBroadcastList(first.get()), QList<long>{41});
+    QCOMPARE(TradeLogic::handleBroadcastList(first.get()), QList<qint64>{41});
     QList<Receipt> printed = receipts(2);
     QCOMPARE(printed.size(), 2);
     QVERIFY(printed.at(0).rowStartingWith(QStringLiteral("流水编号：100003")));
@@ -324,7 +324,7 @@ void TestTradeLogic::writeOffReceiptsPerUsedCoupon() {
     delete cache()->loginResult->userInfoObject().data();
     const std::unique_ptr<BroadcastListResult> second =
         batch(QJsonArray{QJsonObject{{"id", 42}, {"data", paid}}});
-    QCOMPARE(TradeLogic::handleBroadcastList(second.get()), QList<long>{42});
+    QCOMPARE(TradeLogic::handleBroadcastList(second.get()), QList<qint64>{42});
     printed = receipts(2);
     QCOMPARE(printed.size(), 2);
     const EscPosReader::Row* name = printed.at(1).rowStartingWith(QStringLiteral("操作人："));

@@ -316,7 +316,7 @@ private slots:
 
     void tradeOperations() {
         QVERIFY(login(QStringLiteral("admin"), QStringLiteral("123456")));
-        const long tradeId = 100001;
+        const qint64 tradeId = 100001;
         const QString payType = m_sandbox.controlGet(QStringLiteral("trades/%1").arg(tradeId))
                                     .value("trade")
                                     .toObject()

@@ -2,6 +2,7 @@
 #include "Json.h"
 #include "TempProgramDir.h"
 #include "model/JsonBinding.h"
+#include "model/ServiceId.h"
 #include "model/settings/SettingAutoCheckout.h"
 #include "model/settings/SettingCheckout.h"
 #include "model/settings/SettingIdentify.h"
@@ -111,7 +112,7 @@ QList<SettingClass> settingClasses() {
          {{"account", QString()},
           {"psw", QString()},
           {"shopName", QString()},
-          {"shopId", QVariant::fromValue<long>(200)},
+          {"shopId", QVariant::fromValue(ServiceId(200))},
           {"remindPsw", false},
           {"autoLogin", false},
           {"accountList", kEmptyList},
@@ -178,15 +179,16 @@ void changePlainProperties(BaseSetting* setting) {
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QVariant value = property.read(setting);
+        if (property.userType() == qMetaTypeId<ServiceId>()) {
+            property.write(setting, QVariant::fromValue(ServiceId(987654)));
+            continue;
+        }
         switch (property.userType()) {
         case QMetaType::Bool:
             property.write(setting, !value.toBool());
             break;
         case QMetaType::Int:
             property.write(setting, value.toInt() == 0 ? -17 : value.toInt() * 3 + 11);
-            break;
-        case QMetaType::Long:
-            property.write(setting, QVariant::fromValue<long>(987654));
             break;
         case QMetaType::QString:
             property.write(setting, QStringLiteral("%1 甲=乙;丙,\"丁\"\\").arg(property.name()));
@@ -449,8 +451,8 @@ void TestSettingStore::damagedFiles_data() {
         << "SettingLogin" << QVariantMap{{"autoLogin", true}};
     QTest::newRow("numbers that read") << QByteArray("[SettingScan]\ndelayTime= 300 \n[SettingSystem]\n")
                                        << "SettingScan" << QVariantMap{{"delayTime", 300}};
-    QTest::newRow("long that is text")
-        << QByteArray("[SettingLogin]\nshopId=x200\n") << "SettingLogin" << QVariantMap();
+    QTest::newRow("id that is text") << QByteArray("[SettingLogin]\nshopId=x200\n") << "SettingLogin"
+                                     << QVariantMap();
     QTest::newRow("bool yes, FALSE, 0")
         << QByteArray("[SettingScan]\nopenAlwaysOnline=yes\nwxPay=FALSE\naliPay=0\n") << "SettingScan"
         << QVariantMap{{"openAlwaysOnline", true}, {"wxPay", false}, {"aliPay", false}};

@@ -91,8 +91,8 @@ struct Received {
         QPointer<PayData> payData;
     };
     QList<Payment> payments;
-    QList<QList<long>> batches; // ids of every batch handed over
-    QList<long> handled;        // ids the fake trade logic handled (not seen within the time)
+    QList<QList<qint64>> batches; // ids of every batch handed over
+    QList<qint64> handled;        // ids the fake trade logic handled (not seen within the time)
     QList<bool> logouts;
 };
 
@@ -121,7 +121,7 @@ private slots:
             m_received.payments.append({result->status(), result->message(), result->data(), payData});
         });
         socket()->setBroadcastListLink([this](QPointer<BroadcastListResult> batch) {
-            QList<long> ids;
+            QList<qint64> ids;
             for (const QPointer<BroadcastInfo>& notice : batch->broadcastListObjects()) {
                 ids.append(notice->id());
                 // As the trade logic does: an id is handled once while it is remembered.
@@ -675,14 +675,14 @@ private slots:
         connectAndLogin();
         push(QJsonArray{9001, 9002});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 1, kWaitMs);
-        QCOMPARE(m_received.batches.first(), (QList<long>{9001, 9002}));
+        QCOMPARE(m_received.batches.first(), (QList<qint64>{9001, 9002}));
         QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 1, kWaitMs);
         QCOMPARE(acks().at(0).toObject().value(QStringLiteral("broadcastList")).toArray(),
                  (QJsonArray{9001, 9002}));
 
         push(QJsonArray{9001});
         QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 2, kWaitMs);
-        QCOMPARE(m_received.handled, (QList<long>{9001, 9002}));
+        QCOMPARE(m_received.handled, (QList<qint64>{9001, 9002}));
 
         QTRY_VERIFY_WITH_TIMEOUT(cache()->broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
         push(QJsonArray{9001});

@@ -1,4 +1,5 @@
 #include "service/WebSocketFrames.h"
+#include "service/WebSocketUpgrade.h"
 
 #include <QtTest>
 
@@ -90,6 +91,11 @@ private slots:
         QTest::newRow("message over the limit, in fragments")
             << serverFrame(0x01, QByteArray(600, 'x')) + serverFrame(0x80, QByteArray(600, 'x'))
             << int(CLOSE_TOO_BIG);
+        QTest::newRow("text not UTF-8") << serverFrame(0x81, "ab\xff") << int(CLOSE_INVALID_DATA);
+        QTest::newRow("text not UTF-8 in a later fragment")
+            << serverFrame(0x01, "ab") + serverFrame(0x80, "\xed\xa0\x80") << int(CLOSE_INVALID_DATA);
+        QTest::newRow("text ending inside a character")
+            << serverFrame(0x81, "\xe6\x94") << int(CLOSE_INVALID_DATA);
     }
     void refusesBrokenStreams() {
         QFETCH(QByteArray, stream);
@@ -103,6 +109,125 @@ private slots:
         const QByteArray good = serverFrame(0x81, "ok");
         QVERIFY(!reader.feed(good.constData(), good.size(), &out));
         QVERIFY(out.isEmpty());
+    }
+
+    void checksUtf8InAnyPieces_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("whole"); // valid and not cut inside a character
+        QTest::newRow("ASCII and U+0000") << QByteArray("a\0b", 3) << true << true;
+        QTest::newRow("two to four bytes")
+            << QByteArray("\xce\xba\xe6\x94\xb6\xf0\x9f\x98\x80") << true << true;
+        QTest::newRow("highest character") << QByteArray("\xf4\x8f\xbf\xbf") << true << true;
+        QTest::newRow("cut inside a character") << QByteArray("a\xf0\x9f\x98") << true << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false << false;
+        QTest::newRow("lead byte F5") << QByteArray("\xf5\x80\x80\x80") << false << false;
+        QTest::newRow("overlong two bytes") << QByteArray("\xc0\xaf") << false << false;
+        QTest::newRow("overlong three bytes") << QByteArray("\xe0\x80\xaf") << false << false;
+        QTest::newRow("overlong four bytes") << QByteArray("\xf0\x80\x80\xaf") << false << false;
+        QTest::newRow("lone continuation") << QByteArray("a\x80") << false << false;
+        QTest::newRow("lead without continuation") << QByteArray("\xe6"
+                                                                 "a")
+                                                   << false << false;
+    }
+    // The verdict is the same whether the bytes come whole or one by one.
+    void checksUtf8InAnyPieces() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QFETCH(bool, whole);
+        Utf8Check all;
+        QCOMPARE(all.feed(bytes.constData(), bytes.size()), valid);
+        QCOMPARE(all.complete(), whole);
+        Utf8Check pieces;
+        bool fine = true;
+        for (char byte : bytes)
+            fine = pieces.feed(&byte, 1) && fine;
+        QCOMPARE(fine, valid);
+        QCOMPARE(pieces.complete(), whole);
+    }
+
+    void answersCloseFrames_data() {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no code") << QByteArray() << 1000;
+        QTest::newRow("one byte") << QByteArray("\x03") << int(CLOSE_PROTOCOL_ERROR);
+        QTest::newRow("1000 with a reason") << closePayload(1000, "bye") << 1000;
+        QTest::newRow("1011") << closePayload(1011) << 1011;
+        QTest::newRow("3000") << closePayload(3000) << 3000;
+        QTest::newRow("4999") << closePayload(4999) << 4999;
+        for (int code : {0, 999, 1004, 1005, 1006, 1012, 1015, 2999, 5000})
+            QTest::addRow("%d", code) << closePayload(quint16(code)) << int(CLOSE_PROTOCOL_ERROR);
+        QTest::newRow("reason not UTF-8") << closePayload(1000, "\xed\xa0\x80") << int(CLOSE_INVALID_DATA);
+    }
+    void answersCloseFrames() {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, answer);
+        QCOMPARE(int(closeAnswer(payload)), answer);
+    }
+
+    // The upgrade asks for the path and query on the host (with a port other than the scheme's)
+    // and nothing else.
+    void writesTheUpgradeRequest() {
+        const QByteArray request =
+            WebSocketUpgrade::request(QUrl(QStringLiteral("wss://localhost:10089/push?shop=200")), "a2V5");
+        QCOMPARE(request, QByteArray("GET /push?shop=200 HTTP/1.1\r\nHost: localhost:10089\r\n"
+                                     "Upgrade: websocket\r\nConnection: Upgrade\r\n"
+                                     "Sec-WebSocket-Key: a2V5\r\nSec-WebSocket-Version: 13\r\n\r\n"));
+        QVERIFY(WebSocketUpgrade::request(QUrl(QStringLiteral("wss://[::1]:443")), "k")
+                    .startsWith("GET / HTTP/1.1\r\nHost: [::1]\r\n"));
+        QCOMPARE(WebSocketUpgrade::acceptFor("dGhlIHNhbXBsZSBub25jZQ=="),
+                 QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+    }
+
+    void readsTheUpgradeReply_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray key = "dGhlIHNhbXBsZSBub25jZQ==";
+        const QByteArray good = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: WebSocket\r\n"
+                                "Connection: keep-alive, Upgrade\r\n"
+                                "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n";
+        QTest::newRow("switching") << good << true;
+        QTest::newRow("not switching")
+            << QByteArray(good).replace("101 Switching Protocols", "200 OK") << false;
+        QTest::newRow("wrong accept") << QByteArray(good).replace("s3pP", "s4pP") << false;
+        QTest::newRow("no upgrade header") << QByteArray(good).replace("Upgrade: WebSocket\r\n", "") << false;
+        QTest::newRow("extension not offered")
+            << QByteArray(good).replace("\r\n\r\n",
+                                        "\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
+            << false;
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << false;
+    }
+    // The reply is read in pieces of any size; the bytes after it are the websocket's.
+    void readsTheUpgradeReply() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, accepted);
+        const QByteArray frames = serverFrame(0x81, "first") + serverFrame(0x89, QByteArray());
+        const QByteArray stream = reply + frames;
+        for (int piece : {1, 5, stream.size()}) {
+            WebSocketUpgrade::ReplyReader reader("dGhlIHNhbXBsZSBub25jZQ==");
+            WebSocketUpgrade::ReplyReader::Status status = WebSocketUpgrade::ReplyReader::Incomplete;
+            QByteArray after;
+            for (int at = 0; at < stream.size(); at += piece) {
+                const QByteArray part = stream.mid(at, piece);
+                if (status == WebSocketUpgrade::ReplyReader::Accepted)
+                    after += part;
+                else
+                    status = reader.feed(part.constData(), part.size());
+            }
+            QCOMPARE(status, accepted ? WebSocketUpgrade::ReplyReader::Accepted
+                                      : WebSocketUpgrade::ReplyReader::Refused);
+            if (accepted)
+                QCOMPARE(reader.rest() + after, frames);
+            else
+                QVERIFY(!reader.why().isEmpty());
+        }
+        WebSocketUpgrade::ReplyReader endless("k");
+        const QByteArray header("X-Filler: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n");
+        WebSocketUpgrade::ReplyReader::Status status = endless.feed("HTTP/1.1 101 x\r\n", 17);
+        for (int i = 0; i < 1000 && status == WebSocketUpgrade::ReplyReader::Incomplete; ++i)
+            status = endless.feed(header.constData(), header.size());
+        QCOMPARE(status, WebSocketUpgrade::ReplyReader::Refused);
     }
 
     void writesMaskedFramesOfEveryLength_data() {

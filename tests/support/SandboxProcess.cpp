@@ -188,6 +188,12 @@ QByteArray SandboxProcess::socketUrl() const {
 }
 
 QJsonObject SandboxProcess::control(const QString& path, const QJsonObject& body, const QByteArray& method) {
+    return controlText(
+        path, method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact), method);
+}
+
+QJsonObject SandboxProcess::controlText(const QString& path, const QByteArray& body,
+                                        const QByteArray& method) {
     QUrl url(QStringLiteral("http://%1:%2/control/").arg(m_bind).arg(m_control));
     const int query = path.indexOf(QLatin1Char('?'));
     url.setPath(url.path() + (query < 0 ? path : path.left(query)));
@@ -198,9 +204,7 @@ QJsonObject SandboxProcess::control(const QString& path, const QJsonObject& body
     manager.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray payload =
-        method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QNetworkReply* reply = manager.sendCustomRequest(request, method, payload);
+    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
 
     QEventLoop loop;
     QTimer timer;

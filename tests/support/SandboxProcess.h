@@ -43,6 +43,9 @@ public:
     QJsonObject control(const QString& path, const QJsonObject& body = QJsonObject(),
                         const QByteArray& method = "POST");
     QJsonObject controlGet(const QString& path) { return control(path, QJsonObject(), "GET"); }
+    // The same with the body's JSON text as it is: whole numbers of any size (a QJsonObject keeps
+    // numbers as doubles, with 53 bits).
+    QJsonObject controlText(const QString& path, const QByteArray& body, const QByteArray& method = "POST");
     // What clients sent since the last reset or DELETE of the log, oldest first.
     QJsonArray requests(const QString& apiPath = QString());
 

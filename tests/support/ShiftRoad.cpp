@@ -536,7 +536,7 @@ RoadStep ShiftRoad::records() {
                             ? nullptr
                             : qobject_cast<TradeData*>(page->listView()->rowData.first().data());
     if (check.that(first, QStringLiteral("no first row")))
-        check.equal(long(first->tradeId()), m_tradeId, QStringLiteral("trade of the first row"));
+        check.equal(qint64(first->tradeId()), m_tradeId, QStringLiteral("trade of the first row"));
     picture(QStringLiteral("trade-list"), form("MainForm"));
 
     // Its detail, from the row's "详情".

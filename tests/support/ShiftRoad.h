@@ -110,6 +110,6 @@ private:
     QList<QUrl> m_clips; // every clip queued
     QString m_error;
     int m_receipts = 0;
-    long m_tradeId = 0;
+    qint64 m_tradeId = 0;
     QJsonObject m_figuresAtStart;
 };

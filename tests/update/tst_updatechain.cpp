@@ -175,25 +175,34 @@ private slots:
         QCOMPARE(values.value("content-type"), QStringLiteral("application/x-www-form-urlencoded"));
     }
 
-    // The service may send packages from another host (a file server, its own host name and port)
-    // and may leave the digest out: each form installs the chain, over verified TLS; a package
-    // without a digest is said in the log.
+    // The service may send packages from another host (a file server, its own host name and port),
+    // directly or by a redirect to https, and may leave the digest out: each form installs the
+    // chain, over verified TLS; a package without a digest is said in the log.
     void replyFormsInstallTheChain_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("digest");
-        QTest::newRow("check host, digest") << "service" << true;
-        QTest::newRow("check host, no digest") << "service" << false;
-        QTest::newRow("file server, digest") << "files" << true;
-        QTest::newRow("file server, no digest") << "files" << false;
+        QTest::addColumn<QString>("redirect");
+        QTest::addColumn<QStringList>("channels"); // of one package's download
+        const QStringList service{"https"};
+        const QStringList files{"files"};
+        QTest::newRow("check host, digest") << "service" << true << "none" << service;
+        QTest::newRow("check host, no digest") << "service" << false << "none" << service;
+        QTest::newRow("file server, digest") << "files" << true << "none" << files;
+        QTest::newRow("file server, no digest") << "files" << false << "none" << files;
+        QTest::newRow("redirected to https on the file server")
+            << "service" << true << "files" << QStringList{"https", "files"};
     }
     void replyFormsInstallTheChain() {
         QFETCH(QString, host);
         QFETCH(bool, digest);
-        QVERIFY(
-            m_sandbox
-                .control("scenario", QJsonObject{{"update", QJsonObject{{"host", host}, {"digest", digest}}}})
-                .value("ok")
-                .toBool());
+        QFETCH(QString, redirect);
+        QFETCH(QStringList, channels);
+        QVERIFY(m_sandbox
+                    .control("scenario", QJsonObject{{"update", QJsonObject{{"host", host},
+                                                                            {"digest", digest},
+                                                                            {"redirect", redirect}}}})
+                    .value("ok")
+                    .toBool());
         if (!digest) {
             for (int package = 1; package <= 2; ++package)
                 QTest::ignoreMessage(
@@ -214,14 +223,13 @@ private slots:
             QCOMPARE(url.host(), host == "files" ? QStringLiteral("127.0.0.1") : QStringLiteral("localhost"));
             QCOMPARE(record.contains("sha256"), digest);
         }
-        QStringList channels;
+        QStringList downloads;
         const QJsonArray all = m_sandbox.requests();
         for (const QJsonValue& entry : all) {
             if (entry.toObject().value("path").toString().startsWith(QLatin1String("/download/")))
-                channels << entry.toObject().value("channel").toString();
+                downloads << entry.toObject().value("channel").toString();
         }
-        const QString channel = host == "files" ? QStringLiteral("files") : QStringLiteral("https");
-        QCOMPARE(channels, QStringList({channel, channel}));
+        QCOMPARE(downloads, channels + channels);
     }
 
     void chainEnds_data() {
@@ -357,6 +365,10 @@ private slots:
         QJsonObject plainHttp = base;
         plainHttp.insert("downloadUrl", "http://localhost:1/download/update-7-0.zip");
         QTest::newRow("not https") << none << plainHttp << UpdateHelper::MSG_BAD_PACKAGE << 0;
+        // Never from https to http: the redirect is not followed (the plain address would serve
+        // the package).
+        QTest::newRow("redirected to http") << QJsonObject{{"update", QJsonObject{{"redirect", "http"}}}}
+                                            << none << UpdateHelper::MSG_DOWNLOAD_FAILED << 1;
         QTest::newRow("file server: digest mismatch")
             << QJsonObject{{"update", QJsonObject{{"host", "files"}}}} << wrongDigest
             << UpdateHelper::MSG_CHECKSUM << 1;
@@ -418,9 +430,8 @@ private slots:
             QDir(m_program).entryList({QStringLiteral(".update-*")}, QDir::Dirs | QDir::Hidden);
         QCOMPARE(backups.size(), 1);
         const QString backup = m_program + "/" + backups.first() + "/old";
-        QString shown = log.messages.last();
-        shown.remove(QChar(0x200B)); // break opportunities in the path
-        QCOMPARE(shown, UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
+        // The path exactly as it is on disk, so that it can be used.
+        QCOMPARE(log.messages.last(), UpdateHelper::MSG_NOT_RESTORED.arg(QDir::toNativeSeparators(backup)));
         QCOMPARE(readFile(backup + "/old/keep.txt"), QByteArray("keep"));
         QCOMPARE(log.buttons, 1);
     }

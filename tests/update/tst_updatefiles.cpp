@@ -5,6 +5,7 @@
 
 #include "PackageInstaller.h"
 #include "SafePath.h"
+#include "UpdateUtil.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +81,20 @@ private slots:
                                 << "";
         QTest::newRow("device with extension") << "nul.txt"
                                                << "";
+        // Superscript digits name ports too; the console's input and output are devices.
+        QTest::newRow("port with a superscript digit") << QStringLiteral("COM\u00B9") << "";
+        QTest::newRow("printer port with a superscript digit and extension")
+            << QStringLiteral("bin/lpt\u00B2.dll") << "";
+        QTest::newRow("superscript three, blank before the extension")
+            << QStringLiteral("Com\u00B3 .txt") << "";
+        QTest::newRow("console input") << "CONIN$"
+                                       << "";
+        QTest::newRow("console output with extension") << "conout$.log"
+                                                       << "";
+        QTest::newRow("not a device: two digits") << "COM10.dll"
+                                                  << "COM10.dll";
+        QTest::newRow("not a device: longer name") << "CONINX"
+                                                   << "CONINX";
         QTest::newRow("trailing dot") << "a."
                                       << "";
         QTest::newRow("empty") << ""
@@ -191,6 +206,62 @@ private slots:
         QCOMPARE(snapshot(m_program), expected); // the list itself is not installed
         QCOMPARE(snapshot(m_outside), outside);
         QVERIFY(noWorkFolderLeft());
+    }
+
+    void linkInTheBackupIsNotFollowed_data() {
+        QTest::addColumn<bool>("replacedByAFile");
+        QTest::newRow("named by the deletion list") << false;
+        QTest::newRow("replaced by a package file") << true;
+    }
+    // A link to a folder outside (a junction on Windows) that the installation moves into its
+    // backup goes with the backup as a link: what it points to stays whole.
+    void linkInTheBackupIsNotFollowed() {
+        QFETCH(bool, replacedByAFile);
+        const QString link = m_program + "/linked";
+#ifdef Q_OS_WIN
+        if (!makeJunction(QFileInfo(m_outside).absoluteFilePath(), link))
+            QSKIP("no junction here (Wine makes none, and renaming its stand-in moves what that points "
+                  "to); the removal itself is tried in removalLeavesWhatALinkPointsTo");
+#else
+        QVERIFY(makeFolderLink(m_outside, link));
+#endif
+        QCOMPARE(readFile(link + "/sentinel.txt"), QByteArray("sentinel"));
+        if (replacedByAFile)
+            QVERIFY(makeZip(m_zip, {{"linked", "a file now"}}));
+        else
+            QVERIFY(makeZip(
+                m_zip, {{"new.txt", "new"}, {"update.xml", "<update><delete>linked</delete></update>"}}));
+        const auto outside = snapshot(m_outside);
+
+        const InstallResult result = PackageInstaller::install(m_zip, m_program, quickOptions());
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(snapshot(m_outside), outside);
+        if (replacedByAFile)
+            QCOMPARE(readFile(link), QByteArray("a file now"));
+        else
+            QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+        QVERIFY(noWorkFolderLeft());
+    }
+
+    // The removal of a folder (Update's work folder, and what its helper deletes) removes a link or
+    // junction in it as a link: what it points to stays whole.
+    void removalLeavesWhatALinkPointsTo() {
+        const QString doomed = m_program + "/keep";
+        QVERIFY(makeFolderLink(m_outside, doomed + "/sub/linked"));
+        QCOMPARE(readFile(doomed + "/sub/linked/sentinel.txt"), QByteArray("sentinel"));
+        const auto outside = snapshot(m_outside);
+        QVERIFY(FileUtil::deleteFile(doomed));
+        QCOMPARE(snapshot(m_outside), outside);
+#ifdef Q_OS_WIN
+        // No Windows call removes Wine's stand-in for a junction: there it stays, alone.
+        if (onWine()) {
+            QCOMPARE(QDir(doomed).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"sub"});
+            QCOMPARE(QDir(doomed + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{"linked"});
+            return;
+        }
+#endif
+        QVERIFY(!QFileInfo::exists(doomed));
     }
 
     void staleDeletionListIsRemovedFirst() {

@@ -240,6 +240,31 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    // A message that names a path longer than the window is wide, without a space in it, wraps
+    // inside the path (a label that wraps at spaces only would need the path's width), and the
+    // path stays exactly as it is.
+    void longPathWrapsInside() {
+        const UpdateArgs args = endingArgs(standIn());
+        UpdateHelper helper(args);
+        QtUpdateExe window(&helper, args);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(label(&window, "lbMsg")->text(), UpdateHelper::MSG_UP_TO_DATE);
+        const QString path =
+            QStringLiteral("C:\\Users\\cashier01\\AppData\\Local\\Programs\\PeltoDesk\\.update-a1B2c3\\old");
+        const QString message = UpdateHelper::MSG_NOT_RESTORED.arg(path);
+        emit helper.updateMsg(message);
+        QLabel* shown = label(&window, "lbMsg");
+        QCOMPARE(shown->text(), message);
+        QVERIFY(shown->fontMetrics().horizontalAdvance(path) > shown->width());
+        QVERIFY2(
+            shown->minimumSizeHint().width() <= shown->width(),
+            qPrintable(QStringLiteral("%1 > %2").arg(shown->minimumSizeHint().width()).arg(shown->width())));
+        const int lines = shown->heightForWidth(shown->width()) / shown->fontMetrics().lineSpacing();
+        QVERIFY2(lines >= 2 && lines <= 4, qPrintable(QString::number(lines)));
+        QCOMPARE(window.size(), QSize(378, 168));
+    }
+
     void progressFollowsTheDownload() {
         const UpdateArgs args = endingArgs(standIn());
         UpdateHelper helper(args);

@@ -44,13 +44,6 @@ set(PELTO_WINE_TEST_AREAS
 set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransport tst_updatecheck
   tst_capture_native tst_displayrelay tst_process)
 
-# Tests built for Windows that do not pass under Wine yet: CTest lists them as disabled ("Not
-# Run (Disabled)") on every run.
-#   tst_records  a fault of the Windows program: `long` is 32 bits there, and ids above
-#                2147483647 (trade id 2201150012 of the recorded replies) wrap around when a
-#                reply is bound, in every record that keeps an id in a `long` property
-set(PELTO_WINE_FAILING_TESTS tst_records)
-
 # Areas whose tests drive the one desktop (keyboard hook, SendInput, hot keys, the foreground
 # window, the screen read back): each runs alone, as another test's window that comes to the
 # front takes the keys, or covers what is read from the screen.
@@ -90,8 +83,5 @@ function(pelto_wine_test_properties name labels)
     ENVIRONMENT "QT_QPA_PLATFORM=windows")
   if(_desktop)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
-  if(name IN_LIST PELTO_WINE_FAILING_TESTS)
-    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
   endif()
 endfunction()

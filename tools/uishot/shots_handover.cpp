@@ -139,7 +139,7 @@ UISHOT_GROUP(handover) {
                   codes);
     cache->userCodeResult = codes;
     auto* filter = new SettleFilterDialog(DateTimeUtil::OneDayStartMinute(), DateTimeUtil::OneDayLastMinute(),
-                                          {1003}, [](QDateTime, QDateTime, QList<long>) {});
+                                          {1003}, [](QDateTime, QDateTime, QList<qint64>) {});
     filter->show();
     ok &= save(filter, folder, QStringLiteral("settle-filter"));
     filter->close();

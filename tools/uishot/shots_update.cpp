@@ -55,8 +55,7 @@ UISHOT_GROUP(update) {
         emit helper.updateBtn();
         ok &= save(&window, folder, QStringLiteral("update-done"));
 
-        QString backup = QStringLiteral("C:\\Program Files\\PeltoDesk\\.update-a1B2c3\\old");
-        backup.replace(QLatin1Char('\\'), QStringLiteral("\\\u200B")); // as the helper breaks it
+        const QString backup = QStringLiteral("C:\\Program Files (x86)\\PeltoDesk\\.update-a1B2c3\\old");
         emit helper.updateMsg(updater::UpdateHelper::MSG_NOT_RESTORED.arg(backup));
         ok &= save(&window, folder, QStringLiteral("update-backup-kept"));
     }

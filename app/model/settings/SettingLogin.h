@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseSetting.h"
+#include "model/ServiceId.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ class SettingLogin : public BaseSetting {
     Q_PROPERTY(QString account READ account WRITE setAccount)
     Q_PROPERTY(QString psw READ psw WRITE setPsw)
     Q_PROPERTY(QString shopName READ shopName WRITE setShopName)
-    Q_PROPERTY(long shopId READ shopId WRITE setShopId)
+    Q_PROPERTY(ServiceId shopId READ shopId WRITE setShopId)
     Q_PROPERTY(bool remindPsw READ remindPsw WRITE setRemindPsw)
     Q_PROPERTY(bool autoLogin READ autoLogin WRITE setAutoLogin)
     Q_PROPERTY(QVariantList accountList READ accountList WRITE setAccountList)
@@ -34,8 +35,8 @@ public:
     void setPsw(const QString& value) { m_psw = value; }
     QString shopName() const { return m_shopName; }
     void setShopName(const QString& value) { m_shopName = value; }
-    long shopId() const { return m_shopId; }
-    void setShopId(long value) { m_shopId = value; }
+    qint64 shopId() const { return m_shopId; }
+    void setShopId(qint64 value) { m_shopId = value; }
     bool remindPsw() const { return m_remindPsw; }
     void setRemindPsw(bool value) { m_remindPsw = value; }
     bool autoLogin() const { return m_autoLogin; }
@@ -66,7 +67,7 @@ private:
     QString m_account;
     QString m_psw;
     QString m_shopName;
-    long m_shopId = 200;
+    qint64 m_shopId = 200;
     bool m_remindPsw = false;
     bool m_autoLogin = false;
     QStringList m_accounts;

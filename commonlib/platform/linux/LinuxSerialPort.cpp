@@ -46,7 +46,13 @@ bool isTerminalDevicePath(const std::string& path) {
     }
     if (path.find('/', 5) != std::string::npos)
         return false;
-    return startsWith(path, "/dev/tty") || startsWith(path, "/dev/rfcomm");
+    if (startsWith(path, "/dev/tty")) {
+        // /dev/tty is the controlling terminal and /dev/tty<n> a virtual console: opening either
+        // as a port would set the program's terminal, or the console, raw.
+        const std::string rest = path.substr(8);
+        return !rest.empty() && rest.find_first_not_of("0123456789") != std::string::npos;
+    }
+    return startsWith(path, "/dev/rfcomm");
 }
 
 speed_t speedConstant(int baudRate) {

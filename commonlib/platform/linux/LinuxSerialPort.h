@@ -2,8 +2,9 @@
 //
 // A port name without a slash is a device of /dev ("ttyS0"); an absolute path names the device
 // itself ("/dev/pts/4", "/dev/serial/by-id/..."); a relative path is refused. Only a terminal device (after
-// links are followed, /dev/tty*, /dev/pts/<n> or /dev/rfcomm*) is opened; a port is held with an exclusive
-// lock and the terminal's exclusive mode while open.
+// links are followed, /dev/tty*, /dev/pts/<n> or /dev/rfcomm*) is opened, never the controlling terminal
+// /dev/tty nor a virtual console /dev/tty<n>; a port is held with an exclusive lock and the terminal's
+// exclusive mode while open.
 #pragma once
 
 #include "../SerialPort.h"

@@ -24,6 +24,7 @@ class Settings:
     control_port: int = DEMO_CONTROL_PORT
     files_host: str = "127.0.0.1"
     files_port: int = 0
+    hostile_port: int = 0
     cert: Path = DEFAULT_CA_DIR / "server.pem"
     key: Path = DEFAULT_CA_DIR / "server.key"
     sign_key: str = DEFAULT_SIGN_KEY
@@ -74,6 +75,9 @@ def parse_args(argv=None):
                         "must differ from --public-host and be in the certificate (default 127.0.0.1)")
     p.add_argument("--files-port", type=int, default=0,
                    help="HTTPS port of the file server on the bind address (default: a free one)")
+    p.add_argument("--hostile-port", type=int, default=0,
+                   help="TLS port of the websocket peer that breaks the rules on purpose, on the "
+                        "bind address (default: a free one; hostile.py)")
     p.add_argument("--free-ports", action="store_true",
                    help="shorthand for --port 0 --ws-port 0 --control-port 0; a --port given as "
                         "well keeps the HTTPS port (a restart on the same port)")
@@ -113,6 +117,7 @@ def parse_args(argv=None):
         control_port=args.control_port,
         files_host=args.files_host,
         files_port=args.files_port,
+        hostile_port=args.hostile_port,
         cert=Path(args.cert) if args.cert else ca_dir / "server.pem",
         key=Path(args.key) if args.key else ca_dir / "server.key",
         sign_key=args.sign_key,

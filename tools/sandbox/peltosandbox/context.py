@@ -66,6 +66,7 @@ class Context:
         self.wss_port = settings.wss_port
         self.control_port = settings.control_port
         self.files_port = settings.files_port
+        self.hostile_port = settings.hostile_port
 
     def base_url(self):
         return self.settings.base_url(self.https_port)

@@ -10,7 +10,7 @@ import zipfile
 
 from aiohttp import web
 
-from . import amounts
+from . import amounts, rest
 from .scenarios import ScenarioError
 from .updates import UpdateError
 
@@ -46,7 +46,7 @@ async def state(request):
     store = ctx.store
     return ok({
         "ports": {"https": ctx.https_port, "wss": ctx.wss_port, "control": ctx.control_port,
-                  "files": ctx.files_port},
+                  "files": ctx.files_port, "hostile": ctx.hostile_port},
         "filesUrl": ctx.files_url(),
         "scenario": ctx.scenario.to_json(),
         "sockets": [c.describe() for c in ctx.hub.conns],
@@ -60,6 +60,7 @@ async def state(request):
         "lastQr": store.last_qr.code_num if store.last_qr else "",
         "updates": ctx.updates.to_json(),
         "tls": ctx.tls.to_json(),
+        "nextIds": store.next_ids(),
     })
 
 
@@ -114,6 +115,14 @@ async def push(request):
     result["ids"] = [n.notice_id for n in notices]
     result["tradeIds"] = [n.trade.trade_id for n in notices]
     return ok(result)
+
+
+async def ids(request):
+    body = await _body(request)
+    try:
+        return ok({"next": _ctx(request).store.set_next_ids(body)})
+    except ValueError as e:
+        return bad(str(e))
 
 
 async def kick(request):
@@ -281,6 +290,7 @@ def make_app(ctx):
     r.add_get("/control/requests", requests)
     r.add_delete("/control/requests", clear_requests)
     r.add_post("/control/push", push)
+    r.add_post("/control/ids", ids)
     r.add_post("/control/kick", kick)
     r.add_post("/control/ws", ws_action)
     r.add_post("/control/qr", qr)
@@ -291,4 +301,6 @@ def make_app(ctx):
     r.add_get("/control/trades", trades)
     r.add_get("/control/trades/{trade_id}", trade)
     r.add_get("/control/members/{member_id}", member)
+    app["channel"] = "http"
+    rest.add_plain_downloads(app)
     return app

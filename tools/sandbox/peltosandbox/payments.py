@@ -50,7 +50,8 @@ def get_int(body, key, default=0):
         raise PayError("参数%s有误" % key)
     if isinstance(value, int):
         return value
-    if isinstance(value, str) and re.match(r"^-?[0-9]{1,18}$", value):
+    if isinstance(value, str) and re.match(r"^-?[0-9]{1,19}$", value) \
+            and -2 ** 63 <= int(value) < 2 ** 63:
         return int(value)
     if value is None:
         return default

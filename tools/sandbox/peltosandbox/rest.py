@@ -330,7 +330,11 @@ async def _read_json_body(request, entry, path, ctx):
         body = json.loads(text)
     except ValueError:
         body = None
-    entry["body"] = redact(text if body is None else body)
+    received = text if body is None else body
+    entry["body"] = redact(received)
+    # the body as it came on the wire, for checks of its exact bytes; not kept when a password
+    # had to be hidden
+    entry["text"] = text if entry["body"] == received else None
     verify_rest(request.headers, text, ctx.settings.sign_key, ctx.settings.max_clock_skew,
                 ctx.replay, update_check=(path == CHECK_UPDATE))
     if "body" in request.headers and request.headers["body"] != text:
@@ -504,6 +508,12 @@ async def api(request):
 async def download(request):
     ctx = request.app["ctx"]
     entry = ctx.log.add(request.app["channel"], request.path, raw_headers(request))
+    redirect = ctx.scenario["update"]["redirect"]
+    if request.app["channel"] == "https" and redirect != "none":
+        target = ("http://%s:%d" % (ctx.settings.files_host, ctx.control_port) if redirect == "http"
+                  else ctx.files_url())
+        entry["verdict"] = "redirected"
+        raise web.HTTPFound(target + request.path)
     data = ctx.updates.zip_for(int(request.match_info["index"]), int(request.match_info["code"]))
     mode = ctx.scenario["update"]["download"]
     if data is None or mode == "404":
@@ -548,6 +558,12 @@ def make_app(ctx):
     app.router.add_get(DOWNLOAD_ROUTE, download)
     app.router.add_route("*", "/{tail:.*}", not_found)
     return app
+
+
+def add_plain_downloads(app):
+    """The package downloads over plain HTTP, on the control port: the target of a redirect from
+    https to http."""
+    app.router.add_get(DOWNLOAD_ROUTE, download)
 
 
 def make_files_app(ctx):

@@ -20,6 +20,9 @@ PROCESSING_KINDS = ("late", "lost")
 DOWNLOAD_MODES = ("ok", "404", "drop", "corrupt", "stall")
 # where the check reply sends a package: the service's own host, or the file server
 PACKAGE_HOSTS = ("service", "files")
+# where the service's host sends a package's download instead of serving it: nowhere, to plain
+# HTTP (the control port serves the packages too), or to the file server (another host and port)
+PACKAGE_REDIRECTS = ("none", "http", "files")
 # The members of a login reply that login.omit may leave out.
 LOGIN_MEMBERS = ("userInfo", "shopInfo", "agentInfo", "merchantInfo", "oemInfo",
                  "ticketAdvertisementInfo", "depositInfo", "shopMallSetting")
@@ -61,8 +64,9 @@ DEFAULTS = {
     "delay_ms": 0,                # delay before every REST reply
     # update packages: their downloads (ok, 404, drop, corrupt, stall), the host the check reply
     # names for them (the service's own, or the file server on another host name and port), and
-    # whether the reply carries their SHA-256 ("sha256")
-    "update": {"download": "ok", "host": "service", "digest": True},
+    # whether the reply carries their SHA-256 ("sha256"); whether the service's host answers a
+    # download with a redirect (none, to plain http, to the file server)
+    "update": {"download": "ok", "host": "service", "digest": True, "redirect": "none"},
 }
 
 
@@ -125,6 +129,7 @@ def _validate(state):
         (state["ws"]["heartbeat"], HEARTBEAT_REPLIES, "ws.heartbeat"),
         (state["update"]["download"], DOWNLOAD_MODES, "update.download"),
         (state["update"]["host"], PACKAGE_HOSTS, "update.host"),
+        (state["update"]["redirect"], PACKAGE_REDIRECTS, "update.redirect"),
     ]
     for value, allowed, name in checks:
         if value not in allowed:

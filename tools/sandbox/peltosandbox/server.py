@@ -8,7 +8,7 @@ import sys
 
 from aiohttp import web
 
-from . import control, rest, websocket
+from . import control, hostile, rest, websocket
 from .config import parse_args
 from .context import Context
 
@@ -39,6 +39,7 @@ async def serve(settings, stop=None):
     tls = tls_context(settings)
     ws_app = websocket.make_app(ctx)
     runners = []
+    hostile_server = None
     try:
         runner, ctx.https_port = await _site(rest.make_app(ctx), settings.bind,
                                              settings.https_port, tls)
@@ -51,6 +52,8 @@ async def serve(settings, stop=None):
         runner, ctx.files_port = await _site(rest.make_files_app(ctx), settings.bind,
                                              settings.files_port, tls)
         runners.append(runner)
+        hostile_server, ctx.hostile_port = await hostile.start(ctx, settings.bind,
+                                                               settings.hostile_port, tls)
         print("SANDBOX READY https=%d wss=%d control=%d" %
               (ctx.https_port, ctx.wss_port, ctx.control_port), flush=True)
         log.info("REST %s, websocket wss://%s:%d, control http://%s:%d/control/state, "
@@ -65,6 +68,8 @@ async def serve(settings, stop=None):
                 pass
         await stop.wait()
     finally:
+        if hostile_server is not None:
+            hostile_server.close()
         ctx.hub.drop_all()
         for runner in reversed(runners):
             await runner.cleanup()

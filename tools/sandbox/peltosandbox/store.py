@@ -117,6 +117,26 @@ class Store:
 
     # -- ids -----------------------------------------------------------------------------------
 
+    # the kinds of id whose next value the control endpoint sets, and where each is kept
+    ID_COUNTERS = {"trade": "_next_trade", "refund": "_next_refund", "stat": "_next_stat",
+                   "notice": "_next_notice"}
+
+    def set_next_ids(self, ids):
+        """Sets the next id of each kind named (ID_COUNTERS) to the given value, a signed 64-bit
+        integer of at least 1; new trades, refunds, shift records and notices count on from there.
+        Checks every value before it changes any."""
+        for kind, value in ids.items():
+            if kind not in self.ID_COUNTERS:
+                raise ValueError("unknown id kind %s" % kind)
+            if isinstance(value, bool) or not isinstance(value, int) or not 1 <= value < 2 ** 63:
+                raise ValueError("%s: the next id must be an integer from 1 to 2^63-1" % kind)
+        for kind, value in ids.items():
+            setattr(self, self.ID_COUNTERS[kind], value)
+        return self.next_ids()
+
+    def next_ids(self):
+        return {kind: getattr(self, name) for kind, name in self.ID_COUNTERS.items()}
+
     def next_trade_id(self):
         self._next_trade += 1
         return self._next_trade - 1

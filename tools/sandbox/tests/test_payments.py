@@ -48,6 +48,7 @@ def test_successful_payment_creates_a_trade(sb, token):
     ({"payAmount": "5.00", "unDiscountAmount": "6.00"}, "不打折金额不能大于支付金额"),
     ({"payType": "bitcoin"}, "不支持的支付方式"),
     ({"memberId": "x"}, "参数memberId有误"),
+    ({"memberId": "9223372036854775808"}, "参数memberId有误"),
 ])
 def test_payment_refusals(sb, token, changes, message):
     assert pay(sb, token, **changes) == {"status": 0, "message": message, "data": {}}
@@ -167,6 +168,43 @@ def test_refunds(sb, token):
     detail = sb.post("/api/Trade/tradeDetail", {"tradeId": trade_id}, token)["data"]
     assert detail["payStatus"] == "REFUND_SUCCESS" and len(detail["refundList"]) == 2
     assert refund("1.00")["message"] == "该流水当前状态不可退款"
+
+
+@pytest.mark.parametrize("first", [2 ** 31, 2 ** 53 + 1, 2 ** 63 - 1])
+def test_ids_set_beyond_32_bits_go_out_and_come_back_whole(sb, token, first):
+    assert sb.ctl("/control/ids", {"trade": first, "refund": first})["next"]["trade"] == first
+    trade_id = pay(sb, token, payAmount="8.00")["data"]["tradeId"]
+    assert trade_id == first
+    detail = sb.post("/api/Trade/tradeDetail", {"tradeId": trade_id}, token)["data"]
+    assert detail["tradeId"] == first and detail["id"] == first
+    text = ('{"cardCheck":0,"fromType":"pc_v3","payType":"wx_pay","refundFee":"1.00",'
+            '"remark":"","tradeId":%d}' % first)
+    refund = sb.post("/api/Pay/refund", text, token)
+    assert refund["status"] == 1, refund
+    assert refund["data"]["refundInfo"]["tradeId"] == first
+    assert refund["data"]["refundInfo"]["refundId"] == first
+    logged = sb.control("GET", "/control/requests?path=/api/Pay/refund")[1]["requests"][-1]
+    assert logged["text"] == text and logged["body"]["tradeId"] == first
+    # The id rounded to a double, or cut to 32 bits, names no trade.
+    for wrong in {int(float(first)), first - 2 ** 32} - {first}:
+        assert query(sb, token, wrong)["message"] == "流水不存在"
+    sb.ctl("/control/reset")
+    assert sb.state()["nextIds"]["trade"] < 2 ** 31
+
+
+@pytest.mark.parametrize("body", [{"trade": 0}, {"trade": 2 ** 63}, {"trade": "5"}, {"trade": True},
+                                  {"member": 5}, {"refund": 7, "stat": -1}])
+def test_ids_switch_refuses_what_is_no_next_id(sb, body):
+    before = sb.state()["nextIds"]
+    status, answer = sb.control("POST", "/control/ids", body)
+    assert status == 400 and not answer["ok"]
+    assert sb.state()["nextIds"] == before
+
+
+def test_password_bodies_are_logged_without_their_text(sb):
+    sb.login("admin")
+    logged = sb.control("GET", "/control/requests?path=/api/User/login")[1]["requests"][-1]
+    assert logged["body"]["password"] == "***" and logged["text"] is None
 
 
 def test_preauthorisation_completion_and_revocation(sb, token):

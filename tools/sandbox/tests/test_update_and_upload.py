@@ -130,6 +130,41 @@ def test_packages_from_either_host_with_or_without_digest(sb, host, digest):
     assert channels == ["files" if host == "files" else "https"]
 
 
+@pytest.mark.parametrize("redirect, scheme, port_name, channel", [
+    ("http", "http", "control", "http"), ("files", "https", "files", "files")])
+def test_download_redirected(sb, redirect, scheme, port_name, channel):
+    sb.ctl("/control/scenario", {"update": {"redirect": redirect}})
+    url = check(sb, 6)["data"]["downloadUrl"]
+    parts = urlsplit(url)
+    conn = http.client.HTTPSConnection(parts.hostname, parts.port, context=sb.tls, timeout=10)
+    try:
+        conn.request("GET", parts.path)
+        resp = conn.getresponse()
+        resp.read()
+        assert resp.status == 302
+        target = urlsplit(resp.getheader("Location"))
+    finally:
+        conn.close()
+    assert (target.scheme, target.hostname, target.port, target.path) == \
+        (scheme, "127.0.0.1", sb.state()["ports"][port_name], parts.path)
+    if scheme == "http":
+        conn = http.client.HTTPConnection(target.hostname, target.port, timeout=10)
+        try:
+            conn.request("GET", target.path)
+            resp = conn.getresponse()
+            status, package = resp.status, resp.read()
+        finally:
+            conn.close()
+    else:
+        status, package = fetch(sb, resp.getheader("Location"))
+    assert status == 200 and zipfile.is_zipfile(io.BytesIO(package))
+    entries = [(e["channel"], e.get("verdict")) for e in sb.control("GET", "/control/requests")[1]["requests"]
+               if e["path"].startswith("/download/")]
+    assert entries[0] == ("https", "redirected")
+    assert [c for c, _ in entries] == ["https", channel]
+    assert sb.control("POST", "/control/scenario", {"update": {"redirect": "ftp"}})[0] == 400
+
+
 def test_file_server_serves_only_packages_and_its_faults(sb):
     sb.ctl("/control/scenario", {"update": {"host": "files"}})
     url = check(sb, 6)["data"]["downloadUrl"]
