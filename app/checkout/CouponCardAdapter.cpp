@@ -150,5 +150,6 @@ void CouponCardAdapter::setFocusState(int /*state*/) {
 void CouponCardAdapter::on_btnReason_clicked() {
     const CardCouponData* card = coupon();
     const QString text = card ? reasonText(card->reasonTexts()) : QString();
-    DialogManage::showMessage(QStringLiteral("卡券不可用原因"), text, 2, nullptr);
+    // The reasons are the service's words.
+    DialogManage::showMessage(QStringLiteral("卡券不可用原因"), DialogManage::asPlainText(text), 2, nullptr);
 }

@@ -37,6 +37,7 @@ AuthFinishDialog::AuthFinishDialog(QPointer<TradeData> trade, std::function<void
     : BaseDialog(parent), trade(std::move(trade)), m_confirmed(std::move(confirmed)) {
     setObjectName(QStringLiteral("AuthFinishDialog"));
     setWindowTitle(QStringLiteral("预授权操作"));
+    setModal(false);
     auto* grid = new QGridLayout(this);
 
     grid->addWidget(label(this, "label", QStringLiteral("预授权金额：")), 0, 0);

@@ -15,7 +15,7 @@ class QLineEdit;
 // amount consumed and the part of it exempt from discounts (the refund field's amount rule),
 // then hands both to TradeLogic::authFinish. The dialog closes when every check passed and the
 // completion's confirmation is shown; a refused check (a toast) leaves it open with the values.
-// confirmed runs when the cashier confirms the completion. Modal, deleted on close.
+// confirmed runs when the cashier confirms the completion. Not modal, deleted on close.
 class AuthFinishDialog : public BaseDialog {
     Q_OBJECT
 public:

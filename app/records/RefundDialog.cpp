@@ -32,6 +32,8 @@ RefundDialog::RefundDialog(QPointer<TradeData> trade, RefundAnswer callback, QWi
     : BaseDialog(parent), trade(std::move(trade)), callback(std::move(callback)) {
     setObjectName(QStringLiteral("RefundDialog"));
     setWindowTitle(QStringLiteral("操作退款"));
+    // Not modal: the authorisation it may ask for comes in front of it and takes the keys.
+    setModal(false);
     auto* grid = new QGridLayout(this);
 
     grid->addWidget(label(this, "label_2", QStringLiteral("已退金额：")), 0, 0);
@@ -104,7 +106,7 @@ void RefundDialog::on_btnConfirm_clicked() {
             if (answer)
                 answer(outcome);
         },
-        true);
+        true, this);
 }
 
 void RefundDialog::on_btnCancel_clicked() {

@@ -17,7 +17,8 @@ class QValidator;
 // takes the amount and a reason and hands them to TradeLogic::refund, which checks, asks the
 // refund permission and the cashier's confirmation and sends the request. The request's outcome
 // closes the dialog and then reaches callback; a refusal before the request (a toast, a refused
-// permission, a cancelled confirmation) and Esc leave callback uncalled. Modal, deleted on close.
+// permission, a cancelled confirmation) and Esc leave callback uncalled. Not modal, deleted on
+// close; closing it closes an authorisation it is waiting for, and its refund does not go on.
 class RefundDialog : public BaseDialog {
     Q_OBJECT
 public:

@@ -469,7 +469,7 @@ void TradeDetailForm::on_btnAuthRevoke_clicked() {
     const QPointer<TradeDetailForm> self(this);
     const QPointer<TradeData> shown = trade;
     // A revocation gives the authorised money back: it needs the refund right like a refund.
-    PermissionManage::check(PermissionKey::PAY_REFUND, [self, shown](bool granted) {
+    PermissionManage::checkFor(this, PermissionKey::PAY_REFUND, [self, shown](bool granted) {
         if (!granted || !self || !shown)
             return;
         DialogManage::showConfirm(QStringLiteral("是确认预授权请求撤销？"), [self, shown](bool confirmed) {

@@ -223,7 +223,7 @@ double TradeLogic::refundedSum(const TradeData& trade) {
 }
 
 void TradeLogic::refund(QPointer<TradeData> trade, QString amount, QString remark, RefundAnswer answer,
-                        bool check) {
+                        bool check, QWidget* asker) {
     if (!trade)
         return;
     if (check) {
@@ -242,10 +242,11 @@ void TradeLogic::refund(QPointer<TradeData> trade, QString amount, QString remar
             toast(REFUND_AMOUNT_REST_TEXT);
             return;
         }
-        PermissionManage::check(PermissionKey::PAY_REFUND, [trade, amount, remark, answer](bool granted) {
-            if (granted)
-                refund(trade, amount, remark, answer, false);
-        });
+        PermissionManage::checkFor(asker, PermissionKey::PAY_REFUND,
+                                   [trade, amount, remark, answer](bool granted) {
+                                       if (granted)
+                                           refund(trade, amount, remark, answer, false);
+                                   });
         return;
     }
     const QString message = QStringLiteral("是否确认退款") +

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Where a paid trade and a pushed payment notice turn into a voucher, a voice announcement and
 // the notice pop-up, and where it is decided what may be printed or announced. Static only: it
 // keeps no state of its own (the handled notice ids live in CacheManage::broadcastTimes). GUI
@@ -80,8 +82,10 @@ public:
     // confirmation "是否确认退款￥…元？", then the request ("退款中"), with cardCheck for a top-up or
     // a card sale. answer hears the request's outcome only: never after a refusal here, a
     // refused permission or a cancelled confirmation. A trade that is gone by a step ends it.
+    // asker is the window the refund is made in (PermissionManage::checkFor): once it is closed,
+    // a pending authorisation closes with it and the refund does not go on.
     static void refund(QPointer<TradeData> trade, QString amount, QString remark, RefundAnswer answer,
-                       bool check);
+                       bool check, QWidget* asker = nullptr);
     // Sends a refund of trade as it is now. The request works on its own copy of the trade, so
     // the voucher prints even when the trade shown is deleted meanwhile. A lost or unreadable
     // reply (RefundOutcome::Unknown) tells the cashier REFUND_UNKNOWN_TEXT after answer ran.

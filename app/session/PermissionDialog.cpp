@@ -6,6 +6,7 @@
 #include "service/HttpAction.h"
 #include "ui/Button.h"
 #include "ui/Toast.h"
+#include "ui/UiWindow.h"
 
 #include "VirtualKey.h"
 
@@ -22,11 +23,16 @@ constexpr int kFieldHeight = 32;
 constexpr int kMaxPassword = 20;
 } // namespace
 
-PermissionDialog::PermissionDialog(const QString& key, std::function<void(bool)> callback, QWidget* parent)
-    : BaseDialog(parent), callback(std::move(callback)), permissionKey(key) {
+PermissionDialog::PermissionDialog(const QString& key, std::function<void(bool)> callback, QWidget* asker)
+    : BaseDialog(asker), callback(std::move(callback)), permissionKey(key), asker(asker) {
     setObjectName(QStringLiteral("PermissionDialog"));
     setWindowTitle(QStringLiteral("权限校验"));
     setModal(false);
+    if (asker) {
+        // A window of its own that the system keeps in front of the asker's.
+        setWindowFlags(windowFlags() | Qt::Dialog);
+        asker->installEventFilter(this);
+    }
 
     QGridLayout* grid = new QGridLayout(this);
     grid->setContentsMargins(50, 20, 50, 20);
@@ -71,7 +77,28 @@ void PermissionDialog::initData() {
     }
     if (cbAccount->count() > 0)
         cbAccount->setCurrentIndex(0);
-    etPsw->setFocus();
+    takeTheKeys();
+}
+
+void PermissionDialog::takeTheKeys() {
+    etPsw->setFocus(Qt::OtherFocusReason);
+    UiWindow::bringToFront(this);
+}
+
+bool PermissionDialog::event(QEvent* event) {
+    const bool handled = BaseDialog::event(event);
+    // Shown while a modal window was closing (a confirmation that asks as it answers): the keys
+    // come here once it is gone.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        takeTheKeys();
+    return handled;
+}
+
+bool PermissionDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The asker went (cancelled, closed, hidden with its window): its action is not authorised.
+    if (watched == asker && watched != this && event->type() == QEvent::Hide && isVisible())
+        close();
+    return BaseDialog::eventFilter(watched, event);
 }
 
 void PermissionDialog::on_btnConfirm_clicked() {

@@ -8,6 +8,9 @@
 #include "service/CacheManage.h"
 #include "ui/Toast.h"
 
+#include <QPointer>
+#include <QWidget>
+
 const QString PermissionManage::RECHARGE_GIVE_KEY = QStringLiteral("member_wallet_cash_recharge_allow_give");
 
 namespace {
@@ -23,6 +26,10 @@ bool answer(const std::function<void(bool)>& callback, bool granted) {
 } // namespace
 
 bool PermissionManage::check(const QString& key, std::function<void(bool)> callback) {
+    return checkFor(nullptr, key, std::move(callback));
+}
+
+bool PermissionManage::checkFor(QWidget* asker, const QString& key, std::function<void(bool)> callback) {
     CacheManage* cache = CacheManage::getInstance();
     const QPointer<LoginResult> login = cache->loginResult;
     if (!login || !login->userInfoObject()) {
@@ -43,7 +50,14 @@ bool PermissionManage::check(const QString& key, std::function<void(bool)> callb
             if (key == RECHARGE_GIVE_KEY)
                 continue;
             // Another staff member may grant it: the dialog answers when it closes.
-            PermissionDialog* dialog = new PermissionDialog(key, std::move(callback));
+            if (asker && callback) {
+                // The action belongs to the asking window: once it is gone, nothing is granted.
+                const QPointer<QWidget> guard(asker);
+                callback = [guard, inner = std::move(callback)](bool granted) {
+                    inner(granted && guard && guard->isVisible());
+                };
+            }
+            PermissionDialog* dialog = new PermissionDialog(key, std::move(callback), asker);
             dialog->show();
             return false;
         }

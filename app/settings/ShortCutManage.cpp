@@ -149,7 +149,8 @@ QStringList ShortCutManage::registerHotkeys(const QList<QPointer<HotkeyData>>& e
     if (!taken.isEmpty()) {
         const QString keys = taken.join(QString::fromUtf8(kJoin));
         qInfo().noquote() << "hot keys: held by other programs:" << keys;
-        DialogManage::showTip(QString::fromUtf8(kTakenTip).arg(keys), 2);
+        // Key names come from the settings file.
+        DialogManage::showTip(DialogManage::asPlainText(QString::fromUtf8(kTakenTip).arg(keys)), 2);
     }
     return taken;
 }

@@ -2,6 +2,7 @@
 
 #include "BaseForm.h"
 #include "KvUiManage.h"
+#include "UiWindow.h"
 #include "VirtualKey.h"
 
 #include <QCloseEvent>
@@ -78,6 +79,9 @@ void BaseDialog::onShown() {
         form->foregroundTimer.stop();
     }
     centreOverCurrentForm();
+    // A modal dialog takes the keys as it is shown; one shown not modal asks for them.
+    if (!isModal())
+        UiWindow::bringToFront(this);
     initData();
 }
 

@@ -4,10 +4,10 @@
 #include <QList>
 #include <QPointer>
 
-// Base of the program's dialogs: on top, modal, deleted when closed, listed while open,
-// centred over the current form when shown; it gives the foreground back to the window that had
-// it when the dialog opened. A subclass may refuse to close (ignore the close event): it then
-// stays listed and counted, and keeps the focus.
+// Base of the program's dialogs: on top, modal unless a dialog says otherwise, deleted when
+// closed, listed while open, centred over the current form when shown, where it takes the keys;
+// it gives the foreground back to the window that had it when the dialog opened. A subclass may refuse to
+// close (ignore the close event): it then stays listed and counted, and keeps the focus.
 class BaseDialog : public QDialog {
     Q_OBJECT
 public:

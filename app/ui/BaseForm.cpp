@@ -93,9 +93,22 @@ void BaseForm::showEvent(QShowEvent* event) {
     activateWindow();
 }
 
+void BaseForm::setVisible(bool visible) {
+    // The POS takes the foreground while this form is still the active window: a window hidden
+    // while active makes the system activate another window of this program first (under Wine
+    // the floating amount window, never meant to be active), and under Wine the keyboard then
+    // stays with that window whatever is in front: the keys typed into the POS went astray.
+    if (!visible && isVisible() && !isChildForm && !switching) {
+        foregroundTimer.stop();
+        KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);
+    }
+    QMainWindow::setVisible(visible);
+}
+
 void BaseForm::hideEvent(QHideEvent* event) {
     foregroundTimer.stop();
-    if (!isChildForm && !switching) {
+    // Hidden by the system (not through setVisible): the foreground goes back now.
+    if (event->spontaneous() && !isChildForm && !switching) {
         KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);
     }
     QMainWindow::hideEvent(event);

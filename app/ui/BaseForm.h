@@ -31,6 +31,8 @@ public:
 
     // Called by each form's constructor after its designer form is set up.
     void initForm();
+    // A top-level form hidden by the program gives the foreground to the POS just before it goes.
+    void setVisible(bool visible) override;
 
 public slots:
     // Gives the form the foreground when it is visible and no dialog is open.

@@ -47,6 +47,11 @@ void DialogManage::showMessage(QString title, QString message, int type, std::fu
     (new MessageDialog(title, message, type, std::move(callback)))->showDialog();
 }
 
+QString DialogManage::asPlainText(const QString& text) {
+    // Markup that holds the escaped text: the message reads it as markup, whatever the text is.
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span>").arg(text.toHtmlEscaped());
+}
+
 void DialogManage::closeAllMessages() {
     MessageDialog::closeAll();
 }

@@ -26,6 +26,10 @@ public:
     // "温馨提示" without answer; type 2 shows the confirm button only.
     static void showTip(QString message, int type);
     static void showMessage(QString title, QString message, int type, std::function<void(bool)> callback);
+    // The message form of text from the service, a customer or a file: shown exactly as it is,
+    // spaces and line breaks kept, never read as markup. A message that puts such text into the
+    // program's own markup escapes it (toHtmlEscaped) instead.
+    static QString asPlainText(const QString& text);
     // Closes every message dialog on screen without running its callback (at logout).
     static void closeAllMessages();
 

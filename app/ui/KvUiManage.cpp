@@ -106,7 +106,10 @@ void KvUiManage::giveForegroundTo(quintptr window) const {
         return;
     }
     if (QWidget* own = UiWindow::ownWindow(window)) {
-        UiWindow::bringToFront(own);
+        // One of ours that has gone meanwhile (a dialog closed with the one it opened) cannot
+        // take the keys: the foreground stays where it is.
+        if (own->isVisible())
+            UiWindow::bringToFront(own);
         return;
     }
     if (m_foregroundActivator) {

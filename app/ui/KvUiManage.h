@@ -92,7 +92,7 @@ public:
     // Used by the base windows.
     ForegroundWindow readForegroundWindow() const;
     // Gives the foreground to a window: one of the program's own through Qt, another program's
-    // through the desktop seam. Does nothing for 0.
+    // through the desktop seam. Does nothing for 0 or for one of our own that is hidden.
     void giveForegroundTo(quintptr window) const;
     bool keepFormsOnTop() const;
 

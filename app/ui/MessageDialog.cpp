@@ -25,8 +25,10 @@ MessageDialog::MessageDialog(QString title, QString message, int type, std::func
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose, true);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // The message takes the program's own markup (an amount in red); text from outside goes in
+    // through DialogManage::asPlainText. The title is plain.
     ui->lbTitle->setTextFormat(Qt::PlainText);
-    ui->lbMsg->setTextFormat(Qt::PlainText);
+    ui->lbMsg->setTextFormat(Qt::AutoText);
     ui->lbTitle->setText(title);
     ui->lbMsg->setText(message);
     switch (type) {

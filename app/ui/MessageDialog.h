@@ -12,7 +12,9 @@ class MessageDialog;
 
 // A small frameless confirmation or alert: a title, a message and up to two buttons. The answer
 // comes once, when the dialog closes: true only through the confirm button (click or Enter),
-// false for every other way of closing. Title and message are shown as plain text.
+// false for every other way of closing. The title is plain text; the message is read as markup
+// when it looks like markup (the program's own, such as an amount in red), so text from the
+// service, a customer or a file goes in through DialogManage::asPlainText.
 class MessageDialog : public QDialog {
     Q_OBJECT
 public:

@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("two") << QVariantList{"未到使用时间", "金额不足"}
                              << QStringLiteral("1、未到使用时间\n2、金额不足\n");
         QTest::newRow("none") << QVariantList() << QString();
+        // The service's words are shown as they are, never read as markup.
+        QTest::newRow("markup") << QVariantList{"<b>仅限</b>周末 & <img src=\"x.png\">"}
+                                << QStringLiteral("1、<b>仅限</b>周末 & <img src=\"x.png\">\n");
     }
     void reasons() {
         QFETCH(QVariantList, reasons);
@@ -218,7 +221,7 @@ private slots:
         QCOMPARE(dialogs.size(), 1);
         QCOMPARE(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbTitle"))->text(),
                  QStringLiteral("卡券不可用原因"));
-        QCOMPARE(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbMsg"))->text(), message);
+        QCOMPARE(shown::shownText(dialogs.first()->findChild<QLabel*>(QStringLiteral("lbMsg"))), message);
         QVERIFY(dialogs.first()->findChild<QPushButton*>(QStringLiteral("btnCancel"))->isHidden());
     }
 };

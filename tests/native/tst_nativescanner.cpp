@@ -71,6 +71,44 @@ private slots:
         QCOMPARE(codes(), QStringList());
     }
 
+    // A burst ended by a key that is not Enter (a scanner sending Linefeed, a key Wine knows no
+    // virtual key for) is no code: it reaches the field as typing, and so does everything typed
+    // after it (letters, the point, BackSpace), not only the digits the hook holds and gives back.
+    void burstEndedByAnUnknownKeyThenTyping_data() {
+        QTest::addColumn<int>("endKey");
+        QTest::addColumn<int>("endScan");
+        QTest::newRow("oem key of Linefeed") << 0xE4 << 0x63;
+        QTest::newRow("no name") << int(VK_NONAME) << 0;
+        QTest::newRow("no virtual key") << 0 << 0x76;
+    }
+    void burstEndedByAnUnknownKeyThenTyping() {
+        QFETCH(int, endKey);
+        QFETCH(int, endScan);
+        for (int round = 1; round <= 3; ++round) {
+            m_field->clear();
+            std::vector<INPUT> burst;
+            for (const QChar c : kCode) {
+                burst.push_back(synthetic_keys::key(WORD(c.unicode()), false));
+                burst.push_back(synthetic_keys::key(WORD(c.unicode()), true));
+            }
+            for (const bool up : {false, true}) {
+                INPUT end{};
+                end.type = INPUT_KEYBOARD;
+                end.ki.wVk = WORD(endKey);
+                end.ki.wScan = WORD(endScan);
+                end.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+                burst.push_back(end);
+            }
+            QVERIFY(SendInput(UINT(burst.size()), burst.data(), sizeof(INPUT)) == burst.size());
+            QTRY_COMPARE_WITH_TIMEOUT(m_field->text(), kCode, 10000);
+            QTest::qWait(600); // past the hook's silence
+
+            QVERIFY(synthetic_keys::type({'A', 'B', VK_OEM_PERIOD, 'X', VK_BACK, '4', '2'}));
+            QTRY_COMPARE_WITH_TIMEOUT(m_field->text(), kCode + QStringLiteral("ab.42"), 10000);
+        }
+        QCOMPARE(codes(), QStringList());
+    }
+
 private:
     QStringList codes() {
         QMutexLocker lock(&m_mutex);

@@ -10,8 +10,22 @@
 #include <QLabel>
 #include <QList>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace shown {
+
+// What a label shows the cashier: its text, or the text its markup stands for when the label
+// reads it as markup (as QLabel decides for its text format).
+inline QString shownText(const QLabel* label) {
+    const QString text = label->text();
+    const bool markup = label->textFormat() == Qt::RichText ||
+                        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!markup)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
 
 // Every toast still in existence, in the order of the top-level widgets.
 inline QStringList toastTexts() {
@@ -39,22 +53,22 @@ inline QList<MessageDialog*> messageDialogs() {
     return dialogs;
 }
 
-// The message dialog on screen that says text; null when none does.
+// The message dialog on screen that shows text; null when none does.
 inline MessageDialog* messageDialog(const QString& text) {
     for (MessageDialog* dialog : messageDialogs()) {
         QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("lbMsg"));
-        if (label && label->text() == text)
+        if (label && shownText(label) == text)
             return dialog;
     }
     return nullptr;
 }
 
-// Their messages.
+// Their messages as shown.
 inline QStringList messageTexts() {
     QStringList texts;
     for (MessageDialog* dialog : messageDialogs())
         if (QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("lbMsg")))
-            texts << label->text();
+            texts << shownText(label);
     return texts;
 }
 

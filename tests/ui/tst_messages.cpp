@@ -1,6 +1,7 @@
 // Toasts, message dialogs, floating notices and the payment notice texts.
 
 #include "AppInfo.h"
+#include "ShownMessages.h"
 #include "TempProgramDir.h"
 #include "UiTestForms.h"
 #include "ui/BaseDialog.h"
@@ -149,14 +150,53 @@ private slots:
         QTRY_VERIFY(dialog.isNull());
     }
 
-    void messageTextIsPlain() {
-        DialogManage::showMessage(QStringLiteral("<i>标题</i>"), QStringLiteral("<img src=x>登录失败:"), 0,
-                                  nullptr);
+    // The program's own markup is shown formatted; text from the service, a customer or a file
+    // is shown as it is, whatever it holds. The title is always plain.
+    void messageTextFormats_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("refund amount in red")
+            << QStringLiteral("是否确认退款<font size=\"5\" color = red>￥5.00</font>元？")
+            << QStringLiteral("是否确认退款￥5.00元？") << true;
+        QTest::newRow("program text with line breaks")
+            << QStringLiteral("当前识别金额【￥1.00】\n当前收款金额【￥2.00】")
+            << QStringLiteral("当前识别金额【￥1.00】\n当前收款金额【￥2.00】") << false;
+        QTest::newRow("service bold") << DialogManage::asPlainText(QStringLiteral("<b>余额不足</b>"))
+                                      << QStringLiteral("<b>余额不足</b>") << false;
+        QTest::newRow("service image")
+            << DialogManage::asPlainText(
+                   QStringLiteral("<img src=\":/image/Resources/image/pelto_ico_32.ico\">登录失败:"))
+            << QStringLiteral("<img src=\":/image/Resources/image/pelto_ico_32.ico\">登录失败:") << false;
+        QTest::newRow("service red font")
+            << DialogManage::asPlainText(QStringLiteral("<font color=red>退款</font>"))
+            << QStringLiteral("<font color=red>退款</font>") << false;
+        QTest::newRow("service entities and lines")
+            << DialogManage::asPlainText(QStringLiteral("A &amp; B &lt;\n  两个空格"))
+            << QStringLiteral("A &amp; B &lt;\n  两个空格") << false;
+    }
+
+    void messageTextFormats() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QFETCH(bool, red);
+        DialogManage::showMessage(QStringLiteral("<i>标题</i>"), message, 0, nullptr);
         MessageDialog* dialog = onlyMessageDialog();
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lbMsg"))->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("lbTitle"))->textFormat(), Qt::PlainText);
-        QVERIFY(!dialog->findChild<Button*>(QStringLiteral("btnConfirm"))->isVisible());
+        QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("lbMsg"));
+        QCOMPARE(shown::shownText(label), shown);
+        QCOMPARE(shown::shownText(dialog->findChild<QLabel*>(QStringLiteral("lbTitle"))),
+                 QStringLiteral("<i>标题</i>"));
+        // Only the program's red amount is drawn red.
+        const QImage picture = label->grab().toImage();
+        int redPixels = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor colour = picture.pixelColor(x, y);
+                if (colour.red() > 180 && colour.green() < 90 && colour.blue() < 90)
+                    ++redPixels;
+            }
+        QCOMPARE(redPixels > 20, red);
         dialog->close();
     }
 

@@ -49,8 +49,10 @@ set(PELTO_WINE_SKIPPED_TESTS tst_linuxsystem tst_linuxserialport tst_printtransp
 # front takes the keys, or covers what is read from the screen.
 set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e native)
 # Tests of other areas that read the screen back (amount capture from the screen, the pickers'
-# still of the screen, the capture settings page's preview).
-set(PELTO_WINE_DESKTOP_TESTS tst_identitylogic tst_screenpickers tst_settingidentify)
+# still of the screen, the capture settings page's preview) or drive windows with the desktop's
+# pointer and keyboard (the authorisation dialog's activation).
+set(PELTO_WINE_DESKTOP_TESTS tst_identitylogic tst_screenpickers tst_settingidentify
+  tst_authorisationwindows)
 
 get_filename_component(_pelto_ca_dir "${PELTO_EXTRA_CA}" DIRECTORY)
 set(PELTO_WINE_SDK "${PELTO_WIN64_SDK}")

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Starts the sandbox service (and makes test CAs) on the Linux side for test programs that run
-under Wine, where no Linux program can be started as a child process.
+"""Starts the sandbox service (and makes test CAs, and types on the X display) on the Linux side for
+test programs that run under Wine, where no Linux program can be started as a child process.
 
     sandbox_launcher.py PORT_FILE
 
 listens on a free loopback port, writes it to PORT_FILE, and serves one request per connection:
-a JSON line {"run": "sandbox" | "make-test-ca", "args": [...]}. Arguments that are Windows paths
-("C:\\...", "Z:/...") are turned into the Linux paths of the Wine prefix ($WINEPREFIX). For
-"sandbox" every line the sandbox prints is passed back, and the sandbox is stopped when the
-connection closes; for "make-test-ca" one line "EXIT <code>" comes back. Nothing else is run.
+a JSON line {"run": "sandbox" | "make-test-ca" | "x-input", "args": [...]}. Arguments that are
+Windows paths ("C:\\...", "Z:/...") are turned into the Linux paths of the Wine prefix
+($WINEPREFIX). For "sandbox" every line the sandbox prints is passed back, and the sandbox is
+stopped when the connection closes; for "make-test-ca" and "x-input" (the X server's pointer and
+keyboard, tests/wine/x_input.py) one line "EXIT <code>" comes back. Nothing else is run.
 """
 import json
 import os
@@ -23,7 +24,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 PROGRAMS = {
     "sandbox": ["/usr/bin/python3", "-B", os.path.join(ROOT, "tools", "sandbox", "run_sandbox.py")],
     "make-test-ca": [os.path.join(ROOT, "scripts", "make-test-ca")],
+    "x-input": ["/usr/bin/python3", "-B", os.path.join(ROOT, "tests", "wine", "x_input.py")],
 }
+# Programs that run to their end and answer with their exit code.
+ONE_SHOT = ("make-test-ca", "x-input")
 CHILDREN = set()
 WINDOWS_PATH = re.compile(r"^([A-Za-z]):[\\/](.*)$")
 
@@ -48,7 +52,7 @@ def serve(conn):
             stream.write(("ERROR %s\n" % error).encode())
             return
         env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1")
-        if request["run"] == "make-test-ca":
+        if request["run"] in ONE_SHOT:
             code = subprocess.call(argv, stdout=subprocess.DEVNULL, env=env)
             stream.write(b"EXIT %d\n" % code)
             return

@@ -14,6 +14,14 @@
 using uishot::lastWindowOf;
 using uishot::save;
 
+namespace {
+// Closes the message dialogs and lets them go, so that the next picture finds only its own.
+void closeMessages() {
+    DialogManage::closeAllMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
 UISHOT_GROUP(ui) {
     bool ok = true;
     Toast::showTip(QStringLiteral("操作太快了，请稍息一会。"), 0, false);
@@ -21,10 +29,21 @@ UISHOT_GROUP(ui) {
 
     DialogManage::showConfirm(QStringLiteral("是否确认退出帐号？"), nullptr);
     ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_confirm"));
-    DialogManage::closeAllMessages();
+    closeMessages();
     DialogManage::showTip(QStringLiteral("当前正在支付中，请完成当前支付后再进行支付...."), 2);
     ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_tip"));
-    DialogManage::closeAllMessages();
+    closeMessages();
+    // The program's own markup (the refund's amount in red), and the service's words with markup
+    // in them, shown as they are.
+    DialogManage::showConfirm(QStringLiteral("是否确认退款<font size=\"5\" color = red>￥5.00</font>元？"),
+                              nullptr);
+    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_refund_confirm"));
+    closeMessages();
+    DialogManage::showMessage(
+        QStringLiteral("卡券不可用原因"),
+        DialogManage::asPlainText(QStringLiteral("1、<b>仅限</b>周末 & <img src=\"x.png\">\n")), 2, nullptr);
+    ok &= save(lastWindowOf<MessageDialog>(), folder, QStringLiteral("message_service_text"));
+    closeMessages();
 
     DialogManage::showMessageSuspend(QStringLiteral("您的账号已经在其他设备登录，当前设备自动退出登录"), 10);
     ok &= save(lastWindowOf<MessageSuspend>(), folder, QStringLiteral("message_suspend"));

@@ -1,0 +1,179 @@
+// The keyboard goes back to the POS when a form of the program is put away, with the person's own
+// keys: on Windows' own backends under Wine, the X server's keyboard and pointer typing (through
+// the Linux side's x_input, tests/wine), the program's floating never-activated window on screen
+// and the scanner hook installed. A scanner's burst ended by a key that is not Enter (Linefeed)
+// goes into the form as typing; the form is put away; everything typed next reaches the POS:
+// letters, the point and BackSpace as the hook passes them on, digits as it gives them back.
+#include "TempProgramDir.h"
+
+#include "scanner/ScannerHook.h"
+#include "ui/BaseForm.h"
+#include "ui/KvUiManage.h"
+
+#include "WindowsApiUtil.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <windows.h>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+const QString kPosTitle = QStringLiteral("StandInPos-keys");
+const QRect kPosRect(40, 560, 400, 240);
+
+// The X server's pointer and keyboard (tests/wine/x_input.py) through the Linux-side launcher.
+bool xInput(const QStringList& commands) {
+    const int port = qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER");
+    QTcpSocket link;
+    link.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
+    if (!link.waitForConnected(10000))
+        return false;
+    const QJsonObject request{{QStringLiteral("run"), QStringLiteral("x-input")},
+                              {QStringLiteral("args"), QJsonArray::fromStringList(commands)}};
+    link.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    QElapsedTimer clock;
+    clock.start();
+    while (!link.canReadLine() && link.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000)
+        link.waitForReadyRead(500);
+    const QByteArray answer = link.readLine().trimmed();
+    if (answer != "EXIT 0")
+        qWarning("x_input answered %s", answer.constData());
+    return answer == "EXIT 0";
+}
+
+QStringList xClick(const QPoint& at) {
+    return {QStringLiteral("click"), QString::number(at.x()), QString::number(at.y())};
+}
+
+QString hex(int key) {
+    return QString::number(key, 16);
+}
+
+} // namespace
+
+class TestPosKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER") <= 0)
+            QSKIP("needs the X side of a run under Wine (scripts/test-win64)");
+        QVERIFY(m_folder.isValid());
+        m_keysLog = QDir::toNativeSeparators(m_folder.filePath(QStringLiteral("pos-keys.log")));
+        m_pos.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/pelto-stand-in-pos.exe"));
+        m_pos.setArguments({QStringLiteral("--title"), kPosTitle, QStringLiteral("--keys"), m_keysLog,
+                            QStringLiteral("--rect"),
+                            QStringLiteral("%1,%2,%3,%4")
+                                .arg(kPosRect.x())
+                                .arg(kPosRect.y())
+                                .arg(kPosRect.width())
+                                .arg(kPosRect.height())});
+        m_pos.start();
+        QVERIFY(m_pos.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                return (m_posWindow = FindWindowW(L"TPosMain", LPCWSTR(kPosTitle.utf16()))) != nullptr;
+            },
+            kWaitMs));
+        KvUiManage::getInstance()->foreignWindow = quintptr(m_posWindow);
+
+        // The floating amount window's kind: a tool window on top that is never activated.
+        m_floating.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        WindowsApiUtil::hideInTaskbar(&m_floating, true);
+        m_floating.setGeometry(1000, 80, 170, 46);
+        m_floating.show();
+
+        auto* field = new QLineEdit(m_form.centralWidget());
+        field->setObjectName(QStringLiteral("field"));
+        new QVBoxLayout(m_form.centralWidget());
+        m_form.centralWidget()->layout()->addWidget(field);
+        m_form.setGeometry(440, 160, 400, 300);
+
+        ScannerHook* hook = ScannerHook::getInstance();
+        hook->setMatchString({QStringLiteral("1[0-5]\\d{16}")});
+        hook->setCallback([](int, QString) {});
+        hook->setDelayInputTime(150);
+        QVERIFY(hook->Start());
+    }
+
+    void cleanupTestCase() {
+        delete ScannerHook::getInstance();
+        if (m_pos.state() != QProcess::NotRunning) {
+            m_pos.kill();
+            m_pos.waitForFinished(5000);
+        }
+    }
+
+    // Three times: the keys went astray in two of three tries.
+    void keysReachThePosAfterTheFormIsPutAway_data() {
+        QTest::addColumn<int>("round");
+        QTest::newRow("first") << 1;
+        QTest::newRow("second") << 2;
+        QTest::newRow("third") << 3;
+    }
+    void keysReachThePosAfterTheFormIsPutAway() {
+        // The cashier works in the POS.
+        QVERIFY(xInput(xClick(kPosRect.center())));
+        QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
+
+        // The form comes up; a scanner's burst ended by Linefeed is typing, and goes into it.
+        auto* field = m_form.findChild<QLineEdit*>(QStringLiteral("field"));
+        field->clear();
+        m_form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(m_form.isActiveWindow(), kWaitMs);
+        QVERIFY(xInput(xClick(field->mapToGlobal(field->rect().center()))));
+        QStringList burst{QStringLiteral("burst")};
+        for (const QChar digit : QStringLiteral("134567890123456789"))
+            burst << QString(digit);
+        burst << QStringLiteral("Linefeed");
+        QVERIFY(xInput(burst));
+        QTRY_VERIFY_WITH_TIMEOUT(field->text().startsWith(QStringLiteral("134567890123456789")), kWaitMs);
+        QTest::qWait(600); // past the hook's silence
+
+        // The form is put away (as Esc or a finished payment do); the POS has the keys again.
+        m_form.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
+        const qint64 mark = logSize();
+        QVERIFY(xInput({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
+                        QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
+                        QStringLiteral("2")}));
+        const QStringList expected{hex('A'), hex('B'), hex(VK_OEM_PERIOD), hex(VK_BACK), hex('4'), hex('2')};
+        QTRY_COMPARE_WITH_TIMEOUT(keysSince(mark), expected, kWaitMs);
+    }
+
+private:
+    qint64 logSize() const { return QFileInfo(m_keysLog).size(); }
+
+    // The keys the POS received since the log had size from, in hexadecimal.
+    QStringList keysSince(qint64 from) const {
+        QFile file(m_keysLog);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(from))
+            return {};
+        QStringList keys;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                keys << QString::number(line.split(' ').first().toInt(), 16);
+        return keys;
+    }
+
+    TempProgramDir m_programDir;
+    QTemporaryDir m_folder;
+    QString m_keysLog;
+    QProcess m_pos;
+    HWND m_posWindow = nullptr;
+    QWidget m_floating;
+    BaseForm m_form;
+};
+
+QTEST_MAIN(TestPosKeys)
+#include "tst_poskeys.moc"

@@ -1,0 +1,336 @@
+// Authorisation by another staff member in real windows, driven as a cashier drives them: the
+// desktop's own pointer and keyboard (xdotool on an X display, SendInput on Windows), the window
+// system deciding which window is active and where the keys go. For every window that can ask:
+// the refund dialog (which stays open while it waits), the completion's confirmation (which asks
+// as it answers), the waiting prompt's cash button (which closes first) and the trade detail
+// window's revocation. The authorisation dialog comes in front and takes the keys; an action
+// cancelled meanwhile never runs, even when the verification answers after the cancel.
+#include "CheckoutTestSupport.h"
+#include "HttpTestSupport.h"
+#include "LoggedInFixture.h"
+
+#include "checkout/MainLogic.h"
+#include "checkout/ScanCodeDialog.h"
+#include "model/PayData.h"
+#include "records/AuthFinishDialog.h"
+#include "records/RefundDialog.h"
+#include "records/TradeDetailForm.h"
+#include "service/HttpAction.h"
+#include "session/PermissionDialog.h"
+#include "ui/Button.h"
+#include "ui/KvUiManage.h"
+#include "ui/MessageDialog.h"
+#include "ui/UiTimings.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#ifdef Q_OS_WIN
+#include "SyntheticKeys.h"
+#endif
+
+using checkout_test::shownWindow;
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+constexpr long kPartlyRefunded = 100005; // Alipay 40.00, 10.00 refunded
+constexpr long kOpenAuth = 100006;       // union online pre-authorisation of 500.00
+const QString kRefundPath = QStringLiteral("/api/Pay/refund");
+const QString kVerifyPath = QStringLiteral("/api/Staff/verifyUserPermission");
+
+// ---- the desktop's own pointer and keyboard ------------------------------------------------------
+
+#ifndef Q_OS_WIN
+bool xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+#endif
+
+// A left click in the middle of widget.
+bool click(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+#ifdef Q_OS_WIN
+    if (!SetCursorPos(at.x(), at.y()))
+        return false;
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+#else
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+#endif
+}
+
+// Digits typed on the keyboard, then one named key: "Return" or "Escape" (none when empty).
+bool type(const QString& digits, const QString& last = QString()) {
+#ifdef Q_OS_WIN
+    std::vector<WORD> keys;
+    for (const QChar digit : digits)
+        keys.push_back(WORD(digit.unicode()));
+    if (last == QLatin1String("Return"))
+        keys.push_back(VK_RETURN);
+    else if (last == QLatin1String("Escape"))
+        keys.push_back(VK_ESCAPE);
+    return synthetic_keys::type(keys);
+#else
+    QStringList arguments;
+    if (!digits.isEmpty())
+        arguments << QStringLiteral("type") << QStringLiteral("--delay") << QStringLiteral("20") << digits;
+    if (!last.isEmpty())
+        arguments << QStringLiteral("key") << last;
+    return xdotool(arguments);
+#endif
+}
+
+// The authorisation dialog is the active window, its password field has the keys, and what is
+// typed lands there. The newest one is returned, null when that is not so.
+PermissionDialog* questionWithTheKeys() {
+    PermissionDialog* question = nullptr;
+    const bool active = QTest::qWaitFor(
+        [&question] {
+            question = shownWindow<PermissionDialog>();
+            return question && QApplication::activeWindow() == question;
+        },
+        kWaitMs);
+    if (!active) {
+        qWarning("active window: %s", QApplication::activeWindow()
+                                          ? qPrintable(QApplication::activeWindow()->objectName())
+                                          : "none");
+        return nullptr;
+    }
+    auto* password = question->findChild<QLineEdit*>(QStringLiteral("etPsw"));
+    if (QApplication::focusWidget() != password || !type(QStringLiteral("123456")) ||
+        !QTest::qWaitFor([password] { return password->text() == QLatin1String("123456"); }, kWaitMs)) {
+        qWarning("the password field has not the keys (%s)", qPrintable(password->text()));
+        return nullptr;
+    }
+    return question;
+}
+
+// Chooses 王芳 (admin, who holds every permission) in the authorisation dialog.
+void chooseAdmin(PermissionDialog* question) {
+    auto* accounts = question->findChild<QComboBox*>(QStringLiteral("cbAccount"));
+    accounts->setCurrentIndex(accounts->findText(QStringLiteral("王芳")));
+}
+
+} // namespace
+
+class TestAuthorisationWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void refundAuthorisedByTyping();
+    void refundCancelledWhileAuthorisationIsAsked();
+    void refundCancelledWhileVerificationIsUnderWay();
+    void completionAsksAsItsConfirmationCloses();
+    void cashButtonClosesItsPromptThenAsks();
+    void revocationWindowHiddenWhileAsked();
+
+private:
+    void logInAs(const QString& username);
+    TradeDetailForm* openTrade(long id);
+    // The refund dialog of the open trade, active, with 5.00 in the amount field.
+    RefundDialog* openRefund(TradeDetailForm* form);
+    int requests(const QString& path) { return m_program.sandbox().requests(path).size(); }
+
+    LoggedInFixture m_program;
+};
+
+void TestAuthorisationWindows::initTestCase() {
+#ifndef Q_OS_WIN
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs real windows: run through tests/support/on-x-display");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is not installed (scripts/install-deps installs it)");
+#endif
+    UiTimings timings;
+    timings.buttonDebounceMs = 200;
+    UiTimings::set(timings);
+    QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+}
+
+void TestAuthorisationWindows::cleanup() {
+    if (QWidget* form = KvUiManage::getInstance()->forms.value(QStringLiteral("TradeDetailForm")))
+        form->hide();
+    m_program.logOut();
+    m_program.sandbox().control(QStringLiteral("fault"), QJsonObject{{"clear", true}});
+    closeToastsAndDialogs();
+}
+
+void TestAuthorisationWindows::logInAs(const QString& username) {
+    QVERIFY(m_program.logIn(username));
+    m_program.sandbox().control(QStringLiteral("requests"), QJsonObject(), "DELETE");
+    closeToastsAndDialogs();
+}
+
+TradeDetailForm* TestAuthorisationWindows::openTrade(long id) {
+    HttpAction::getInstance()->tradeDetail(id, QStringLiteral("查询详情中"), 2);
+    TradeDetailForm* form = nullptr;
+    QTest::qWaitFor(
+        [&form, id] {
+            form = shownWindow<TradeDetailForm>();
+            return form && form->trade && form->trade->tradeId() == id && form->isActiveWindow();
+        },
+        kWaitMs);
+    LoggedInFixture::settle();
+    return form && form->isActiveWindow() ? form : nullptr;
+}
+
+RefundDialog* TestAuthorisationWindows::openRefund(TradeDetailForm* form) {
+    if (!click(form->btnRefund))
+        return nullptr;
+    RefundDialog* dialog = nullptr;
+    QTest::qWaitFor(
+        [&dialog] {
+            dialog = shownWindow<RefundDialog>();
+            return dialog && dialog->isActiveWindow();
+        },
+        kWaitMs);
+    if (!dialog || !dialog->isActiveWindow())
+        return nullptr;
+    dialog->etRefundAmount->setText(QStringLiteral("5.00"));
+    return dialog;
+}
+
+// cashier01 lacks the refund right. "确定" brings the authorisation in front of the refund dialog
+// with the keys in its password field (none reach the reason); Enter verifies, and the refund's
+// confirmation, answered with Enter, sends the refund.
+void TestAuthorisationWindows::refundAuthorisedByTyping() {
+    logInAs(QStringLiteral("cashier01"));
+    TradeDetailForm* form = openTrade(kPartlyRefunded);
+    QVERIFY(form);
+    QPointer<RefundDialog> dialog = openRefund(form);
+    QVERIFY(dialog);
+    QVERIFY(click(dialog->btnConfirm));
+    PermissionDialog* question = questionWithTheKeys();
+    QVERIFY(question);
+    QCOMPARE(dialog->etReason->text(), QString());
+    QVERIFY(dialog->isVisible());
+
+    chooseAdmin(question);
+    QVERIFY(type(QString(), QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::activeWindow() && qobject_cast<MessageDialog*>(QApplication::activeWindow()), kWaitMs);
+    QVERIFY(type(QString(), QStringLiteral("Return")));
+    QTRY_COMPARE_WITH_TIMEOUT(requests(kRefundPath), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kWaitMs);
+}
+
+// Cancelling the refund while the authorisation is asked closes the authorisation with it:
+// nothing is confirmed or sent afterwards.
+void TestAuthorisationWindows::refundCancelledWhileAuthorisationIsAsked() {
+    logInAs(QStringLiteral("cashier01"));
+    TradeDetailForm* form = openTrade(kPartlyRefunded);
+    QVERIFY(form);
+    QPointer<RefundDialog> dialog = openRefund(form);
+    QVERIFY(dialog);
+    QVERIFY(click(dialog->btnConfirm));
+    QPointer<PermissionDialog> question = questionWithTheKeys();
+    QVERIFY(question);
+    chooseAdmin(question);
+
+    QVERIFY(click(dialog->btnCancel));
+    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY(!question);
+    LoggedInFixture::settle();
+    QTest::qWait(300);
+    QVERIFY(!shownWindow<MessageDialog>());
+    QCOMPARE(requests(kVerifyPath), 0);
+    QCOMPARE(requests(kRefundPath), 0);
+}
+
+// The authorisation is confirmed, and the refund cancelled before the service has verified it:
+// the late "granted" does nothing.
+void TestAuthorisationWindows::refundCancelledWhileVerificationIsUnderWay() {
+    logInAs(QStringLiteral("cashier01"));
+    m_program.sandbox().control(QStringLiteral("fault"),
+                                QJsonObject{{"path", kVerifyPath}, {"kind", "delay"}, {"delay_ms", 1500}});
+    TradeDetailForm* form = openTrade(kPartlyRefunded);
+    QVERIFY(form);
+    QPointer<RefundDialog> dialog = openRefund(form);
+    QVERIFY(dialog);
+    QVERIFY(click(dialog->btnConfirm));
+    QPointer<PermissionDialog> question = questionWithTheKeys();
+    QVERIFY(question);
+    chooseAdmin(question);
+    QVERIFY(type(QString(), QStringLiteral("Return")));
+    QTRY_VERIFY(!question);
+
+    QVERIFY(click(dialog->btnCancel));
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(requests(kVerifyPath), 1, kWaitMs);
+    LoggedInFixture::settle();
+    QTest::qWait(300);
+    QVERIFY(!shownWindow<MessageDialog>());
+    QCOMPARE(requests(kRefundPath), 0);
+}
+
+// cashier02 lacks the right to collect. The completion's confirmation asks for it as it closes:
+// the authorisation takes the keys once the confirmation is gone.
+void TestAuthorisationWindows::completionAsksAsItsConfirmationCloses() {
+    logInAs(QStringLiteral("cashier02"));
+    TradeDetailForm* form = openTrade(kOpenAuth);
+    QVERIFY(form);
+    QVERIFY(click(form->btnAuthFinish));
+    QPointer<AuthFinishDialog> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = shownWindow<AuthFinishDialog>()) && dialog->isActiveWindow(), kWaitMs);
+    dialog->etAmount->setText(QStringLiteral("100.00"));
+    QVERIFY(click(dialog->btnFinish));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QApplication::activeWindow() && qobject_cast<MessageDialog*>(QApplication::activeWindow()), kWaitMs);
+    QVERIFY(type(QString(), QStringLiteral("Return")));
+    QPointer<PermissionDialog> question = questionWithTheKeys();
+    QVERIFY(question);
+    QVERIFY(type(QString(), QStringLiteral("Escape")));
+    QTRY_VERIFY(!question);
+}
+
+// The waiting prompt's cash button closes the prompt, then the cash payment asks cashier02's
+// missing right: the authorisation takes the keys.
+void TestAuthorisationWindows::cashButtonClosesItsPromptThenAsks() {
+    logInAs(QStringLiteral("cashier02"));
+    auto* payment = new PayData();
+    payment->setAmount(QStringLiteral("8.80"));
+    payment->setPayAmount(QStringLiteral("8.80"));
+    MainLogic::getInstance()->startPay(payment, true, false);
+    QPointer<ScanCodeDialog> prompt = MainLogic::getInstance()->scanCodeDialog;
+    QVERIFY(prompt);
+    QTRY_VERIFY_WITH_TIMEOUT(prompt->isActiveWindow(), kWaitMs);
+    auto* cash = prompt->findChild<Button*>(QStringLiteral("btnCashPay"));
+    QVERIFY(cash && cash->isVisible());
+    QVERIFY(click(cash));
+    QPointer<PermissionDialog> question = questionWithTheKeys();
+    QVERIFY(question);
+    QVERIFY(type(QString(), QStringLiteral("Escape")));
+    QTRY_VERIFY(!question);
+}
+
+// The trade detail window asks for the revocation; hidden meanwhile, it takes the question with it.
+void TestAuthorisationWindows::revocationWindowHiddenWhileAsked() {
+    logInAs(QStringLiteral("cashier02"));
+    TradeDetailForm* form = openTrade(kOpenAuth);
+    QVERIFY(form);
+    QVERIFY(click(form->btnAuthRevoke));
+    QPointer<PermissionDialog> question = questionWithTheKeys();
+    QVERIFY(question);
+    chooseAdmin(question);
+    QVERIFY(click(form->btnHide));
+    QTRY_VERIFY(!question);
+    LoggedInFixture::settle();
+    QVERIFY(!shownWindow<MessageDialog>());
+    QCOMPARE(requests(kVerifyPath), 0);
+    QCOMPARE(requests(kRefundPath), 0);
+}
+
+QTEST_MAIN(TestAuthorisationWindows)
+#include "tst_authorisationwindows.moc"

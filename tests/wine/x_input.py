@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The X server's own pointer and keyboard, through its test extension, for test programs that
+run under Wine: Wine takes these as a person's input (its X driver turns them into hardware
+events), where SendInput inside Wine is synthetic input that follows other paths.
+
+    x_input.py COMMAND [ARGUMENTS...] [COMMAND ...]
+
+    click X Y          a left click at X, Y of the screen
+    keys NAME...       each key pressed and released in turn (X key symbol names, such as "a",
+                       "period", "BackSpace", "Return", "Linefeed"), 40 ms apart
+    burst NAME...      the same as fast as a barcode scanner types (5 ms apart)
+
+Runs on the display in $DISPLAY; exits 0, or non-zero with one line saying why.
+"""
+import ctypes
+import sys
+import time
+
+
+def main():
+    x11 = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XStringToKeysym.restype = ctypes.c_ulong
+    x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                          ctypes.c_ulong]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        sys.exit("x_input: no X display")
+
+    def keys(names, pause):
+        for name in names:
+            code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
+            if not code:
+                sys.exit("x_input: no key for " + name)
+            for down in (1, 0):
+                xtst.XTestFakeKeyEvent(display, code, down, 0)
+                x11.XSync(display, 0)
+                time.sleep(pause)
+
+    args = sys.argv[1:]
+    while args:
+        command = args.pop(0)
+        if command == "click":
+            x, y = int(args.pop(0)), int(args.pop(0))
+            xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+            x11.XSync(display, 0)
+            time.sleep(0.1)
+            for down in (1, 0):
+                xtst.XTestFakeButtonEvent(display, 1, down, 0)
+                x11.XSync(display, 0)
+                time.sleep(0.05)
+        elif command in ("keys", "burst"):
+            names = []
+            while args and args[0] not in ("click", "keys", "burst"):
+                names.append(args.pop(0))
+            keys(names, 0.04 if command == "keys" else 0.005)
+        else:
+            sys.exit("x_input: unknown command " + command)
+
+
+if __name__ == "__main__":
+    main()
