@@ -599,7 +599,12 @@ private slots:
                     .value(QStringLiteral("ok"))
                     .toBool());
         connectAndLogin();
-        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1);
+        // The sandbox logs a message once it has handled it, which may come after the client saw
+        // the answer (a slow machine, or the Windows build behind the heap guard).
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1,
+                                  kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2, kWaitMs);
+        QTest::qWait(200);
         QCOMPARE(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2);
     }
 
