@@ -599,13 +599,17 @@ private slots:
                     .value(QStringLiteral("ok"))
                     .toBool());
         connectAndLogin();
-        // The sandbox logs a message once it has handled it, which may come after the client saw
-        // the answer (a slow machine, or the Windows build behind the heap guard).
+        // The expired token is refreshed once, either after the socket's login was refused (the login
+        // is then sent again with the new token) or over HTTP before the socket has connected (the
+        // socket then logs in once, with the new token). Which comes first depends on the machine's
+        // pace (the Windows build behind the heap guard sees the second order).
         QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1,
                                   kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2, kWaitMs);
         QTest::qWait(200);
-        QCOMPARE(m_sandbox.requests(QStringLiteral("action:1000")).size(), 2);
+        QVERIFY(socket()->isLogin);
+        const int logins = m_sandbox.requests(QStringLiteral("action:1000")).size();
+        QVERIFY2(logins == 1 || logins == 2, qPrintable(QString::number(logins)));
+        QCOMPARE(m_sandbox.requests(QStringLiteral("/api/User/refreshToken")).size(), 1);
     }
 
     // The service may answer heartbeats with an envelope of action 1 instead of the text.
