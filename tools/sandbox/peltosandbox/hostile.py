@@ -28,6 +28,8 @@ import hashlib
 import logging
 from urllib.parse import parse_qs, urlsplit
 
+from .websocket import raw_frame
+
 log = logging.getLogger("sandbox.hostile")
 
 ACCEPT_GUID = b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11"
@@ -35,24 +37,12 @@ MAX_REQUEST = 16 * 1024
 CHUNK = 256 * 1024
 
 
-def frame(first_byte, payload=b""):
-    """One unmasked frame as a server writes it."""
-    n = len(payload)
-    if n < 126:
-        head = bytes([first_byte, n])
-    elif n < 65536:
-        head = bytes([first_byte, 126]) + n.to_bytes(2, "big")
-    else:
-        head = bytes([first_byte, 127]) + n.to_bytes(8, "big")
-    return head + payload
-
-
 def parse_frames(text):
     """The frames of an f= parameter."""
     frames = []
     for item in filter(None, text.split(",")):
         first, _, payload = item.partition(":")
-        frames.append(frame(int(first, 16), bytes.fromhex(payload)))
+        frames.append(raw_frame(int(first, 16), bytes.fromhex(payload)))
     return frames
 
 
@@ -115,25 +105,25 @@ class Hostile:
 
     async def flood(self, reader, writer, reply, query, entry):
         writer.write(reply)
-        ping = frame(0x89)
+        ping = raw_frame(0x89, b"")
         left = int(query.get("pings", "1000000"))
         while left > 0:
             n = min(left, CHUNK // len(ping))
             writer.write(ping * n)
             await writer.drain()
             left -= n
-        writer.write(frame(0x81, b"flood over"))
+        writer.write(raw_frame(0x81, b"flood over"))
         await writer.drain()
         entry["sent"] = True
         await self.answer(reader, writer, entry)
 
     async def texts(self, reader, writer, reply, query, entry):
         writer.write(reply)
-        text = frame(0x81, b"t" * int(query.get("size", "100000")))
+        text = raw_frame(0x81, b"t" * int(query.get("size", "100000")))
         for _ in range(int(query.get("count", "100"))):
             writer.write(text)
             await writer.drain()
-        writer.write(frame(0x81, b"stream over"))
+        writer.write(raw_frame(0x81, b"stream over"))
         await writer.drain()
         entry["sent"] = True
         await self.answer(reader, writer, entry)
@@ -164,13 +154,13 @@ class Hostile:
                 key = (mask * (length // 4 + 1))[:length]
                 data = (int.from_bytes(data, "big") ^ int.from_bytes(key, "big")).to_bytes(length, "big")
             if opcode == 0x9:
-                writer.write(frame(0x8A, data))
+                writer.write(raw_frame(0x8A, data))
             elif opcode == 0xA:
                 entry["pongs"] += 1
             elif opcode == 0x8:
                 entry["closeCode"] = int.from_bytes(data[:2], "big") if len(data) >= 2 else 0
                 if not closed:
-                    writer.write(frame(0x88, data[:2]))
+                    writer.write(raw_frame(0x88, data[:2]))
                     await writer.drain()
                 return
             elif opcode in (0x0, 0x1):
@@ -179,7 +169,7 @@ class Hostile:
                     text = message.decode("utf-8", "replace")
                     if len(entry["texts"]) < 20:
                         entry["texts"].append(text)
-                    writer.write(frame(0x81, message))
+                    writer.write(raw_frame(0x81, message))
                     message = b""
             await writer.drain()
 
