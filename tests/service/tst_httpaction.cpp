@@ -449,7 +449,9 @@ private slots:
         QFETCH(int, requests);
         QFETCH(int, succeeded);
         login();
-        expireAccessAndSlowRefresh(1500);
+        // Long enough that every request has met the expired token before the refresh is answered,
+        // also in the Windows build behind the heap guard, whose requests start slowly.
+        expireAccessAndSlowRefresh(5000);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < requests; ++i) {
             records << std::make_shared<CallbackRecord>();
