@@ -90,7 +90,17 @@ void BaseForm::keyPressEvent(QKeyEvent* event) {
 void BaseForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     initView();
-    activateWindow();
+    // Activated once the system has shown the window: the show event comes before that. A form
+    // activated while not yet on screen takes the system's focus, but under Wine the keyboard
+    // stays with the window that had it (the POS): Wine asks the X server for the keyboard only
+    // when the focus moves, the X server refuses it for a window not on screen, and the show that
+    // follows finds the focus on this form already. The keys the scanner hook passes on then went
+    // to the POS's window and were lost; only the digits the hook holds and gives back (sent to
+    // the focus) reached the form.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            activateWindow();
+    });
 }
 
 void BaseForm::setVisible(bool visible) {

@@ -1,9 +1,10 @@
-// The keyboard goes back to the POS when a form of the program is put away, with the person's own
-// keys: on Windows' own backends under Wine, the X server's keyboard and pointer typing (through
-// the Linux side's x_input, tests/wine), the program's floating never-activated window on screen
-// and the scanner hook installed. A scanner's burst ended by a key that is not Enter (Linefeed)
-// goes into the form as typing; the form is put away; everything typed next reaches the POS:
-// letters, the point and BackSpace as the hook passes them on, digits as it gives them back.
+// The keyboard goes with the program's forms and back to the POS, with the person's own keys: on
+// Windows' own backends under Wine, the X server's keyboard and pointer typing (through the Linux
+// side's x_input, tests/wine), the program's floating never-activated window on screen and the
+// scanner hook installed. A form that comes up while the cashier works in the POS takes the keys:
+// a scanner's burst ended by a key that is not Enter goes into it as typing, and so does
+// everything typed next (letters, the point and BackSpace as the hook passes them on, digits as
+// it gives them back). When the form is put away, everything typed next reaches the POS.
 #include "TempProgramDir.h"
 
 #include "scanner/ScannerHook.h"
@@ -92,6 +93,8 @@ private slots:
         WindowsApiUtil::hideInTaskbar(&m_floating, true);
         m_floating.setGeometry(1000, 80, 170, 46);
         m_floating.show();
+        // As the program's checkout page, the form comes up at a double click on the floating window.
+        m_floating.installEventFilter(this);
 
         auto* field = new QLineEdit(m_form.centralWidget());
         field->setObjectName(QStringLiteral("field"));
@@ -149,6 +152,51 @@ private slots:
                         QStringLiteral("2")}));
         const QStringList expected{hex('A'), hex('B'), hex(VK_OEM_PERIOD), hex(VK_BACK), hex('4'), hex('2')};
         QTRY_COMPARE_WITH_TIMEOUT(keysSince(mark), expected, kWaitMs);
+    }
+
+    // The form comes up while the POS has the keyboard. The keys went to the POS's window and were
+    // lost, all but the digits the hook gives back, when the form was activated before it was on
+    // screen: it looked as if a burst ended by an unknown key had left the hook holding them.
+    void keysReachAFormThatComesUp_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("burst ended by Linefeed") << QStringLiteral("Linefeed") << QString();
+        QTest::newRow("burst ended by a letter") << QStringLiteral("z") << QStringLiteral("z");
+    }
+    void keysReachAFormThatComesUp() {
+        QFETCH(QString, end);
+        QFETCH(QString, typed);
+        QVERIFY(xInput(xClick(kPosRect.center())));
+        QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
+
+        auto* field = m_form.findChild<QLineEdit*>(QStringLiteral("field"));
+        field->clear();
+        const QPoint floating = m_floating.geometry().center();
+        QVERIFY(xInput(xClick(floating) + xClick(floating)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_form.isActiveWindow(), kWaitMs);
+        QVERIFY(xInput(xClick(field->mapToGlobal(field->rect().center()))));
+        const QString code = QStringLiteral("134567890123456789");
+        QStringList burst{QStringLiteral("burst")};
+        for (const QChar digit : code)
+            burst << QString(digit);
+        burst << end;
+        QVERIFY(xInput(burst));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), code + typed, kWaitMs);
+        QTest::qWait(600); // past the hook's silence
+
+        QVERIFY(xInput({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
+                        QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
+                        QStringLiteral("2")}));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), code + typed + QStringLiteral("ab42"), kWaitMs);
+        m_form.hide();
+        QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_floating && event->type() == QEvent::MouseButtonDblClick)
+            m_form.show();
+        return QObject::eventFilter(watched, event);
     }
 
 private:

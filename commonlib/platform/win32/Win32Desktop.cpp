@@ -27,6 +27,23 @@ bool isWindow(WindowHandle window) {
     return window != 0 && ::IsWindow(toHwnd(window)) != FALSE;
 }
 
+// How long a window's thread may take to answer the messages below.
+constexpr UINT kMessageTimeoutMs = 100;
+
+// Has the thread of a window of another program take a message from its queue now. Under Wine the
+// keyboard (the X input focus) goes to a window only when its thread asks with a time stamp no
+// older than the last change, and the stamp it asks with is the time of the last message it took:
+// a POS that has not taken a message since the cashier last clicked it would ask with an older
+// stamp than the program's form that had the keyboard since, and the keys typed next were lost.
+// The two sent messages give its thread the time to take the posted one first; no program acts
+// on WM_NULL.
+void refreshMessageTime(HWND window) {
+    ::PostMessageW(window, WM_NULL, 0, 0);
+    DWORD_PTR result = 0;
+    for (int i = 0; i < 2; ++i)
+        ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kMessageTimeoutMs, &result);
+}
+
 BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
     if (window)
         reinterpret_cast<std::vector<WindowHandle>*>(list)->push_back(fromHwnd(window));
@@ -54,7 +71,12 @@ public:
     }
 
     bool setForegroundWindow(WindowHandle window) override {
-        return isWindow(window) && ::SetForegroundWindow(toHwnd(window)) != FALSE;
+        if (!isWindow(window))
+            return false;
+        HWND target = toHwnd(window);
+        if (::GetWindowThreadProcessId(target, nullptr) != ::GetCurrentThreadId())
+            refreshMessageTime(target);
+        return ::SetForegroundWindow(target) != FALSE;
     }
 
     bool forceForegroundWindow(WindowHandle window) override {
