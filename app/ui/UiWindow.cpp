@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -19,12 +21,38 @@ QWidget* UiWindow::ownWindow(quintptr window) {
     return nullptr;
 }
 
+namespace {
+// How often, and how far apart, an activation the window system let pass is asked again.
+constexpr int kActivationTries = 5;
+constexpr int kActivationRetryMs = 150;
+
+// The request travels through the window manager, which may still be busy with the window that
+// was clicked to open this one and leave the keys there. While the program's window that had
+// them when the request was made (else the window's opener) still has them, the request is made
+// again. A window shown later that took them keeps them, and a foreign program's window (the
+// POS) is never taken from.
+void askActivation(const QPointer<QWidget>& window, const QPointer<QWidget>& holder, int triesLeft) {
+    window->raise();
+    window->activateWindow();
+    if (triesLeft <= 0 || !holder || holder == window) {
+        return;
+    }
+    QTimer::singleShot(kActivationRetryMs, window, [window, holder, triesLeft]() {
+        if (window && holder && window->isVisible() && !window->isActiveWindow() &&
+            QApplication::activeWindow() == holder)
+            askActivation(window, holder, triesLeft - 1);
+    });
+}
+} // namespace
+
 void UiWindow::bringToFront(QWidget* window) {
     if (!window) {
         return;
     }
-    window->raise();
-    window->activateWindow();
+    QWidget* holder = QApplication::activeWindow();
+    if (!holder && window->parentWidget())
+        holder = window->parentWidget()->window();
+    askActivation(QPointer<QWidget>(window), QPointer<QWidget>(holder), kActivationTries);
 }
 
 void UiWindow::startDrag(QWidget* window) {

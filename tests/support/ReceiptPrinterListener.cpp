@@ -14,11 +14,13 @@ constexpr int kSilentMs = 10000;
 } // namespace
 
 ReceiptPrinterListener::ReceiptPrinterListener(qint64 closeAfter) {
+    // The constructor waits for this and returns: the thread writes it once and never reads it.
     std::atomic<int> port{-1};
     m_thread.reset(QThread::create([this, closeAfter, &port] {
         QTcpServer server;
-        port = server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-        if (port == 0)
+        const int listening = server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+        port = listening;
+        if (listening == 0)
             return;
         while (!m_stop) {
             server.waitForNewConnection(kPollMs);
