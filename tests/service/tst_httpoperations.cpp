@@ -333,7 +333,9 @@ private slots:
 
         for (int mode : {1, 0, 5, 3, 2})
             m_action->tradeDetail(tradeId, QString(), mode);
-        QTRY_VERIFY_WITH_TIMEOUT(m_calls.contains(QStringLiteral("showTradeDetail")), 10000);
+        // Four of the five answers call on (mode 5 does nothing), in whatever order they come back;
+        // a little longer for anything more.
+        QTRY_VERIFY_WITH_TIMEOUT(m_calls.size() >= 4, 10000);
         QTest::qWait(300);
         std::sort(m_calls.begin(), m_calls.end());
         QCOMPARE(m_calls, QStringList({QStringLiteral("printRefund:%1").arg(tradeId),
