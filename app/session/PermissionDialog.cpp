@@ -77,7 +77,8 @@ void PermissionDialog::initData() {
     }
     if (cbAccount->count() > 0)
         cbAccount->setCurrentIndex(0);
-    takeTheKeys();
+    // Shown not modal, the dialog has asked for the front already (BaseDialog::onShown).
+    etPsw->setFocus(Qt::OtherFocusReason);
 }
 
 void PermissionDialog::takeTheKeys() {
