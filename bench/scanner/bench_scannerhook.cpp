@@ -36,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // two events, on the bench's thread, as the hook's thread runs them.
 class TimedHookSource : public platform::KeyboardHookSource {
 public:
-    bool install(platform::KeyboardHookCallback callback) override {
+    bool install(platform::KeyboardHookCallback callback, platform::MouseHookCallback) override {
         remove();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_callback = std::move(callback);
@@ -101,6 +101,7 @@ public:
     bool moveCursor(int, int) override { return true; }
     bool cursorPosition(int*, int*) const override { return false; }
     bool sendMouseButton(platform::MouseButton, bool) override { return true; }
+    bool sendMouseEvent(const platform::MouseHookEvent&, std::uintptr_t) override { return true; }
     std::string keyName(std::uint32_t, bool) const override { return std::string(); }
 
     std::vector<platform::KeyboardHookEvent> pending;

@@ -2,10 +2,11 @@
 //
 // Events reach whatever window has the focus when they are processed, in the order of the calls;
 // the calls return without waiting for any hook or window to see them, and may be made from any
-// thread. Synthetic key events carry an extra-information value that low-level keyboard hooks see
+// thread. Synthetic key and mouse events carry an extra-information value that low-level hooks see
 // (this program marks its own with kSyntheticKeyMarker, KeyboardHookSource.h).
 #pragma once
 
+#include "MouseHookSource.h"
 #include "PlatformExport.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
     virtual bool cursorPosition(int* x, int* y) const = 0;
     // One button event at the cursor, no extra information.
     virtual bool sendMouseButton(MouseButton button, bool down) = 0;
+    // A mouse event again as a low-level hook reported it (one it swallowed): its button or wheel
+    // message, at its screen point (the cursor goes there with it), with the given extra
+    // information. False for any other message (a move), or when the event was not sent.
+    virtual bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) = 0;
 
     // The system's name of a key given by its scan code and extended-key flag ("Enter",
     // "Num Enter", "Right Ctrl"); empty for an unknown key.

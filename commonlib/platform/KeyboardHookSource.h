@@ -8,11 +8,13 @@
 // a hook that answers late. The callback must still return quickly.
 #pragma once
 
+#include "MouseHookSource.h"
 #include "PlatformExport.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -58,7 +60,14 @@ public:
     // Installs the hook with this callback. A hook still installed is first removed with one
     // attempt and then forgotten whatever the outcome (its callback is never called again). False
     // when the system refuses (or has no such hook); nothing is installed then.
-    virtual bool install(KeyboardHookCallback callback) = 0;
+    bool install(KeyboardHookCallback callback) { return install(std::move(callback), nullptr); }
+    // The same, and with a mouse callback the mouse events too (a low-level mouse hook beside the
+    // keyboard's): both callbacks run on the hook's thread, one event at a time, in the order of
+    // the system's one input stream, so that a click and the keys around it are decided in the
+    // order the person made them. The mouse callback answers as the keyboard's does. When the
+    // system refuses the mouse hook alone, the keyboard hook is installed all the same and the
+    // mouse callback is never called (the outcome is true).
+    virtual bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) = 0;
     // Removes the hook. True when none was installed or it was removed: the callback is then not
     // running on another thread and is never called again. False when the system refused: the
     // hook stays installed and a later remove tries again. May be called from the callback.
@@ -66,7 +75,7 @@ public:
     // Whether a hook is installed. The system may drop a hook without a word; it then still
     // counts as installed here, and its callback receives nothing.
     virtual bool isInstalled() const = 0;
-    // Runs task on the hook's thread, after the events taken so far and never while the callback
+    // Runs task on the hook's thread, after the events taken so far and never while a callback
     // runs. False, and the task is dropped, when no hook is installed; tasks still waiting when
     // the hook is removed are dropped.
     virtual bool post(std::function<void()> task) = 0;

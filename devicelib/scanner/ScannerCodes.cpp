@@ -1,6 +1,7 @@
 #include "ScannerCodes.h"
 
 #include "KeyboardUtil.h"
+#include "platform/Input.h"
 
 namespace {
 constexpr std::uint32_t kVkReturn = 0x0D;
@@ -84,7 +85,7 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
     applyVerdicts();
     ScanResult result;
     if (event.dwExtraInfo != 0) {
-        keyCameBack();
+        eventCameBack();
         return result; // synthetic keys, our own replays included, are never held
     }
 
@@ -120,7 +121,7 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
             lock.unlock();
             result.text = toText(keys);
             result.finished = true;
-            m_judged.push_back(Judged{std::move(keys), KeyEventList()});
+            m_judged.push_back(Judged{std::move(keys), {}});
             std::shared_ptr<const Patterns> patterns;
             {
                 std::lock_guard<std::mutex> patternsLock(m_patternsMutex);
@@ -147,11 +148,34 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
         giveBack.push_back(event);
         dispatch(giveBack);
         result.intercept = true;
-    } else if (!m_judged.empty() || keysInFlight()) {
-        dispatch(event); // behind a burst being judged, or behind keys still on their way
+    } else if (!m_judged.empty() || eventsInFlight()) {
+        dispatch(event); // behind a burst being judged, or behind events still on their way
         result.intercept = true;
     }
     return result;
+}
+
+bool ScannerCodes::inputMouse(const MouseEvent& event) {
+    if (!platform::mousemsg::isButtonOrWheel(event.message))
+        return false; // moves never wait
+    applyVerdicts();
+    if (event.dwExtraInfo == platform::kSyntheticKeyMarker) {
+        eventCameBack(); // one we sent again
+        return false;
+    }
+    // A button or the wheel ends a held run as typing, as another key does, and goes after it.
+    KeyEventList giveBack;
+    {
+        std::lock_guard<std::mutex> lock(m_listMutex);
+        if (!m_held.empty())
+            giveBack = takeHeldLocked();
+    }
+    if (!giveBack.empty())
+        dispatch(giveBack);
+    else if (m_judged.empty() && !eventsInFlight())
+        return false;
+    dispatch(event); // behind the keys given back, a burst being judged or events on their way
+    return true;
 }
 
 void ScannerCodes::applyVerdicts() {
@@ -175,8 +199,8 @@ void ScannerCodes::applyVerdicts() {
                 send(key);
             release(burst.keys);
         }
-        for (const KeyEvent& key : burst.behind)
-            send(key);
+        for (const Waiting& waiting : burst.behind)
+            send(waiting);
     }
 }
 
@@ -199,21 +223,37 @@ void ScannerCodes::replayHeldIfSilent() {
 }
 
 void ScannerCodes::dispatch(KeyEventList& keys) {
-    if (m_judged.empty()) {
-        for (const KeyEvent& key : keys)
-            send(key);
-    } else {
-        KeyEventList& behind = m_judged.back().behind;
-        behind.insert(behind.end(), keys.begin(), keys.end());
-    }
+    for (const KeyEvent& key : keys)
+        dispatch(key);
     release(keys);
 }
 
 void ScannerCodes::dispatch(const KeyEvent& event) {
-    if (m_judged.empty())
+    if (m_judged.empty()) {
         send(event);
+        return;
+    }
+    Waiting waiting;
+    waiting.key = event;
+    m_judged.back().behind.push_back(waiting);
+}
+
+void ScannerCodes::dispatch(const MouseEvent& event) {
+    if (m_judged.empty()) {
+        send(event);
+        return;
+    }
+    Waiting waiting;
+    waiting.isMouse = true;
+    waiting.mouse = event;
+    m_judged.back().behind.push_back(waiting);
+}
+
+void ScannerCodes::send(const Waiting& event) {
+    if (event.isMouse)
+        send(event.mouse);
     else
-        m_judged.back().behind.push_back(event);
+        send(event.key);
 }
 
 void ScannerCodes::send(const KeyEvent& event) {
@@ -227,10 +267,17 @@ void ScannerCodes::send(const KeyEvent& event) {
     ++m_inFlight;
     const int vk = static_cast<int>(event.vkCode);
     if (!(down ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk)))
-        keyCameBack(); // never sent
+        eventCameBack(); // never sent
 }
 
-bool ScannerCodes::keysInFlight() {
+void ScannerCodes::send(const MouseEvent& event) {
+    m_lastSentAt = std::chrono::steady_clock::now();
+    ++m_inFlight;
+    if (!platform::input().sendMouseEvent(event, platform::kSyntheticKeyMarker))
+        eventCameBack(); // never sent
+}
+
+bool ScannerCodes::eventsInFlight() {
     if (m_inFlight.load() <= 0)
         return false;
     if (std::chrono::steady_clock::now() - m_lastSentAt > std::chrono::milliseconds(kInFlightExpiryMs)) {
@@ -240,7 +287,7 @@ bool ScannerCodes::keysInFlight() {
     return true;
 }
 
-void ScannerCodes::keyCameBack() {
+void ScannerCodes::eventCameBack() {
     int count = m_inFlight.load();
     while (count > 0 && !m_inFlight.compare_exchange_weak(count, count - 1)) {
     }

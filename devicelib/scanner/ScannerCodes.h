@@ -21,6 +21,7 @@
 // One hooked key as held back by the scanner buffer: the hook record and its message.
 using KeyEvent = platform::KeyboardHookEvent;
 using KeyEventList = std::vector<KeyEvent>;
+using MouseEvent = platform::MouseHookEvent;
 
 // What ScannerCodes::input decides for one key.
 struct ScanResult {
@@ -49,8 +50,15 @@ struct ScanResult {
 // stream behind keys that may already be waiting for the hook, so while keys we sent have not yet
 // come back through the hook, a key that would pass unchanged is sent again behind them instead.
 //
-// input(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread (giveBackAfterStop()
-// on the thread that removed the hook, which then plays its part). The worker has a
+// Mouse buttons keep that order too: a click must not overtake the digits typed before it (the
+// amount field would lose them, and they would land in whatever window the click opened). A mouse
+// button pressed or released, or a wheel turned, ends a held run as any other key does: the held
+// keys are given back and the mouse event is swallowed and sent again behind them, at its own
+// screen point; so is a mouse event that comes while a burst is being judged or while events we
+// sent are still on their way. Mouse moves always pass.
+//
+// input(), inputMouse(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread
+// (giveBackAfterStop() on the thread that removed the hook, which then plays its part). The worker has a
 // thread of its own for the life of the object; it has the hook's thread run replayHeldIfSilent()
 // after a silence and applyVerdicts() after judging, through the post function. The destructor
 // stops and joins the worker and drops keys still held or waiting.
@@ -58,8 +66,8 @@ class KVDEVICELIB_EXPORT ScannerCodes {
 public:
     static constexpr long kDefaultDelayInputMs = 150;
     static constexpr long kDefaultDelayOutputMs = 5000;
-    // Keys we sent that have not come back through the hook within this time never will (another
-    // program's hook took them); they no longer hold later keys back.
+    // Events we sent that have not come back through the hook within this time never will
+    // (another program's hook took them); they no longer hold later events back.
     static constexpr long kInFlightExpiryMs = 1000;
     // While digits are held, the worker looks for finished bursts this often.
     static constexpr long kHandOffSliceMs = 1;
@@ -88,13 +96,16 @@ public:
     void setPatterns(std::shared_ptr<const Patterns> patterns);
 
     ScanResult input(const KeyEvent& event);
+    // A mouse event, in line with the keys: true to swallow it (it is sent again behind the keys
+    // given back before it).
+    bool inputMouse(const MouseEvent& event);
     // Gives the held keys back when the latest held digit is at least the delay input time old.
     void replayHeldIfSilent();
     // Carries out the verdicts the worker has reached, in burst order.
     void applyVerdicts();
     // Ends the worker (nothing more is judged, posted or handed on); the destructor does too.
     void stopWorker();
-    // Forgets keys still on their way (the hook was installed anew).
+    // Forgets events still on their way (the hook was installed anew).
     void forgetInFlight();
     // The hook was removed, so nothing runs on its thread any more; called on the thread that
     // removed it. Waits for the verdicts on bursts still being judged (at most kStopVerdictWaitMs;
@@ -106,10 +117,16 @@ public:
     static QString toText(const KeyEventList& keys);
 
 private:
-    // A finished burst waiting for its verdict, and the keys that came after it.
+    // A key or mouse event that waits behind a burst being judged.
+    struct Waiting {
+        bool isMouse = false;
+        KeyEvent key;
+        MouseEvent mouse;
+    };
+    // A finished burst waiting for its verdict, and the events that came after it.
     struct Judged {
         KeyEventList keys;
-        KeyEventList behind;
+        std::vector<Waiting> behind;
     };
     // A finished burst's digits for the worker, with the patterns to judge them by.
     struct Burst {
@@ -123,10 +140,13 @@ private:
     // Sends the keys (and empties the list), or queues them behind the bursts still judged.
     void dispatch(KeyEventList& keys);
     void dispatch(const KeyEvent& event);
+    void dispatch(const MouseEvent& event);
     void send(const KeyEvent& event);
+    void send(const MouseEvent& event);
+    void send(const Waiting& event);
     void release(KeyEventList& keys);
-    bool keysInFlight();
-    void keyCameBack();
+    bool eventsInFlight();
+    void eventCameBack();
     void wake();
     void run();
 
@@ -137,7 +157,7 @@ private:
     std::uint32_t m_lastTime = 0;
     std::chrono::steady_clock::time_point m_lastSentAt;
     std::deque<Judged> m_judged;
-    // Synthetic keys we sent that the hook has not seen yet.
+    // Synthetic keys and mouse events we sent that the hook has not seen yet.
     std::atomic<int> m_inFlight{0};
 
     // The held keys and the start of their run; a finished burst's list, emptied, waits as the

@@ -62,7 +62,9 @@ bool ScannerHook::Start() {
     m_installed = false;
     m_codes->forgetInFlight();
     m_keyReceived = false;
-    m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); });
+    // The mouse comes to the same thread as the keys: a click must not overtake the digits held.
+    m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); },
+                                 [this](const MouseEvent& event) { return m_codes->inputMouse(event); });
     if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
         return false;

@@ -5,14 +5,30 @@ namespace {
 
 constexpr std::uint32_t kReturn = 0x0D;
 constexpr std::uint32_t kNumpad0 = 0x60;
+// The script characters of the mouse.
+constexpr char kButton = '@';
+constexpr char kWheel = '%';
+constexpr char kMove = '~';
 
-platform::KeyboardHookEvent keyEvent(std::uint32_t vk, bool down, std::uint32_t time) {
-    platform::KeyboardHookEvent event;
-    event.vkCode = vk;
-    event.time = time;
-    event.flags = down ? 0u : platform::keyflag::Up;
-    event.message = down ? platform::keymsg::KeyDown : platform::keymsg::KeyUp;
-    return event;
+Step keyEvent(std::uint32_t vk, bool down, std::uint32_t time) {
+    Step step;
+    step.key.vkCode = vk;
+    step.key.time = time;
+    step.key.flags = down ? 0u : platform::keyflag::Up;
+    step.key.message = down ? platform::keymsg::KeyDown : platform::keymsg::KeyUp;
+    return step;
+}
+
+Step mouseEvent(std::uint32_t message, std::uint32_t time) {
+    Step step;
+    step.isMouse = true;
+    step.mouse.x = kMouseX;
+    step.mouse.y = kMouseY;
+    step.mouse.time = time;
+    step.mouse.message = message;
+    if (message == platform::mousemsg::Wheel)
+        step.mouse.mouseData = 120u << 16;
+    return step;
 }
 
 QString keyText(std::uint32_t vk) {
@@ -23,11 +39,33 @@ QString keyText(std::uint32_t vk) {
     return QString(QChar(int(vk)));
 }
 
+// A key's or the left button's text, with its suffix; empty for a press's up.
+bool isDown(const Step& step) {
+    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonDown : step.key.isDown();
+}
+bool isUp(const Step& step) {
+    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonUp : step.key.isUp();
+}
+QString text(const Step& step) {
+    if (!step.isMouse)
+        return keyText(step.key.vkCode);
+    switch (step.mouse.message) {
+    case platform::mousemsg::LeftButtonDown:
+    case platform::mousemsg::LeftButtonUp:
+        return QString(QLatin1Char(kButton));
+    case platform::mousemsg::Wheel:
+        return QString(QLatin1Char(kWheel));
+    case platform::mousemsg::Move:
+        return QString(QLatin1Char(kMove));
+    default:
+        return QStringLiteral("?");
+    }
+}
+
 } // namespace
 
-std::vector<platform::KeyboardHookEvent> parse(const QString& script, std::uint32_t startTime,
-                                               std::uint32_t step) {
-    std::vector<platform::KeyboardHookEvent> events;
+std::vector<Step> parseSteps(const QString& script, std::uint32_t startTime, std::uint32_t step) {
+    std::vector<Step> events;
     std::uint32_t time = startTime;
     for (int i = 0; i < script.size(); ++i) {
         const QChar c = script.at(i);
@@ -41,38 +79,74 @@ std::vector<platform::KeyboardHookEvent> parse(const QString& script, std::uint3
             i = j - 1;
             continue;
         }
+        if (c == kWheel || c == kMove) {
+            events.push_back(
+                mouseEvent(c == kWheel ? platform::mousemsg::Wheel : platform::mousemsg::Move, time));
+            time += step;
+            continue;
+        }
+        const bool button = c == kButton;
         std::uint32_t vk = c.unicode();
         if (c == '#') {
             vk = kReturn;
         } else if (c == 'n') {
             vk = kNumpad0 + (script.at(++i).unicode() - '0');
         }
+        const auto event = [&](bool down, std::uint32_t at) {
+            return button
+                       ? mouseEvent(
+                             down ? platform::mousemsg::LeftButtonDown : platform::mousemsg::LeftButtonUp, at)
+                       : keyEvent(vk, down, at);
+        };
         const QChar suffix = i + 1 < script.size() ? script.at(i + 1) : QChar();
         if (suffix == 'v' || suffix == '^') {
-            events.push_back(keyEvent(vk, suffix == 'v', time));
+            events.push_back(event(suffix == 'v', time));
             ++i;
         } else {
-            events.push_back(keyEvent(vk, true, time));
-            events.push_back(keyEvent(vk, false, time + 1));
+            events.push_back(event(true, time));
+            events.push_back(event(false, time + 1));
         }
         time += step;
     }
     return events;
 }
 
-QString render(const std::vector<platform::KeyboardHookEvent>& events) {
-    QString text;
+std::vector<platform::KeyboardHookEvent> parse(const QString& script, std::uint32_t startTime,
+                                               std::uint32_t step) {
+    std::vector<platform::KeyboardHookEvent> keys;
+    for (const Step& event : parseSteps(script, startTime, step)) {
+        if (!event.isMouse)
+            keys.push_back(event.key);
+    }
+    return keys;
+}
+
+QString render(const std::vector<Step>& events) {
+    QString rendered;
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const platform::KeyboardHookEvent& event = events[i];
-        if (event.isDown() && i + 1 < events.size() && events[i + 1].isUp() &&
-            events[i + 1].vkCode == event.vkCode) {
-            text += keyText(event.vkCode);
+        const Step& event = events[i];
+        const bool pair = isDown(event) || isUp(event);
+        if (!pair) {
+            rendered += text(event);
+        } else if (isDown(event) && i + 1 < events.size() && isUp(events[i + 1]) &&
+                   events[i + 1].isMouse == event.isMouse && text(events[i + 1]) == text(event)) {
+            rendered += text(event);
             ++i;
         } else {
-            text += keyText(event.vkCode) + (event.isDown() ? "v" : "^");
+            rendered += text(event) + (isDown(event) ? "v" : "^");
         }
     }
-    return text;
+    return rendered;
+}
+
+QString render(const std::vector<platform::KeyboardHookEvent>& events) {
+    std::vector<Step> steps;
+    for (const platform::KeyboardHookEvent& key : events) {
+        Step step;
+        step.key = key;
+        steps.push_back(step);
+    }
+    return render(steps);
 }
 
 bool allSynthetic(const std::vector<platform::KeyboardHookEvent>& events) {

@@ -95,10 +95,14 @@ private slots:
     void installFailure();
     void keysHeldAtAStopAreGivenBack_data();
     void keysHeldAtAStopAreGivenBack();
+    void clicksKeepTheirPlace_data();
+    void clicksKeepTheirPlace();
+    void clickWhileGivenBackKeysAreOnTheirWay();
 
 private:
     void push(const QString& script, std::uint32_t startTime = 1000);
-    QString received() const { return keyscript::render(m_source->passed()); }
+    // Every key and mouse event the windows received, in order.
+    QString received() const;
     void armHook();
     void settleCodes();
 
@@ -126,9 +130,11 @@ void TestScannerHook::armHook() {
 }
 
 void TestScannerHook::init() {
-    // Synthetic keys enter the same stream as physical ones, as on the real system.
+    // Synthetic keys and mouse events enter the same stream as physical ones, as on the real system.
     m_input->setKeySink(
         [source = m_source](const platform::KeyboardHookEvent& event) { source->push(event); });
+    m_input->setMouseSink(
+        [source = m_source](const platform::MouseHookEvent& event) { source->pushMouse(event); });
     m_source->setInstallFails(false);
     m_source->setRemoveFails(false);
     armHook();
@@ -157,8 +163,26 @@ void TestScannerHook::settleCodes() {
 }
 
 void TestScannerHook::push(const QString& script, std::uint32_t startTime) {
-    for (const platform::KeyboardHookEvent& event : keyscript::parse(script, startTime))
-        m_source->push(event);
+    for (const keyscript::Step& step : keyscript::parseSteps(script, startTime)) {
+        if (step.isMouse)
+            m_source->pushMouse(step.mouse);
+        else
+            m_source->push(step.key);
+    }
+}
+
+QString TestScannerHook::received() const {
+    std::vector<keyscript::Step> passed;
+    for (const platform::FakeKeyboardHookSource::Delivery& delivery : m_source->deliveries()) {
+        if (delivery.swallowed)
+            continue;
+        keyscript::Step step;
+        step.isMouse = delivery.isMouse;
+        step.key = delivery.event;
+        step.mouse = delivery.mouse;
+        passed.push_back(step);
+    }
+    return keyscript::render(passed);
 }
 
 void TestScannerHook::burstsAndTyping_data() {
@@ -456,6 +480,90 @@ void TestScannerHook::keysHeldAtAStopAreGivenBack() {
     push(kSecondChannelCode + "#", 20000);
     QTRY_COMPARE(m_recorder.codes(), kindZero(codes + QStringList{kSecondChannelCode}));
     QCOMPARE(received(), pos + "5");
+}
+
+// A click must not overtake digits still held: "12.50" typed and the pay button clicked at once
+// charged 12.00, and the "50" landed in whatever window the click opened. A mouse button ends a
+// held run as another key does, and reaches its window after the keys given back, at its own point.
+void TestScannerHook::clicksKeepTheirPlace_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("windows"); // what the windows receive, in order
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<bool>("clickSentAgain");
+
+    const QStringList none;
+    QTest::newRow("click right after digits") << "12A50@"
+                                              << "12A50@" << none << true;
+    QTest::newRow("button down and up apart") << "34@v+5 @^"
+                                              << "34@" << none << true;
+    QTest::newRow("click with nothing held") << "A@"
+                                             << "A@" << none << false;
+    QTest::newRow("wheel right after digits") << "12%"
+                                              << "12%" << none << true;
+    QTest::newRow("moves pass and end nothing") << "12~A"
+                                                << "~12A" << none << false;
+    QTest::newRow("click while a code is judged") << kFirstChannelCode + "#@"
+                                                  << "@" << QStringList{kFirstChannelCode} << true;
+    QTest::newRow("click while a burst that is no code is judged") << "999999#@"
+                                                                   << "999999#@" << none << true;
+    QTest::newRow("digits typed after the click are held afresh") << "12@34A"
+                                                                  << "12@34A" << none << true;
+}
+void TestScannerHook::clicksKeepTheirPlace() {
+    QFETCH(QString, script);
+    QFETCH(QString, windows);
+    QFETCH(QStringList, codes);
+    QFETCH(bool, clickSentAgain);
+
+    push(script + "Z");
+    settleCodes();
+    QTRY_COMPARE(received(), windows + "Z");
+    QCOMPARE(m_recorder.codes(), kindZero(codes));
+
+    // A click sent again lands where it was made, with the program's marker.
+    bool sentAgain = false;
+    for (const platform::FakeInput::Event& event : m_input->events()) {
+        if (event.kind != platform::FakeInput::Kind::HookedMouse)
+            continue;
+        sentAgain = true;
+        QCOMPARE(event.x, keyscript::kMouseX);
+        QCOMPARE(event.y, keyscript::kMouseY);
+        QCOMPARE(event.extraInfo, platform::kSyntheticKeyMarker);
+    }
+    QCOMPARE(sentAgain, clickSentAgain);
+}
+
+// The button's release comes while the press sent again is still on its way: it must not
+// overtake the press (the window would see the release first and no click).
+void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
+    std::vector<keyscript::Step> onTheirWay;
+    m_input->setKeySink([&onTheirWay](const platform::KeyboardHookEvent& event) {
+        keyscript::Step step;
+        step.key = event;
+        onTheirWay.push_back(step);
+    });
+    m_input->setMouseSink([&onTheirWay](const platform::MouseHookEvent& event) {
+        keyscript::Step step;
+        step.isMouse = true;
+        step.mouse = event;
+        onTheirWay.push_back(step);
+    });
+    push("12@vA");
+    push("@^", 2000);
+    QCOMPARE(received(), QString()); // the release waits too
+
+    for (const keyscript::Step& step : onTheirWay) {
+        if (step.isMouse)
+            m_source->pushMouse(step.mouse);
+        else
+            m_source->push(step.key);
+    }
+    QCOMPARE(received(), QStringLiteral("12@vA@^"));
+    onTheirWay.clear();
+    m_input->setMouseSink(nullptr);
+    push("@", 3000); // all ours came back: clicks pass unchanged again
+    QCOMPARE(received(), QStringLiteral("12@vA@^@"));
+    QVERIFY(onTheirWay.empty());
 }
 
 QTEST_MAIN(TestScannerHook)

@@ -75,6 +75,34 @@ bool FakeInput::sendMouseButton(MouseButton button, bool down) {
     return record(event);
 }
 
+bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extraInfo) {
+    if (!mousemsg::isButtonOrWheel(hooked.message))
+        return false;
+    Event event;
+    event.kind = Kind::HookedMouse;
+    event.mouseMessage = hooked.message;
+    event.x = hooked.x;
+    event.y = hooked.y;
+    event.extraInfo = extraInfo;
+    if (!record(event))
+        return false;
+    std::function<void(const MouseHookEvent&)> sink;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cursorX_ = hooked.x;
+        cursorY_ = hooked.y;
+        sink = mouseSink_;
+    }
+    if (sink) {
+        MouseHookEvent again = hooked;
+        again.flags = mouseflag::Injected;
+        again.time = 0;
+        again.dwExtraInfo = extraInfo;
+        sink(again);
+    }
+    return true;
+}
+
 std::string FakeInput::keyName(std::uint32_t scanCode, bool extended) const {
     return scanCodeKeyName(scanCode, extended);
 }
@@ -87,6 +115,11 @@ void FakeInput::setAvailable(bool available) {
 void FakeInput::setKeySink(std::function<void(const KeyboardHookEvent&)> sink) {
     std::lock_guard<std::mutex> lock(mutex_);
     sink_ = std::move(sink);
+}
+
+void FakeInput::setMouseSink(std::function<void(const MouseHookEvent&)> sink) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mouseSink_ = std::move(sink);
 }
 
 std::vector<FakeInput::Event> FakeInput::events() const {

@@ -13,7 +13,7 @@ namespace platform {
 
 class KVPLATFORM_EXPORT FakeInput : public Input {
 public:
-    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp };
+    enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, HookedMouse };
     struct Event {
         Kind kind = Kind::KeyDown;
         int virtualKey = 0;
@@ -21,6 +21,7 @@ public:
         int x = 0;
         int y = 0;
         MouseButton button = MouseButton::Left;
+        std::uint32_t mouseMessage = 0; // HookedMouse: the hook message sent again
     };
 
     bool isAvailable() const override;
@@ -28,6 +29,7 @@ public:
     bool moveCursor(int x, int y) override;
     bool cursorPosition(int* x, int* y) const override;
     bool sendMouseButton(MouseButton button, bool down) override;
+    bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) override;
     std::string keyName(std::uint32_t scanCode, bool extended) const override;
 
     // While unavailable, nothing is recorded and every send returns false.
@@ -35,6 +37,10 @@ public:
     // Every key event sent is also handed to the sink as a hook record (scan code 0, the injected
     // flag, time 0), outside the fake's lock. Typically FakeKeyboardHookSource::push.
     void setKeySink(std::function<void(const KeyboardHookEvent&)> sink);
+    // Every mouse event sent with sendMouseEvent is handed to this sink as its hook record (the
+    // injected flag, the extra information given), outside the fake's lock. Typically
+    // FakeKeyboardHookSource::pushMouse.
+    void setMouseSink(std::function<void(const MouseHookEvent&)> sink);
 
     std::vector<Event> events() const;
     void clear();
@@ -48,6 +54,7 @@ private:
     int cursorY_ = 0;
     std::vector<Event> events_;
     std::function<void(const KeyboardHookEvent&)> sink_;
+    std::function<void(const MouseHookEvent&)> mouseSink_;
 };
 
 } // namespace platform

@@ -2,16 +2,19 @@
 
 namespace platform {
 
-bool FakeKeyboardHookSource::install(KeyboardHookCallback callback) {
+bool FakeKeyboardHookSource::install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) {
     std::lock_guard<std::mutex> lock(mutex_);
     // The hook installed before is forgotten, and the tasks posted to it with it.
     callback_.reset();
+    mouseCallback_.reset();
     dropped_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
     if (installFails_ || !callback)
         return false;
     callback_ = std::make_shared<KeyboardHookCallback>(std::move(callback));
+    if (mouseCallback)
+        mouseCallback_ = std::make_shared<MouseHookCallback>(std::move(mouseCallback));
     ++installCount_;
     return true;
 }
@@ -23,6 +26,7 @@ bool FakeKeyboardHookSource::remove() {
     if (removeFails_)
         return false;
     callback_.reset();
+    mouseCallback_.reset();
     dropped_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
@@ -91,11 +95,23 @@ void FakeKeyboardHookSource::enqueue(Item item) {
             lock.lock();
             continue;
         }
-        std::shared_ptr<KeyboardHookCallback> callback = dropped_ ? nullptr : callback_;
-        lock.unlock();
-        const bool swallowed = callback ? (*callback)(next.event) : false;
+        bool swallowed = false;
+        if (next.isMouse) {
+            std::shared_ptr<MouseHookCallback> callback = dropped_ ? nullptr : mouseCallback_;
+            lock.unlock();
+            swallowed = callback ? (*callback)(next.mouse) : false;
+        } else {
+            std::shared_ptr<KeyboardHookCallback> callback = dropped_ ? nullptr : callback_;
+            lock.unlock();
+            swallowed = callback ? (*callback)(next.event) : false;
+        }
         lock.lock();
-        deliveries_.push_back({next.event, swallowed});
+        Delivery delivery;
+        delivery.event = next.event;
+        delivery.mouse = next.mouse;
+        delivery.isMouse = next.isMouse;
+        delivery.swallowed = swallowed;
+        deliveries_.push_back(delivery);
     }
     delivering_ = false;
     deliveringThread_ = std::thread::id();
@@ -112,6 +128,13 @@ void FakeKeyboardHookSource::pushKey(int virtualKey, bool down, std::uint32_t ti
     push(event);
 }
 
+void FakeKeyboardHookSource::pushMouse(const MouseHookEvent& event) {
+    Item item;
+    item.mouse = event;
+    item.isMouse = true;
+    enqueue(std::move(item));
+}
+
 std::vector<FakeKeyboardHookSource::Delivery> FakeKeyboardHookSource::deliveries() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return deliveries_;
@@ -121,7 +144,7 @@ std::vector<KeyboardHookEvent> FakeKeyboardHookSource::passed() const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<KeyboardHookEvent> result;
     for (const Delivery& delivery : deliveries_) {
-        if (!delivery.swallowed)
+        if (!delivery.swallowed && !delivery.isMouse)
             result.push_back(delivery.event);
     }
     return result;

@@ -1,5 +1,6 @@
-// In-memory keyboard hook for tests. Tests push key events into the stream; the fake hands each
-// to the installed callback and records whether it was swallowed or passed on to the windows.
+// In-memory keyboard hook for tests. Tests push key events (and mouse events) into the stream; the
+// fake hands each to the installed callback (a mouse event to the mouse callback, when one was
+// installed) and records whether it was swallowed or passed on to the windows.
 //
 // Like the system's input stream, events are delivered one at a time in the order they entered:
 // an event pushed while another is being delivered (from inside the callback, or from another
@@ -22,11 +23,14 @@ namespace platform {
 class KVPLATFORM_EXPORT FakeKeyboardHookSource : public KeyboardHookSource {
 public:
     struct Delivery {
-        KeyboardHookEvent event;
+        KeyboardHookEvent event; // a key, unless isMouse
+        MouseHookEvent mouse;    // a mouse event, when isMouse
+        bool isMouse = false;
         bool swallowed = false;
     };
 
-    bool install(KeyboardHookCallback callback) override;
+    using KeyboardHookSource::install;
+    bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) override;
     bool remove() override;
     bool isInstalled() const override;
     bool post(std::function<void()> task) override;
@@ -42,10 +46,12 @@ public:
     void push(const KeyboardHookEvent& event);
     // A physical key: scan code 0, no extra information, key-down or key-up message.
     void pushKey(int virtualKey, bool down, std::uint32_t time);
+    // A mouse event, in line with the keys.
+    void pushMouse(const MouseHookEvent& event);
 
-    // Every delivered event in delivery order, with the callback's answer.
+    // Every delivered event (keys and mouse) in delivery order, with the callback's answer.
     std::vector<Delivery> deliveries() const;
-    // The events the windows received (not swallowed), in order.
+    // The key events the windows received (not swallowed), in order.
     std::vector<KeyboardHookEvent> passed() const;
     // True when nothing is queued or being delivered.
     bool isIdle() const;
@@ -54,6 +60,8 @@ public:
 private:
     struct Item {
         KeyboardHookEvent event;
+        MouseHookEvent mouse;
+        bool isMouse = false;
         std::function<void()> task; // a posted task instead of an event
     };
     void enqueue(Item item);
@@ -61,6 +69,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable idle_;
     std::shared_ptr<KeyboardHookCallback> callback_;
+    std::shared_ptr<MouseHookCallback> mouseCallback_;
     bool installFails_ = false;
     bool removeFails_ = false;
     bool dropped_ = false;

@@ -13,6 +13,7 @@ public:
     bool moveCursor(int, int) override { return false; }
     bool cursorPosition(int*, int*) const override { return false; }
     bool sendMouseButton(MouseButton, bool) override { return false; }
+    bool sendMouseEvent(const MouseHookEvent&, std::uintptr_t) override { return false; }
     std::string keyName(std::uint32_t scanCode, bool extended) const override {
         return scanCodeKeyName(scanCode, extended);
     }

@@ -7,7 +7,7 @@ namespace {
 
 class LinuxKeyboardHookSource : public KeyboardHookSource {
 public:
-    bool install(KeyboardHookCallback) override { return false; }
+    bool install(KeyboardHookCallback, MouseHookCallback) override { return false; }
     bool remove() override { return true; }
     bool isInstalled() const override { return false; }
     bool post(std::function<void()>) override { return false; }

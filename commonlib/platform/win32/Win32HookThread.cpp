@@ -18,6 +18,7 @@ struct HookThread::State {
     std::condition_variable changed;
     DWORD threadId = 0;
     HHOOK hook = nullptr;
+    HHOOK second = nullptr;
     bool ready = false; // the thread has told whether the hook was installed
     bool ended = false; // the thread's loop is over
     std::deque<std::function<void()>> tasks;
@@ -29,23 +30,35 @@ namespace {
 
 // Removes the hook under the state's lock; true when none is left.
 bool unhookLocked(HookThread::State& state) {
-    if (state.hook && !::UnhookWindowsHookEx(state.hook))
+    if (state.second && ::UnhookWindowsHookEx(state.second))
+        state.second = nullptr;
+    if (state.hook && ::UnhookWindowsHookEx(state.hook))
+        state.hook = nullptr;
+    if (state.hook || state.second)
         return false;
-    state.hook = nullptr;
     state.tasks.clear();
     return true;
 }
 
-void runHookThread(std::shared_ptr<HookThread::State> state, int hookType, HOOKPROC procedure) {
+HHOOK setHook(const HookThread::Hook& hook) {
+    if (!hook.procedure)
+        return nullptr;
+    return ::SetWindowsHookExW(hook.type, hook.procedure,
+                               moduleOf(reinterpret_cast<const void*>(hook.procedure)), 0);
+}
+
+void runHookThread(std::shared_ptr<HookThread::State> state, HookThread::Hook first,
+                   HookThread::Hook second) {
     MSG message;
     // The thread's message queue exists before anyone is told the thread id.
     ::PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    HHOOK hook =
-        ::SetWindowsHookExW(hookType, procedure, moduleOf(reinterpret_cast<const void*>(procedure)), 0);
+    HHOOK hook = setHook(first);
+    HHOOK secondHook = hook ? setHook(second) : nullptr;
     {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->threadId = ::GetCurrentThreadId();
         state->hook = hook;
+        state->second = secondHook;
         state->ready = true;
         state->ended = hook == nullptr;
     }
@@ -105,10 +118,22 @@ HookThread::~HookThread() {
     abandon();
 }
 
-bool HookThread::start(int hookType, HOOKPROC procedure) {
+MouseHookEvent mouseEventOf(WPARAM message, const MSLLHOOKSTRUCT& record) {
+    MouseHookEvent event;
+    event.x = record.pt.x;
+    event.y = record.pt.y;
+    event.mouseData = record.mouseData;
+    event.flags = record.flags;
+    event.time = record.time;
+    event.dwExtraInfo = static_cast<std::uintptr_t>(record.dwExtraInfo);
+    event.message = static_cast<std::uint32_t>(message);
+    return event;
+}
+
+bool HookThread::start(Hook hook, Hook second) {
     abandon();
     state_ = std::make_shared<State>();
-    thread_ = std::thread(&runHookThread, state_, hookType, procedure);
+    thread_ = std::thread(&runHookThread, state_, hook, second);
     std::unique_lock<std::mutex> lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->ready; });
     if (state_->hook)
@@ -123,6 +148,13 @@ bool HookThread::running() const {
         return false;
     std::lock_guard<std::mutex> lock(state_->mutex);
     return !state_->ended;
+}
+
+bool HookThread::secondInstalled() const {
+    if (!thread_.joinable())
+        return false;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->second != nullptr;
 }
 
 bool HookThread::onHookThread() const {

@@ -5,6 +5,8 @@
 // backend.
 #pragma once
 
+#include "../MouseHookSource.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -15,18 +17,30 @@
 namespace platform {
 namespace win32 {
 
+// A low-level hook to install: its type and its procedure (of this program); none when null.
+struct HookProcedure {
+    int type = 0;
+    HOOKPROC procedure = nullptr;
+};
+
 class HookThread {
 public:
+    using Hook = HookProcedure;
+
     HookThread();
     // Removes the hook; when the system refuses, the thread ends all the same.
     ~HookThread();
     HookThread(const HookThread&) = delete;
     HookThread& operator=(const HookThread&) = delete;
 
-    // Starts a thread that installs the hook of this type with this procedure (of this program)
-    // and then runs its message loop. False when the system refuses the hook; the thread has then
-    // ended again. A hook still running is first stopped as by abandon().
-    bool start(int hookType, HOOKPROC procedure);
+    // Starts a thread that installs the hook (of this type, with this procedure) and then runs its
+    // message loop. False when the system refuses the hook; the thread has then ended again. A
+    // second hook, when given, is installed on the same thread after the first, so that the
+    // system calls both procedures in the order of its input stream; when the system refuses it,
+    // the first runs alone (secondInstalled() tells). A hook still running is first stopped as by
+    // abandon().
+    bool start(Hook hook, Hook second = Hook());
+    bool secondInstalled() const;
     // Removes the hook on its thread, drops the tasks still waiting and ends the thread. True when
     // nothing ran or the hook was removed; false when the system refused, and the hook and its
     // thread then stay for a later try. From the procedure itself (on the hook's thread) the hook
@@ -53,36 +67,19 @@ private:
 // The module that holds a hook procedure (the program or the library it is linked into).
 HMODULE moduleOf(const void* address);
 
-// The callback of a process-wide low-level hook for events of one kind, installed with the hook's
-// thread. The hook procedure, which has no context of its own, calls swallows().
-template <class Event> class HookedCallback {
+// The hook record of a low-level mouse hook as the platform's event.
+MouseHookEvent mouseEventOf(WPARAM message, const MSLLHOOKSTRUCT& record);
+
+// The process-wide callback of one hook procedure, which has no context of its own: one slot per
+// event kind and tag.
+template <class Event, class Tag = Event> class CallbackSlot {
 public:
     using Callback = std::function<bool(const Event&)>;
 
-    ~HookedCallback() {
-        thread_.abandon();
-        set(nullptr);
+    static void set(std::shared_ptr<Callback> callback) {
+        std::lock_guard<std::mutex> lock(slot().mutex);
+        slot().callback = std::move(callback);
     }
-
-    // A hook still installed is first removed with one attempt and forgotten whatever the outcome.
-    bool install(Callback callback, int hookType, HOOKPROC procedure) {
-        thread_.abandon();
-        set(std::make_shared<Callback>(std::move(callback)));
-        if (thread_.start(hookType, procedure))
-            return true;
-        set(nullptr);
-        return false;
-    }
-    // False when the system keeps the hook; the callback then stays too.
-    bool remove() {
-        if (!thread_.stop())
-            return false;
-        set(nullptr);
-        return true;
-    }
-    HookThread& thread() { return thread_; }
-    const HookThread& thread() const { return thread_; }
-
     // For the procedure: whether the installed callback swallows the event. The callback taken
     // survives a remove() from inside it; a failing callback never costs the user an event.
     static bool swallows(const Event& event) {
@@ -109,11 +106,42 @@ private:
         static Slot instance;
         return instance;
     }
-    static void set(std::shared_ptr<Callback> callback) {
-        std::lock_guard<std::mutex> lock(slot().mutex);
-        slot().callback = std::move(callback);
+};
+
+// The callback of a process-wide low-level hook for events of one kind, installed with the hook's
+// thread. The hook procedure calls swallows().
+template <class Event> class HookedCallback {
+public:
+    using Callback = std::function<bool(const Event&)>;
+    using Slot = CallbackSlot<Event>;
+
+    ~HookedCallback() {
+        thread_.abandon();
+        Slot::set(nullptr);
     }
 
+    // A hook still installed is first removed with one attempt and forgotten whatever the outcome.
+    bool install(Callback callback, int hookType, HOOKPROC procedure) {
+        thread_.abandon();
+        Slot::set(std::make_shared<Callback>(std::move(callback)));
+        if (thread_.start({hookType, procedure}))
+            return true;
+        Slot::set(nullptr);
+        return false;
+    }
+    // False when the system keeps the hook; the callback then stays too.
+    bool remove() {
+        if (!thread_.stop())
+            return false;
+        Slot::set(nullptr);
+        return true;
+    }
+    HookThread& thread() { return thread_; }
+    const HookThread& thread() const { return thread_; }
+
+    static bool swallows(const Event& event) { return Slot::swallows(event); }
+
+private:
     HookThread thread_;
 };
 

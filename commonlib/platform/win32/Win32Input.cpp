@@ -1,5 +1,5 @@
-// Windows backend of Input: SendInput for keys and buttons, SetCursorPos for moves, and the
-// system's key names (GetKeyNameTextW).
+// Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again,
+// SetCursorPos for moves, and the system's key names (GetKeyNameTextW).
 #include "../Input.h"
 
 #include "Win32Text.h"
@@ -11,6 +11,61 @@ namespace {
 
 bool sendOne(INPUT& event) {
     return ::SendInput(1, &event, sizeof(INPUT)) == 1;
+}
+
+// A screen coordinate as SendInput's absolute coordinate over the virtual screen (0 to 65535),
+// rounded up so that the system's conversion back (rounding down) lands on the same pixel.
+LONG normalised(int pixel, int origin, int extent) {
+    if (extent <= 0)
+        return 0;
+    const long long offset = static_cast<long long>(pixel) - origin;
+    const long long value = (offset * 65536 + extent - 1) / extent;
+    return static_cast<LONG>(value < 0 ? 0 : (value > 65535 ? 65535 : value));
+}
+
+// The mouse input flags and data of a low-level hook message; false for a move or an unknown one.
+bool buttonInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
+    const auto high = static_cast<WORD>(event.mouseData >> 16);
+    *data = 0;
+    switch (event.message) {
+    case mousemsg::LeftButtonDown:
+        *flags = MOUSEEVENTF_LEFTDOWN;
+        return true;
+    case mousemsg::LeftButtonUp:
+        *flags = MOUSEEVENTF_LEFTUP;
+        return true;
+    case mousemsg::RightButtonDown:
+        *flags = MOUSEEVENTF_RIGHTDOWN;
+        return true;
+    case mousemsg::RightButtonUp:
+        *flags = MOUSEEVENTF_RIGHTUP;
+        return true;
+    case mousemsg::MiddleButtonDown:
+        *flags = MOUSEEVENTF_MIDDLEDOWN;
+        return true;
+    case mousemsg::MiddleButtonUp:
+        *flags = MOUSEEVENTF_MIDDLEUP;
+        return true;
+    case mousemsg::XButtonDown:
+        *flags = MOUSEEVENTF_XDOWN;
+        *data = high;
+        return true;
+    case mousemsg::XButtonUp:
+        *flags = MOUSEEVENTF_XUP;
+        *data = high;
+        return true;
+    // The hook gives the wheel's signed delta in the high word.
+    case mousemsg::Wheel:
+        *flags = MOUSEEVENTF_WHEEL;
+        *data = static_cast<DWORD>(static_cast<SHORT>(high));
+        return true;
+    case mousemsg::HorizontalWheel:
+        *flags = MOUSEEVENTF_HWHEEL;
+        *data = static_cast<DWORD>(static_cast<SHORT>(high));
+        return true;
+    default:
+        return false;
+    }
 }
 
 class Win32Input : public Input {
@@ -48,6 +103,24 @@ public:
             event.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
         else
             event.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+        return sendOne(event);
+    }
+
+    bool sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extraInfo) override {
+        DWORD flags = 0;
+        DWORD data = 0;
+        if (!buttonInput(hooked, &flags, &data))
+            return false;
+        // The cursor goes back to where the event happened, in the same input as the button.
+        INPUT event{};
+        event.type = INPUT_MOUSE;
+        event.mi.dx = normalised(hooked.x, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
+                                 ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+        event.mi.dy = normalised(hooked.y, ::GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                 ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        event.mi.mouseData = data;
+        event.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+        event.mi.dwExtraInfo = static_cast<ULONG_PTR>(extraInfo);
         return sendOne(event);
     }
 

@@ -1,6 +1,8 @@
 // Windows backend of KeyboardHookSource: a WH_KEYBOARD_LL hook on a thread of its own (see
-// Win32HookThread). The procedure has no context of its own, so the installed callback is
-// process-wide: one keyboard hook per process.
+// Win32HookThread), and with a mouse callback a WH_MOUSE_LL hook on the same thread, so that the
+// two callbacks see keys and mouse events one at a time in the order of the input stream. The
+// procedures have no context of their own, so the installed callbacks are process-wide: one
+// keyboard hook per process (its mouse hook is another than MouseHookSource's).
 #include "../KeyboardHookSource.h"
 
 #include "Win32HookThread.h"
@@ -10,7 +12,9 @@
 namespace platform {
 namespace {
 
-using Hooked = win32::HookedCallback<KeyboardHookEvent>;
+struct WithTheKeys {}; // the mouse callback that runs on the keyboard hook's thread
+using Keys = win32::CallbackSlot<KeyboardHookEvent>;
+using Mouse = win32::CallbackSlot<MouseHookEvent, WithTheKeys>;
 
 LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && lParam) {
@@ -22,23 +26,58 @@ LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam) {
         event.time = record->time;
         event.dwExtraInfo = static_cast<std::uintptr_t>(record->dwExtraInfo);
         event.message = static_cast<std::uint32_t>(wParam);
-        if (Hooked::swallows(event))
+        if (Keys::swallows(event))
             return 1;
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+LRESULT CALLBACK mouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && lParam &&
+        Mouse::swallows(win32::mouseEventOf(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam))))
+        return 1;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class Win32KeyboardHookSource : public KeyboardHookSource {
 public:
-    bool install(KeyboardHookCallback callback) override {
-        return hooked_.install(std::move(callback), WH_KEYBOARD_LL, &keyboardProc);
+    ~Win32KeyboardHookSource() override {
+        thread_.abandon();
+        forget();
     }
-    bool remove() override { return hooked_.remove(); }
-    bool isInstalled() const override { return hooked_.thread().running(); }
-    bool post(std::function<void()> task) override { return hooked_.thread().post(std::move(task)); }
+
+    bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) override {
+        thread_.abandon();
+        const bool withMouse = static_cast<bool>(mouseCallback);
+        Keys::set(std::make_shared<KeyboardHookCallback>(std::move(callback)));
+        Mouse::set(withMouse ? std::make_shared<MouseHookCallback>(std::move(mouseCallback)) : nullptr);
+        win32::HookThread::Hook mouse;
+        if (withMouse)
+            mouse = {WH_MOUSE_LL, &mouseProc};
+        if (!thread_.start({WH_KEYBOARD_LL, &keyboardProc}, mouse)) {
+            forget();
+            return false;
+        }
+        if (withMouse && !thread_.secondInstalled())
+            Mouse::set(nullptr); // the keys go on alone
+        return true;
+    }
+    bool remove() override {
+        if (!thread_.stop())
+            return false;
+        forget();
+        return true;
+    }
+    bool isInstalled() const override { return thread_.running(); }
+    bool post(std::function<void()> task) override { return thread_.post(std::move(task)); }
 
 private:
-    Hooked hooked_;
+    static void forget() {
+        Keys::set(nullptr);
+        Mouse::set(nullptr);
+    }
+
+    win32::HookThread thread_;
 };
 
 } // namespace

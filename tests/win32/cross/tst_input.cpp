@@ -302,6 +302,80 @@ TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
     CHECK_EQ(seen.size(), before);
 }
 
+// The keyboard hook with a mouse callback: keys and mouse buttons reach the two callbacks on the
+// hook's one thread in the order they were made. A press swallowed there and sent again with the
+// program's marker comes back marked and clicks at its own point, wherever the cursor went since.
+TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    const POINT centre = window.buttonCentre();
+    REQUIRE(input->moveCursor(centre.x, centre.y));
+
+    // "k<vk>" for a key-down, "d"/"u" for the left button, "+" when it carries the marker.
+    Seen<std::string> seen;
+    std::vector<platform::MouseHookEvent> swallowed;
+    std::mutex swallowedMutex;
+    REQUIRE(hook->install(
+        [&](const platform::KeyboardHookEvent& event) {
+            if (event.isDown())
+                seen.add("k" + std::string(1, static_cast<char>(event.vkCode)));
+            return false;
+        },
+        [&](const platform::MouseHookEvent& event) {
+            const bool marked = event.dwExtraInfo == platform::kSyntheticKeyMarker;
+            if (event.message == platform::mousemsg::LeftButtonDown)
+                seen.add(marked ? "d+" : "d");
+            else if (event.message == platform::mousemsg::LeftButtonUp)
+                seen.add(marked ? "u+" : "u");
+            if (marked || event.message == platform::mousemsg::Move)
+                return false;
+            std::lock_guard<std::mutex> lock(swallowedMutex);
+            swallowed.push_back(event);
+            return true; // the window sees it only when it is sent again
+        }));
+    press(*input, 'A', 0);
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    press(*input, 'B', 0);
+    pumpUntil([&] { return seen.size() >= 4; }, 3000);
+    const std::vector<std::string> inOrder = {"kA", "d", "u", "kB"};
+    CHECK(seen.events() == inOrder);
+    CHECK(seen.thread() != 0); // one thread for keys and mouse
+    CHECK(seen.thread() != ::GetCurrentThreadId());
+    pumpFor(100);
+    CHECK_EQ(TypingWindow::clicks, 0);
+
+    REQUIRE(input->moveCursor(centre.x + 200, centre.y + 200));
+    std::vector<platform::MouseHookEvent> again;
+    {
+        std::lock_guard<std::mutex> lock(swallowedMutex);
+        again = swallowed;
+    }
+    REQUIRE(again.size() == 2);
+    for (const platform::MouseHookEvent& event : again)
+        CHECK(input->sendMouseEvent(event, platform::kSyntheticKeyMarker));
+    platform::MouseHookEvent move = again.front();
+    move.message = platform::mousemsg::Move;
+    CHECK(!input->sendMouseEvent(move, platform::kSyntheticKeyMarker)); // only buttons and the wheel
+    pumpUntil([&] { return TypingWindow::clicks > 0 && seen.size() >= 6; }, 3000);
+    CHECK_EQ(TypingWindow::clicks, 1);
+    const std::vector<std::string> sentAgain = {"kA", "d", "u", "kB", "d+", "u+"};
+    CHECK(seen.events() == sentAgain);
+    int x = -1, y = -1;
+    REQUIRE(input->cursorPosition(&x, &y));
+    CHECK_EQ(x, static_cast<int>(centre.x));
+    CHECK_EQ(y, static_cast<int>(centre.y));
+
+    CHECK(hook->remove());
+    CHECK(!hook->isInstalled());
+    input->sendMouseButton(platform::MouseButton::Left, true);
+    input->sendMouseButton(platform::MouseButton::Left, false);
+    pumpUntil([] { return TypingWindow::clicks > 1; }, 2000);
+    CHECK_EQ(TypingWindow::clicks, 2);
+    CHECK_EQ(seen.size(), std::size_t(6));
+}
+
 TEST_CASE(keyNamesComeFromTheSystem) {
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
     const std::string enter = input->keyName(0x1C, false);
