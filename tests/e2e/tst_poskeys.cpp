@@ -6,6 +6,7 @@
 // everything typed next (letters, the point and BackSpace as the hook passes them on, digits as
 // it gives them back). When the form is put away, everything typed next reaches the POS.
 #include "TempProgramDir.h"
+#include "XServerInput.h"
 
 #include "scanner/ScannerHook.h"
 #include "ui/BaseForm.h"
@@ -14,12 +15,8 @@
 #include "WindowsApiUtil.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -32,30 +29,6 @@ constexpr int kWaitMs = 10000;
 const QString kPosTitle = QStringLiteral("StandInPos-keys");
 const QRect kPosRect(40, 560, 400, 240);
 
-// The X server's pointer and keyboard (tests/wine/x_input.py) through the Linux-side launcher.
-bool xInput(const QStringList& commands) {
-    const int port = qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER");
-    QTcpSocket link;
-    link.connectToHost(QStringLiteral("127.0.0.1"), quint16(port));
-    if (!link.waitForConnected(10000))
-        return false;
-    const QJsonObject request{{QStringLiteral("run"), QStringLiteral("x-input")},
-                              {QStringLiteral("args"), QJsonArray::fromStringList(commands)}};
-    link.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
-    QElapsedTimer clock;
-    clock.start();
-    while (!link.canReadLine() && link.state() == QAbstractSocket::ConnectedState && clock.elapsed() < 30000)
-        link.waitForReadyRead(500);
-    const QByteArray answer = link.readLine().trimmed();
-    if (answer != "EXIT 0")
-        qWarning("x_input answered %s", answer.constData());
-    return answer == "EXIT 0";
-}
-
-QStringList xClick(const QPoint& at) {
-    return {QStringLiteral("click"), QString::number(at.x()), QString::number(at.y())};
-}
-
 QString hex(int key) {
     return QString::number(key, 16);
 }
@@ -67,7 +40,7 @@ class TestPosKeys : public QObject {
 
 private slots:
     void initTestCase() {
-        if (qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER") <= 0)
+        if (!x_server::available())
             QSKIP("needs the X side of a run under Wine (scripts/test-win64)");
         QVERIFY(m_folder.isValid());
         m_keysLog = QDir::toNativeSeparators(m_folder.filePath(QStringLiteral("pos-keys.log")));
@@ -126,7 +99,7 @@ private slots:
     }
     void keysReachThePosAfterTheFormIsPutAway() {
         // The cashier works in the POS.
-        QVERIFY(xInput(xClick(kPosRect.center())));
+        QVERIFY(x_server::input(x_server::click(kPosRect.center())));
         QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
 
         // The form comes up; a scanner's burst ended by Linefeed is typing, and goes into it.
@@ -134,12 +107,12 @@ private slots:
         field->clear();
         m_form.show();
         QTRY_VERIFY_WITH_TIMEOUT(m_form.isActiveWindow(), kWaitMs);
-        QVERIFY(xInput(xClick(field->mapToGlobal(field->rect().center()))));
+        QVERIFY(x_server::input(x_server::click(field->mapToGlobal(field->rect().center()))));
         QStringList burst{QStringLiteral("burst")};
         for (const QChar digit : QStringLiteral("134567890123456789"))
             burst << QString(digit);
         burst << QStringLiteral("Linefeed");
-        QVERIFY(xInput(burst));
+        QVERIFY(x_server::input(burst));
         QTRY_VERIFY_WITH_TIMEOUT(field->text().startsWith(QStringLiteral("134567890123456789")), kWaitMs);
         QTest::qWait(600); // past the hook's silence
 
@@ -147,9 +120,9 @@ private slots:
         m_form.hide();
         QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
         const qint64 mark = logSize();
-        QVERIFY(xInput({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
-                        QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
-                        QStringLiteral("2")}));
+        QVERIFY(x_server::input({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
+                                 QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
+                                 QStringLiteral("2")}));
         const QStringList expected{hex('A'), hex('B'), hex(VK_OEM_PERIOD), hex(VK_BACK), hex('4'), hex('2')};
         QTRY_COMPARE_WITH_TIMEOUT(keysSince(mark), expected, kWaitMs);
     }
@@ -166,27 +139,27 @@ private slots:
     void keysReachAFormThatComesUp() {
         QFETCH(QString, end);
         QFETCH(QString, typed);
-        QVERIFY(xInput(xClick(kPosRect.center())));
+        QVERIFY(x_server::input(x_server::click(kPosRect.center())));
         QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);
 
         auto* field = m_form.findChild<QLineEdit*>(QStringLiteral("field"));
         field->clear();
         const QPoint floating = m_floating.geometry().center();
-        QVERIFY(xInput(xClick(floating) + xClick(floating)));
+        QVERIFY(x_server::input(x_server::click(floating) + x_server::click(floating)));
         QTRY_VERIFY_WITH_TIMEOUT(m_form.isActiveWindow(), kWaitMs);
-        QVERIFY(xInput(xClick(field->mapToGlobal(field->rect().center()))));
+        QVERIFY(x_server::input(x_server::click(field->mapToGlobal(field->rect().center()))));
         const QString code = QStringLiteral("134567890123456789");
         QStringList burst{QStringLiteral("burst")};
         for (const QChar digit : code)
             burst << QString(digit);
         burst << end;
-        QVERIFY(xInput(burst));
+        QVERIFY(x_server::input(burst));
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), code + typed, kWaitMs);
         QTest::qWait(600); // past the hook's silence
 
-        QVERIFY(xInput({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
-                        QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
-                        QStringLiteral("2")}));
+        QVERIFY(x_server::input({QStringLiteral("keys"), QStringLiteral("a"), QStringLiteral("b"),
+                                 QStringLiteral("period"), QStringLiteral("BackSpace"), QStringLiteral("4"),
+                                 QStringLiteral("2")}));
         QTRY_COMPARE_WITH_TIMEOUT(field->text(), code + typed + QStringLiteral("ab42"), kWaitMs);
         m_form.hide();
         QTRY_COMPARE_WITH_TIMEOUT(GetForegroundWindow(), m_posWindow, kWaitMs);

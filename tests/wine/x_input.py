@@ -9,6 +9,13 @@ events), where SendInput inside Wine is synthetic input that follows other paths
     keys NAME...       each key pressed and released in turn (X key symbol names, such as "a",
                        "period", "BackSpace", "Return", "Linefeed"), 40 ms apart
     burst NAME...      the same as fast as a barcode scanner types (5 ms apart)
+    type MS NAME...    the same as a person types: a key pressed every MS ms, held for 20 ms
+                       (at most half of MS)
+    move X Y           the pointer goes to X, Y
+    pause MS           nothing happens for MS ms
+    press              a left click where the pointer is (the button held 30 ms)
+
+The commands run one after the other in one go, so that the times between them hold.
 
 Runs on the display in $DISPLAY; exits 0, or non-zero with one line saying why.
 """
@@ -33,33 +40,54 @@ def main():
     if not display:
         sys.exit("x_input: no X display")
 
-    def keys(names, pause):
+    def keys(names, held, between):
+        """Each key down, held, up; the next one `between` seconds after the last one went down."""
         for name in names:
             code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
             if not code:
                 sys.exit("x_input: no key for " + name)
-            for down in (1, 0):
-                xtst.XTestFakeKeyEvent(display, code, down, 0)
-                x11.XSync(display, 0)
-                time.sleep(pause)
+            started = time.monotonic()
+            xtst.XTestFakeKeyEvent(display, code, 1, 0)
+            x11.XSync(display, 0)
+            time.sleep(held)
+            xtst.XTestFakeKeyEvent(display, code, 0, 0)
+            x11.XSync(display, 0)
+            time.sleep(max(0.0, between - (time.monotonic() - started)))
 
+    def button(held):
+        for down in (1, 0):
+            xtst.XTestFakeButtonEvent(display, 1, down, 0)
+            x11.XSync(display, 0)
+            time.sleep(held)
+
+    def move(x, y):
+        xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+        x11.XSync(display, 0)
+
+    commands = ("click", "keys", "burst", "type", "move", "pause", "press")
     args = sys.argv[1:]
     while args:
         command = args.pop(0)
         if command == "click":
-            x, y = int(args.pop(0)), int(args.pop(0))
-            xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
-            x11.XSync(display, 0)
+            move(int(args.pop(0)), int(args.pop(0)))
             time.sleep(0.1)
-            for down in (1, 0):
-                xtst.XTestFakeButtonEvent(display, 1, down, 0)
-                x11.XSync(display, 0)
-                time.sleep(0.05)
-        elif command in ("keys", "burst"):
+            button(0.05)
+        elif command == "move":
+            move(int(args.pop(0)), int(args.pop(0)))
+        elif command == "pause":
+            time.sleep(int(args.pop(0)) / 1000.0)
+        elif command == "press":
+            button(0.03)
+        elif command in ("keys", "burst", "type"):
+            between = int(args.pop(0)) / 1000.0 if command == "type" else None
             names = []
-            while args and args[0] not in ("click", "keys", "burst"):
+            while args and args[0] not in commands:
                 names.append(args.pop(0))
-            keys(names, 0.04 if command == "keys" else 0.005)
+            if command == "type":
+                keys(names, min(0.02, between / 2), between)
+            else:
+                pause = 0.04 if command == "keys" else 0.005
+                keys(names, pause, 2 * pause)
         else:
             sys.exit("x_input: unknown command " + command)
 
