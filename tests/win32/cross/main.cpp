@@ -101,6 +101,27 @@ int runHelperRole(int argc, wchar_t** argv) {
         }
         return 0;
     }
+    // --hook-and-exit <ms>: another program with a low-level keyboard hook that it never removes:
+    // it takes keys for a while, then ends with the hook still installed.
+    if (role == L"--hook-and-exit") {
+        const HHOOK hook = ::SetWindowsHookExW(
+            WH_KEYBOARD_LL,
+            [](int code, WPARAM wParam, LPARAM lParam) {
+                return ::CallNextHookEx(nullptr, code, wParam, lParam);
+            },
+            ::GetModuleHandleW(nullptr), 0);
+        if (!hook)
+            return 1;
+        const DWORD until = ::GetTickCount() + static_cast<DWORD>(number(2, 300));
+        MSG message;
+        while (static_cast<LONG>(until - ::GetTickCount()) > 0) {
+            if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&message);
+            else
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        return 0; // the hook goes with the process
+    }
     if (role == L"--hung-window" && argc > 2) {
         createPosWindow(argv[2], L"0.00");
         ::Sleep(static_cast<DWORD>(number(3, 30000))); // never answers a message

@@ -376,6 +376,46 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     CHECK_EQ(seen.size(), std::size_t(6));
 }
 
+// Another program that ends with a low-level keyboard hook still installed: under Wine the
+// program's own hook hears no key afterwards (the keys go straight to the windows), on Windows it
+// goes on. Installed again (as the scanner's keep-alive mode does when the hook heard nothing for a
+// second), it hears every key on both.
+TEST_CASE(keyboardHookInstalledAgainAfterAnotherProgramsHookEnds) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    std::atomic<int> heard{0};
+    const auto listen = [&] {
+        return hook->install([&](const platform::KeyboardHookEvent& event) {
+            if (event.isDown())
+                ++heard;
+            return false;
+        });
+    };
+    REQUIRE(listen());
+    press(*input, 'A', 0);
+    pumpUntil([&] { return heard.load() == 1 && window.text() == "a"; }, 3000);
+    REQUIRE(heard.load() == 1);
+
+    Child other({L"--hook-and-exit", L"300"});
+    REQUIRE(other.started());
+    REQUIRE(other.waitForEnd(10000));
+    CHECK_EQ(other.exitCode(), DWORD(0));
+    press(*input, 'B', 0);
+    pumpUntil([&] { return window.text() == "ab"; }, 3000);
+    pumpFor(200);
+    harness::note(heard.load() == 2 ? "the hook still hears keys after the other program ended"
+                                    : "the hook hears nothing after the other program ended");
+
+    REQUIRE(listen());
+    heard = 0;
+    press(*input, 'C', 0);
+    pumpUntil([&] { return heard.load() == 1 && window.text() == "abc"; }, 3000);
+    CHECK_EQ(heard.load(), 1);
+    CHECK_EQ(window.text(), std::string("abc"));
+    CHECK(hook->remove());
+}
+
 TEST_CASE(keyNamesComeFromTheSystem) {
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
     const std::string enter = input->keyName(0x1C, false);
