@@ -10,7 +10,7 @@ events), where SendInput inside Wine is synthetic input that follows other paths
                        "period", "BackSpace", "Return", "Linefeed"), 40 ms apart
     burst NAME...      the same as fast as a barcode scanner types (5 ms apart)
     type MS NAME...    the same as a person types: a key pressed every MS ms, held for 20 ms
-                       (at most half of MS)
+                       (at most half of MS); the next command follows the last key's release
     move X Y           the pointer goes to X, Y
     pause MS           nothing happens for MS ms
     press              a left click where the pointer is (the button held 30 ms)
@@ -40,9 +40,10 @@ def main():
     if not display:
         sys.exit("x_input: no X display")
 
-    def keys(names, held, between):
-        """Each key down, held, up; the next one `between` seconds after the last one went down."""
-        for name in names:
+    def keys(names, held, between, after_last=True):
+        """Each key down, held, up; the next one `between` seconds after the last one went down
+        (after the last one too, unless after_last is false)."""
+        for index, name in enumerate(names):
             code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(name.encode()))
             if not code:
                 sys.exit("x_input: no key for " + name)
@@ -52,7 +53,8 @@ def main():
             time.sleep(held)
             xtst.XTestFakeKeyEvent(display, code, 0, 0)
             x11.XSync(display, 0)
-            time.sleep(max(0.0, between - (time.monotonic() - started)))
+            if after_last or index + 1 < len(names):
+                time.sleep(max(0.0, between - (time.monotonic() - started)))
 
     def button(held):
         for down in (1, 0):
@@ -84,7 +86,7 @@ def main():
             while args and args[0] not in commands:
                 names.append(args.pop(0))
             if command == "type":
-                keys(names, min(0.02, between / 2), between)
+                keys(names, min(0.02, between / 2), between, after_last=False)
             else:
                 pause = 0.04 if command == "keys" else 0.005
                 keys(names, pause, 2 * pause)
