@@ -199,8 +199,8 @@ void ScannerCodes::applyVerdicts() {
                 send(key);
             release(burst.keys);
         }
-        for (const Waiting& waiting : burst.behind)
-            send(waiting);
+        for (const Hooked& event : burst.behind)
+            send(event);
     }
 }
 
@@ -228,53 +228,28 @@ void ScannerCodes::dispatch(KeyEventList& keys) {
     release(keys);
 }
 
-void ScannerCodes::dispatch(const KeyEvent& event) {
-    if (m_judged.empty()) {
+void ScannerCodes::dispatch(const Hooked& event) {
+    if (m_judged.empty())
         send(event);
-        return;
-    }
-    Waiting waiting;
-    waiting.key = event;
-    m_judged.back().behind.push_back(waiting);
-}
-
-void ScannerCodes::dispatch(const MouseEvent& event) {
-    if (m_judged.empty()) {
-        send(event);
-        return;
-    }
-    Waiting waiting;
-    waiting.isMouse = true;
-    waiting.mouse = event;
-    m_judged.back().behind.push_back(waiting);
-}
-
-void ScannerCodes::send(const Waiting& event) {
-    if (event.isMouse)
-        send(event.mouse);
     else
-        send(event.key);
+        m_judged.back().behind.push_back(event);
 }
 
-void ScannerCodes::send(const KeyEvent& event) {
-    const bool down =
-        event.message == platform::keymsg::KeyDown || event.message == platform::keymsg::SysKeyDown;
-    const bool up = event.message == platform::keymsg::KeyUp || event.message == platform::keymsg::SysKeyUp;
-    if (!down && !up)
+void ScannerCodes::send(const Hooked& event) {
+    if (!event.isMouse && !event.key.isDown() && !event.key.isUp())
         return;
-    // Counted before sending: the key may come back through the hook before the call returns.
+    // Counted before sending: the event may come back through the hook before the call returns.
     m_lastSentAt = std::chrono::steady_clock::now();
     ++m_inFlight;
-    const int vk = static_cast<int>(event.vkCode);
-    if (!(down ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk)))
-        eventCameBack(); // never sent
-}
-
-void ScannerCodes::send(const MouseEvent& event) {
-    m_lastSentAt = std::chrono::steady_clock::now();
-    ++m_inFlight;
-    if (!platform::input().sendMouseEvent(event, platform::kSyntheticKeyMarker))
-        eventCameBack(); // never sent
+    bool sent;
+    if (event.isMouse) {
+        sent = platform::input().sendMouseEvent(event.mouse, platform::kSyntheticKeyMarker);
+    } else {
+        const int vk = static_cast<int>(event.key.vkCode);
+        sent = event.key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk);
+    }
+    if (!sent)
+        eventCameBack();
 }
 
 bool ScannerCodes::eventsInFlight() {

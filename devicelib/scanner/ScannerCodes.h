@@ -117,8 +117,10 @@ public:
     static QString toText(const KeyEventList& keys);
 
 private:
-    // A key or mouse event that waits behind a burst being judged.
-    struct Waiting {
+    // A key or mouse event the hook took, to be sent on or to wait behind a burst being judged.
+    struct Hooked {
+        Hooked(const KeyEvent& event) : key(event) {}
+        Hooked(const MouseEvent& event) : isMouse(true), mouse(event) {}
         bool isMouse = false;
         KeyEvent key;
         MouseEvent mouse;
@@ -126,7 +128,7 @@ private:
     // A finished burst waiting for its verdict, and the events that came after it.
     struct Judged {
         KeyEventList keys;
-        std::vector<Waiting> behind;
+        std::vector<Hooked> behind;
     };
     // A finished burst's digits for the worker, with the patterns to judge them by.
     struct Burst {
@@ -139,11 +141,8 @@ private:
     KeyEventList takeHeldLocked();
     // Sends the keys (and empties the list), or queues them behind the bursts still judged.
     void dispatch(KeyEventList& keys);
-    void dispatch(const KeyEvent& event);
-    void dispatch(const MouseEvent& event);
-    void send(const KeyEvent& event);
-    void send(const MouseEvent& event);
-    void send(const Waiting& event);
+    void dispatch(const Hooked& event);
+    void send(const Hooked& event);
     void release(KeyEventList& keys);
     bool eventsInFlight();
     void eventCameBack();
