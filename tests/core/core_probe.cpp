@@ -9,6 +9,7 @@
 #include "shell/InitLogic.h"
 #include "shell/ProgramStart.h"
 
+#include "model/GlobalConst.h"
 #include "model/LoginResult.h"
 #include "service/CacheManage.h"
 #include "ui/KvRunnable.h"
@@ -130,6 +131,10 @@ int main(int argc, char* argv[]) {
             return 2;
     }
     CoreTimings::set(timings);
+    // A made-up login asks nothing of a service: whatever answers on the build's service address
+    // (the demo sandbox of a developer) would end it. A closed port refuses its requests.
+    if (options.loggedIn)
+        GlobalConst::setServiceAddressesForTesting("https://127.0.0.1:9", "wss://127.0.0.1:9");
     StartOptions start;
     start.backends = options.fakes ? PlatformBackends::Fakes : PlatformBackends::Native;
     start.afterStart = [options](const PlatformFakes& fakes) { afterStart(options, fakes); };
