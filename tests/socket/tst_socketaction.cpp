@@ -196,16 +196,13 @@ private slots:
     }
 
     // Heartbeats left unanswered on a link that then drops do not count against the next link.
+    // The sandbox drops the link as the third unanswered heartbeat arrives, one tick before the
+    // client would give up on it, and answers the heartbeats of the next link.
     void heartbeatCountStartsAfreshOnReconnect() {
         connectAndLogin();
-        setScenario(QJsonObject{{"heartbeat", "none"}});
-        const int before = heartbeatsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(heartbeatsSent() >= before + 3, 6 * kHeartbeatMs);
-        setScenario(QJsonObject{{"heartbeat", "text"}});
         QSignalSpy network(KvUiManage::getInstance(), &KvUiManage::refresh_network);
-        QVERIFY(m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+        setScenario(QJsonObject{{"heartbeat", "none"}, {"drop_after_unanswered", 3}});
+        QTRY_VERIFY_WITH_TIMEOUT(droppedAtHeartbeat(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(network.count() >= 2 && socket()->isLogin, kWaitMs);
         const int changes = network.count();
         QTest::qWait(3 * kHeartbeatMs);
@@ -772,6 +769,14 @@ private:
     }
 
     int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
+
+    // The sandbox dropped a link at a heartbeat (the scenario's drop_after_unanswered).
+    bool droppedAtHeartbeat() {
+        for (const QJsonValue& entry : m_sandbox.requests(QStringLiteral("heartbeat")))
+            if (entry.toObject().value(QStringLiteral("verdict")).toString() == QLatin1String("dropped"))
+                return true;
+        return false;
+    }
 
     bool sandboxSaw(const QString& path) { return !m_sandbox.requests(path).isEmpty(); }
 
