@@ -27,6 +27,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,6 +42,8 @@ constexpr int kTimedReconnectMs = 200;
 constexpr int kPollMs = 250;
 constexpr int kSweepMs = 200;
 constexpr int kRememberMs = 1000;
+// Longer than any case takes, even on a loaded machine.
+constexpr int kLongRememberMs = 120000;
 constexpr int kWaitMs = 10000;
 
 // A password login over REST, signed as the request layer signs it: the reply's data (with the
@@ -678,6 +681,10 @@ private slots:
     // A pushed notice goes to the trade logic and is acknowledged; pushed again while it is
     // remembered it is acknowledged but not handled again; after the sweep it is handled anew.
     void pushedNotice() {
+        // Remembered while the repeat is pushed, however long that takes on a loaded machine;
+        // the short window comes back for the sweep.
+        setRememberMs(kLongRememberMs);
+        const auto restore = qScopeGuard([] { setRememberMs(kRememberMs); });
         connectAndLogin();
         push(QJsonArray{9001, 9002});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 1, kWaitMs);
@@ -690,20 +697,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 2, kWaitMs);
         QCOMPARE(m_received.handled, (QList<qint64>{9001, 9002}));
 
+        setRememberMs(kRememberMs);
         QTRY_VERIFY_WITH_TIMEOUT(cache()->broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
         push(QJsonArray{9001});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.handled.size(), 3, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 3, kWaitMs);
 
-        // An empty batch is neither handed over nor acknowledged.
-        m_sandbox.control(
-            QStringLiteral("ws"),
-            QJsonObject{{"action", "send"},
-                        {"envelope", QJsonObject{{"action", 2000},
-                                                 {"data", QJsonObject{{"taskId", 5},
-                                                                      {"broadcastList", QJsonArray()}}}}}});
-        QTest::qWait(300);
-        QCOMPARE(m_received.batches.size(), 3);
-        QCOMPARE(acks().size(), 3);
+        // An empty batch is neither handed over nor acknowledged: the batch pushed after it is
+        // the next one handed over and acknowledged.
+        sendEnvelope(ACTION_BROADCAST, QString(),
+                     QJsonObject{{"taskId", 5}, {"broadcastList", QJsonArray()}});
+        push(QJsonArray{9003});
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 4, kWaitMs);
+        QCOMPARE(m_received.batches.last(), QList<qint64>{9003});
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 4, kWaitMs);
+        QCOMPARE(acks().last().toObject().value(QStringLiteral("broadcastList")).toArray(), QJsonArray{9003});
     }
 
     // The service's forced logout: the data is echoed back, the program logs out and says why,
@@ -766,6 +774,13 @@ private:
 
     QJsonArray acks() {
         return m_sandbox.controlGet(QStringLiteral("state")).value(QStringLiteral("acks")).toArray();
+    }
+
+    // How long handled notice ids are remembered (read at every sweep).
+    static void setRememberMs(int ms) {
+        SocketTimings timings = SocketTimings::current();
+        timings.rememberMs = ms;
+        SocketTimings::set(timings);
     }
 
     int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
