@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -44,7 +45,10 @@ constexpr int kSweepMs = 200;
 constexpr int kRememberMs = 1000;
 // Longer than any case takes, even on a loaded machine.
 constexpr int kLongRememberMs = 120000;
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
+// The first handshake of the process took 9 s under Wine on a loaded machine, close to the
+// program's 10 s: the connect time-out is measured by stalledHandshakeIsAbandoned alone.
+constexpr int kConnectTimeoutMs = 60000;
 
 // A password login over REST, signed as the request layer signs it: the reply's data (with the
 // tokens), or an empty object.
@@ -118,6 +122,7 @@ private slots:
         timings.pollMs = kPollMs;
         timings.sweepMs = kSweepMs;
         timings.rememberMs = kRememberMs;
+        timings.connectTimeoutMs = kConnectTimeoutMs;
         SocketTimings::set(timings);
 
         socket()->setMicropayResultLink([this](HttpResult* result, QPointer<PayData> payData) {
@@ -658,7 +663,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
         QVERIFY(!socket()->isTimedReconnect());
         QCOMPARE(socket()->reconnectCount(), 0);
-        QTest::qWait(kPollMs); // a notice request already on its way may still arrive
+        requestsDone(); // a notice request already on its way still arrives
         const int pollsBefore = polls();
         QTest::qWait(3 * kPollMs);
         QCOMPARE(polls(), pollsBefore);
@@ -670,7 +675,7 @@ private slots:
         setScenario(QJsonObject{{"refuse", false}});
         socket()->closeAndReconnect(false, false);
         socket()->stopPollTimer();
-        QTest::qWait(kPollMs);
+        requestsDone();
         const int pollsAtLogout = polls();
         QTest::qWait(4 * kTimedReconnectMs + kPollMs);
         QCOMPARE(socket()->socketState(), QAbstractSocket::UnconnectedState);
@@ -739,6 +744,9 @@ private slots:
 private:
     static SocketAction* socket() { return SocketAction::getInstance(); }
     static CacheManage* cache() { return CacheManage::getInstance(); }
+
+    // The HTTPS requests under way have reached the sandbox and been answered.
+    static void requestsDone() { QThreadPool::globalInstance()->waitForDone(); }
 
     // Notice requests over HTTPS so far.
     int polls() { return m_sandbox.requests(QStringLiteral("/api/Order/getBroadcast")).size(); }
