@@ -54,14 +54,23 @@ bool xdotool(const QStringList& arguments) {
 bool click(QWidget* widget) {
     const QPoint at = widget->mapToGlobal(widget->rect().center());
 #ifdef Q_OS_WIN
-    if (!SetCursorPos(at.x(), at.y()))
+    // The press and the release each carry the place (absolute, in 1/65536 of the primary
+    // screen). Under Wine a place set only before them (SetCursorPos) went back, now and then,
+    // to where the previous click had left the X server's pointer: the press came on the button
+    // and the release on the previous click's button, which clicked nothing.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || height <= 0)
         return false;
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return SendInput(2, inputs, sizeof(INPUT)) == 2;
+    INPUT inputs[3] = {};
+    const DWORD flags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = LONG((qint64(at.x()) * 65536 + width - 1) / width);
+        inputs[i].mi.dy = LONG((qint64(at.y()) * 65536 + height - 1) / height);
+        inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags[i];
+    }
+    return SendInput(3, inputs, sizeof(INPUT)) == 3;
 #else
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                     QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
@@ -176,27 +185,26 @@ void TestAuthorisationWindows::logInAs(const QString& username) {
 TradeDetailForm* TestAuthorisationWindows::openTrade(long id) {
     HttpAction::getInstance()->tradeDetail(id, QStringLiteral("查询详情中"), 2);
     TradeDetailForm* form = nullptr;
-    QTest::qWaitFor(
+    const bool opened = QTest::qWaitFor(
         [&form, id] {
             form = shownWindow<TradeDetailForm>();
             return form && form->trade && form->trade->tradeId() == id && form->isActiveWindow();
         },
         kWaitMs);
     LoggedInFixture::settle();
-    return form && form->isActiveWindow() ? form : nullptr;
+    return opened && form->isActiveWindow() ? form : nullptr;
 }
 
 RefundDialog* TestAuthorisationWindows::openRefund(TradeDetailForm* form) {
     if (!click(form->btnRefund))
         return nullptr;
     RefundDialog* dialog = nullptr;
-    QTest::qWaitFor(
-        [&dialog] {
-            dialog = shownWindow<RefundDialog>();
-            return dialog && dialog->isActiveWindow();
-        },
-        kWaitMs);
-    if (!dialog || !dialog->isActiveWindow())
+    if (!QTest::qWaitFor(
+            [&dialog] {
+                dialog = shownWindow<RefundDialog>();
+                return dialog && dialog->isActiveWindow();
+            },
+            kWaitMs))
         return nullptr;
     dialog->etRefundAmount->setText(QStringLiteral("5.00"));
     return dialog;

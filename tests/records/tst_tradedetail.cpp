@@ -35,6 +35,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -77,6 +78,13 @@ bool authorise() {
     question->findChild<QLineEdit*>()->setText(QStringLiteral("123456"));
     key(question, Qt::Key_Return);
     return true;
+}
+
+// The interval within which a button refuses a second click (read at every click).
+void setDebounceMs(int ms) {
+    UiTimings timings = UiTimings::current();
+    timings.buttonDebounceMs = ms;
+    UiTimings::set(timings);
 }
 
 // Presses a key the way the keyboard does, keypad digits with their modifier.
@@ -134,9 +142,7 @@ private:
 };
 
 void TestTradeDetail::initTestCase() {
-    UiTimings timings;
-    timings.buttonDebounceMs = kDebounceMs;
-    UiTimings::set(timings);
+    setDebounceMs(kDebounceMs);
     QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
     m_printer = std::make_unique<ReceiptPrinterListener>();
     QVERIFY(m_printer->port() != 0);
@@ -402,10 +408,15 @@ void TestTradeDetail::refundOfPartlyRefundedTrade() {
     dialog->etRefundAmount->setText(QStringLiteral("30.00"));
     dialog->etReason->setText(QStringLiteral("顾客退货"));
     QTest::qWait(kDebounceMs + 50);
-    // Enter twice: one confirmation, and the second press is told it came too fast.
+    // Enter twice: one confirmation, and the second press is told it came too fast. The second
+    // comes after the first has opened its confirmation, which on a loaded machine took longer
+    // than the test's short interval: the interval is long for this step.
     const int toasts = toastTexts().size();
+    setDebounceMs(kWaitMs);
+    const auto restore = qScopeGuard([] { setDebounceMs(kDebounceMs); });
     key(dialog, Qt::Key_Return);
     key(dialog, Qt::Key_Return);
+    setDebounceMs(kDebounceMs);
     QCOMPARE(toastTexts().size(), toasts + 1);
     QVERIFY(toastTexts().contains(kTooFast));
     QCOMPARE(shown::messageDialogs().size(), 1);

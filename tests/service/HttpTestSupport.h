@@ -4,7 +4,9 @@
 #include "ui/Toast.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -39,18 +41,52 @@ inline void settleEarlierRequests() {
     }
 }
 
-// Toasts already counted by an earlier check.
-inline QList<QPointer<Toast>>& seenToasts() {
-    static QList<QPointer<Toast>> seen;
-    return seen;
-}
+// Every toast as it shows, with its text: a toast deletes itself a few seconds after it showed,
+// which on a loaded machine can come before a step counts it. Installed on the application as it
+// starts.
+class ToastRecorder : public QObject {
+public:
+    static ToastRecorder* instance() {
+        static QPointer<ToastRecorder> recorder;
+        if (!recorder && qApp) {
+            recorder = new ToastRecorder(qApp);
+            qApp->installEventFilter(recorder);
+        }
+        return recorder;
+    }
 
-// The texts of the toasts made since the last closeToastsAndDialogs().
-inline QStringList toastTexts() {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (Toast* toast = qobject_cast<Toast*>(watched))
+                if (!toasts.contains(toast)) {
+                    toasts << toast;
+                    texts << toast->text();
+                }
+        return false;
+    }
+
+    // The toasts shown since the last setAside(), and their texts.
+    QList<QPointer<Toast>> toasts;
     QStringList texts;
+    // Toasts already counted by an earlier check.
+    QList<QPointer<Toast>> setAside;
+
+private:
+    using QObject::QObject;
+};
+
+inline void installToastRecorder() {
+    ToastRecorder::instance();
+}
+Q_COREAPP_STARTUP_FUNCTION(installToastRecorder)
+
+// The texts of the toasts made since the last closeToastsAndDialogs(), those gone since included.
+inline QStringList toastTexts() {
+    ToastRecorder* recorder = ToastRecorder::instance();
+    QStringList texts = recorder->texts;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         Toast* toast = qobject_cast<Toast*>(widget);
-        if (toast && !seenToasts().contains(toast))
+        if (toast && !recorder->toasts.contains(toast) && !recorder->setAside.contains(toast))
             texts << toast->text();
     }
     return texts;
@@ -58,9 +94,12 @@ inline QStringList toastTexts() {
 
 // Sets aside every toast and closes every message dialog left by an earlier step.
 inline void closeToastsAndDialogs() {
+    ToastRecorder* recorder = ToastRecorder::instance();
+    recorder->toasts.clear();
+    recorder->texts.clear();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (Toast* toast = qobject_cast<Toast*>(widget))
-            seenToasts().append(toast);
+            recorder->setAside.append(toast);
         else if (qobject_cast<QDialog*>(widget) && widget->isVisible())
             widget->close();
     }

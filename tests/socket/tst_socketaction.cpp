@@ -27,9 +27,11 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -41,7 +43,12 @@ constexpr int kTimedReconnectMs = 200;
 constexpr int kPollMs = 250;
 constexpr int kSweepMs = 200;
 constexpr int kRememberMs = 1000;
-constexpr int kWaitMs = 10000;
+// Longer than any case takes, even on a loaded machine.
+constexpr int kLongRememberMs = 120000;
+constexpr int kWaitMs = 30000;
+// The first handshake of the process took 9 s under Wine on a loaded machine, close to the
+// program's 10 s: the connect time-out is measured by stalledHandshakeIsAbandoned alone.
+constexpr int kConnectTimeoutMs = 60000;
 
 // A password login over REST, signed as the request layer signs it: the reply's data (with the
 // tokens), or an empty object.
@@ -115,6 +122,7 @@ private slots:
         timings.pollMs = kPollMs;
         timings.sweepMs = kSweepMs;
         timings.rememberMs = kRememberMs;
+        timings.connectTimeoutMs = kConnectTimeoutMs;
         SocketTimings::set(timings);
 
         socket()->setMicropayResultLink([this](HttpResult* result, QPointer<PayData> payData) {
@@ -196,16 +204,13 @@ private slots:
     }
 
     // Heartbeats left unanswered on a link that then drops do not count against the next link.
+    // The sandbox drops the link as the third unanswered heartbeat arrives, one tick before the
+    // client would give up on it, and answers the heartbeats of the next link.
     void heartbeatCountStartsAfreshOnReconnect() {
         connectAndLogin();
-        setScenario(QJsonObject{{"heartbeat", "none"}});
-        const int before = heartbeatsSent();
-        QTRY_VERIFY_WITH_TIMEOUT(heartbeatsSent() >= before + 3, 6 * kHeartbeatMs);
-        setScenario(QJsonObject{{"heartbeat", "text"}});
         QSignalSpy network(KvUiManage::getInstance(), &KvUiManage::refresh_network);
-        QVERIFY(m_sandbox.control(QStringLiteral("ws"), QJsonObject{{"action", "drop"}})
-                    .value(QStringLiteral("ok"))
-                    .toBool());
+        setScenario(QJsonObject{{"heartbeat", "none"}, {"drop_after_unanswered", 3}});
+        QTRY_VERIFY_WITH_TIMEOUT(droppedAtHeartbeat(), kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(network.count() >= 2 && socket()->isLogin, kWaitMs);
         const int changes = network.count();
         QTest::qWait(3 * kHeartbeatMs);
@@ -658,7 +663,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(socket()->isLogin, kWaitMs);
         QVERIFY(!socket()->isTimedReconnect());
         QCOMPARE(socket()->reconnectCount(), 0);
-        QTest::qWait(kPollMs); // a notice request already on its way may still arrive
+        requestsDone(); // a notice request already on its way still arrives
         const int pollsBefore = polls();
         QTest::qWait(3 * kPollMs);
         QCOMPARE(polls(), pollsBefore);
@@ -670,7 +675,7 @@ private slots:
         setScenario(QJsonObject{{"refuse", false}});
         socket()->closeAndReconnect(false, false);
         socket()->stopPollTimer();
-        QTest::qWait(kPollMs);
+        requestsDone();
         const int pollsAtLogout = polls();
         QTest::qWait(4 * kTimedReconnectMs + kPollMs);
         QCOMPARE(socket()->socketState(), QAbstractSocket::UnconnectedState);
@@ -681,6 +686,10 @@ private slots:
     // A pushed notice goes to the trade logic and is acknowledged; pushed again while it is
     // remembered it is acknowledged but not handled again; after the sweep it is handled anew.
     void pushedNotice() {
+        // Remembered while the repeat is pushed, however long that takes on a loaded machine;
+        // the short window comes back for the sweep.
+        setRememberMs(kLongRememberMs);
+        const auto restore = qScopeGuard([] { setRememberMs(kRememberMs); });
         connectAndLogin();
         push(QJsonArray{9001, 9002});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 1, kWaitMs);
@@ -693,20 +702,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 2, kWaitMs);
         QCOMPARE(m_received.handled, (QList<qint64>{9001, 9002}));
 
+        setRememberMs(kRememberMs);
         QTRY_VERIFY_WITH_TIMEOUT(cache()->broadcastTimes.isEmpty(), kRememberMs + 3 * kSweepMs);
         push(QJsonArray{9001});
         QTRY_COMPARE_WITH_TIMEOUT(m_received.handled.size(), 3, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 3, kWaitMs);
 
-        // An empty batch is neither handed over nor acknowledged.
-        m_sandbox.control(
-            QStringLiteral("ws"),
-            QJsonObject{{"action", "send"},
-                        {"envelope", QJsonObject{{"action", 2000},
-                                                 {"data", QJsonObject{{"taskId", 5},
-                                                                      {"broadcastList", QJsonArray()}}}}}});
-        QTest::qWait(300);
-        QCOMPARE(m_received.batches.size(), 3);
-        QCOMPARE(acks().size(), 3);
+        // An empty batch is neither handed over nor acknowledged: the batch pushed after it is
+        // the next one handed over and acknowledged.
+        sendEnvelope(ACTION_BROADCAST, QString(),
+                     QJsonObject{{"taskId", 5}, {"broadcastList", QJsonArray()}});
+        push(QJsonArray{9003});
+        QTRY_COMPARE_WITH_TIMEOUT(m_received.batches.size(), 4, kWaitMs);
+        QCOMPARE(m_received.batches.last(), QList<qint64>{9003});
+        QTRY_COMPARE_WITH_TIMEOUT(acks().size(), 4, kWaitMs);
+        QCOMPARE(acks().last().toObject().value(QStringLiteral("broadcastList")).toArray(), QJsonArray{9003});
     }
 
     // The service's forced logout: the data is echoed back, the program logs out and says why,
@@ -734,6 +744,9 @@ private slots:
 private:
     static SocketAction* socket() { return SocketAction::getInstance(); }
     static CacheManage* cache() { return CacheManage::getInstance(); }
+
+    // The HTTPS requests under way have reached the sandbox and been answered.
+    static void requestsDone() { QThreadPool::globalInstance()->waitForDone(); }
 
     // Notice requests over HTTPS so far.
     int polls() { return m_sandbox.requests(QStringLiteral("/api/Order/getBroadcast")).size(); }
@@ -771,7 +784,22 @@ private:
         return m_sandbox.controlGet(QStringLiteral("state")).value(QStringLiteral("acks")).toArray();
     }
 
+    // How long handled notice ids are remembered (read at every sweep).
+    static void setRememberMs(int ms) {
+        SocketTimings timings = SocketTimings::current();
+        timings.rememberMs = ms;
+        SocketTimings::set(timings);
+    }
+
     int heartbeatsSent() { return m_sandbox.requests(QStringLiteral("heartbeat")).size(); }
+
+    // The sandbox dropped a link at a heartbeat (the scenario's drop_after_unanswered).
+    bool droppedAtHeartbeat() {
+        for (const QJsonValue& entry : m_sandbox.requests(QStringLiteral("heartbeat")))
+            if (entry.toObject().value(QStringLiteral("verdict")).toString() == QLatin1String("dropped"))
+                return true;
+        return false;
+    }
 
     bool sandboxSaw(const QString& path) { return !m_sandbox.requests(path).isEmpty(); }
 

@@ -54,6 +54,7 @@ DEFAULTS = {
         "request_errcode": 0,     # answer 1006/1007 with this error code in data (0: normal)
         "drop_on_request": False, # abort the connection when a 1006/1007 arrives
         "drop_after_processing": False,  # handle the next 1006/1007, then abort before the answer
+        "drop_after_unanswered": 0,  # abort at that many heartbeats in a row unanswered, once
     },
     # QR login: codes scanned after N polls and confirmed two polls later (0: by the control
     # endpoint only); the seconds a new code lives (its expireIn)
@@ -134,6 +135,8 @@ def _validate(state):
     for value, allowed, name in checks:
         if value not in allowed:
             raise ScenarioError("%s must be one of %s" % (name, ", ".join(allowed)))
+    if state["ws"]["drop_after_unanswered"] < 0:
+        raise ScenarioError("ws.drop_after_unanswered must not be negative")
     if state["ws"]["login_refusals"] < 1:
         raise ScenarioError("ws.login_refusals must be 1 or more")
     if state["pay"]["polls"] < 0 or state["pay"]["times"] < 0 or state["delay_ms"] < 0 \

@@ -55,6 +55,7 @@ class Connection:
         self.session = None
         self.logged_in = False
         self.heartbeats = 0
+        self.unanswered = 0  # heartbeats in a row left unanswered
         self.kick_data = None
         self.send_lock = asyncio.Lock()  # frames written by hand are never cut by another message
 
@@ -160,12 +161,22 @@ class SocketHub:
         sw = ctx.scenario["ws"]
         if text == "heartbeat":
             conn.heartbeats += 1
-            ctx.log.add("wss", "heartbeat").update(connection=conn.id)
+            entry = ctx.log.add("wss", "heartbeat")
+            entry.update(connection=conn.id)
             if sw["silent"]:
                 return
+            if sw["heartbeat"] == "none":
+                conn.unanswered += 1
+                if sw["drop_after_unanswered"] and conn.unanswered >= sw["drop_after_unanswered"]:
+                    # The link dies as this heartbeat arrives; the next link's are answered.
+                    sw["drop_after_unanswered"], sw["heartbeat"] = 0, "text"
+                    entry["verdict"] = "dropped"
+                    self.abort(conn)
+                return
+            conn.unanswered = 0
             if sw["heartbeat"] == "text":
                 await self.send_text(conn, "heartbeat")
-            elif sw["heartbeat"] == "envelope":
+            else:
                 await self.send_envelope(conn, ACTION_HEARTBEAT, {})
             return
         try:

@@ -60,6 +60,29 @@ def test_heartbeat_answer_modes(sb, token, mode, check):
     assert check(sb.ws_run(run))
 
 
+def test_link_dropped_at_unanswered_heartbeats(sb, token):
+    sb.ctl("/control/scenario", {"ws": {"heartbeat": "none", "drop_after_unanswered": 2}})
+
+    async def run(ws):
+        await ws_login(ws, token)
+        await ws.send_str("heartbeat")
+        await ws.send_str("heartbeat")
+        return (await ws.receive(timeout=5)).type
+
+    assert sb.ws_run(run) in (aiohttp.WSMsgType.CLOSED, aiohttp.WSMsgType.ERROR)
+    beats = sb.control("GET", "/control/requests?path=heartbeat")[1]["requests"]
+    assert [e["verdict"] for e in beats] == ["ok", "dropped"]
+    # Once only: the next link's heartbeats are answered.
+    assert sb.state()["scenario"]["switches"]["ws"]["drop_after_unanswered"] == 0
+
+    async def answered(ws):
+        await ws_login(ws, token)
+        await ws.send_str("heartbeat")
+        return await recv_text(ws)
+
+    assert sb.ws_run(answered) == "heartbeat"
+
+
 def test_heartbeat_text_must_match_exactly(sb):
     async def run(ws):
         await ws.send_str("Heartbeat ")
