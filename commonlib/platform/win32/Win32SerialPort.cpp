@@ -1,9 +1,11 @@
 // Windows backend of SerialPorts: the ports the system lists under HARDWARE\DEVICEMAP\SERIALCOMM
 // and as DOS device names, each opened as \\.\NAME for overlapped I/O, not shared, with its line
-// set by SetCommState. A read waits at most kPollMs at a time: Wine's serial driver ends an
-// overlapped read only when its buffer is full (Windows ends it with the first bytes), so a read
-// given up after kPollMs hands over what it has and the next one starts. Every wait also watches
-// the connection's interrupt event, and an operation given up is cancelled before its buffer goes.
+// set by SetCommState. A read asks the port how many bytes it holds and reads exactly those, which
+// ends at once; while it holds none, the read looks again every kPollMs. Wine's serial driver ends
+// an overlapped read only when its buffer is full (Windows ends it with the first bytes), and a
+// read cancelled there now and then never ended: its GetOverlappedResult waited for ever. Every
+// wait also watches the connection's interrupt event, and an operation given up is cancelled
+// before its buffer goes.
 #include "../SerialPort.h"
 
 #include "Win32Text.h"
@@ -18,8 +20,10 @@
 namespace platform {
 namespace {
 
-// Milliseconds one overlapped read may wait before it is given up and started again.
-constexpr DWORD kPollMs = 20;
+// Milliseconds between two looks at a port that holds no bytes.
+constexpr DWORD kPollMs = 10;
+// Bound of a read of bytes the port already holds, which ends at once unless the driver errs.
+constexpr DWORD kHeldBytesReadMs = 1000;
 
 std::string systemReason(DWORD code) {
     wchar_t* text = nullptr;
@@ -155,24 +159,37 @@ public:
         if (maxBytes == 0)
             return result;
         const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(std::max(timeoutMs, 0));
-        std::vector<char> buffer(std::min<std::size_t>(maxBytes, 64 * 1024));
         for (;;) {
-            // One read of at most kPollMs; given up, it still hands over what it got.
-            const DWORD slice = std::min<DWORD>(remainingMs(timeoutMs, deadline), kPollMs);
-            DWORD done = 0;
-            const Outcome outcome =
-                transfer(true, buffer.data(), static_cast<DWORD>(buffer.size()), static_cast<int>(slice),
-                         ::GetTickCount64() + slice, done, result.error);
-            if (done > 0) {
-                out.append(buffer.data(), done);
-                result.bytes = done;
-                result.error = SerialError();
+            if (interrupted_) {
+                result.error = errorOf(SerialErrorKind::Interrupted, portName_, "read interrupted", 0);
                 return result;
             }
-            if (outcome == Outcome::Failed)
+            DWORD errors = 0;
+            COMSTAT status{};
+            if (!::ClearCommError(port_, &errors, &status)) {
+                result.error = errorOf(SerialErrorKind::Io, portName_, "read failed", ::GetLastError());
                 return result;
-            if (timeoutMs >= 0 && ::GetTickCount64() >= deadline)
+            }
+            if (status.cbInQue > 0) {
+                // The bytes are there: a read of that many ends at once, on Wine as well.
+                std::vector<char> buffer(std::min<std::size_t>({maxBytes, status.cbInQue, 64 * 1024}));
+                DWORD done = 0;
+                const Outcome outcome =
+                    transfer(true, buffer.data(), static_cast<DWORD>(buffer.size()), int(kHeldBytesReadMs),
+                             ::GetTickCount64() + kHeldBytesReadMs, done, result.error);
+                if (done > 0) {
+                    out.append(buffer.data(), done);
+                    result.bytes = done;
+                    result.error = SerialError();
+                    return result;
+                }
+                if (outcome == Outcome::Failed)
+                    return result;
+            }
+            const DWORD pause = std::min<DWORD>(remainingMs(timeoutMs, deadline), kPollMs);
+            if (pause == 0)
                 return result;
+            ::WaitForSingleObject(wake_.get(), pause);
         }
     }
 
