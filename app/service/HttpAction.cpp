@@ -205,6 +205,21 @@ void HttpAction::onAccessRefused(const Task& task, bool loginExpired, HttpData d
         repeat(again);
         return;
     }
+    if (loginExpired && !isRefresh && !task.retokened && m_refreshing) {
+        // The refresh under way may already have replaced the token this request carried, its
+        // answer still on the way: the request goes again once the new token is here, and only a
+        // refusal of that one ends the login.
+        Task again = task;
+        again.retokened = true;
+        const HttpCallback callback = task.callback;
+        m_pendingRetries.append(PendingRetry{[this, again]() { repeat(again); },
+                                             [callback, data](const QString& reason) {
+                                                 HttpData failed = data;
+                                                 failed.message = reason;
+                                                 callback(RESPONSE_FAIL, failed);
+                                             }});
+        return;
+    }
     if (loginExpired) {
         onExpiredLogin();
         task.callback(RESPONSE_FAIL, data);

@@ -633,6 +633,38 @@ private slots:
         QVERIFY(!m_action->isRefreshing());
     }
 
+    // The same refusal arriving while the refresh's own answer is still on its way (the service
+    // has already replaced the token): the request waits for the refresh and goes again with the
+    // new token; nobody is logged out and the refresh is not dropped.
+    void supersededTokenBeforeTheRefreshAnswers() {
+        login();
+        const QString oldToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+        const QString refreshPath = QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH);
+        QVERIFY(control("fault", {{"path", refreshPath}, {"kind", "late"}, {"delay_ms", 1500}}));
+        const auto refreshed = std::make_shared<bool>(false);
+        m_action->refreshToken([refreshed]() { *refreshed = true; });
+        QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(refreshPath).size(), 1, 10000);
+        auto record = std::make_shared<CallbackRecord>();
+        m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_sandbox.requests(QString::fromLatin1(kListPath)).isEmpty(), 10000);
+        QVERIFY(!*refreshed); // the refusal came first
+
+        QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
+        QVERIFY(*refreshed);
+        QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
+        QVERIFY(m_logouts.isEmpty());
+        QVERIFY(SessionCache::isLoggedIn());
+        QVERIFY(!messageShown());
+        const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
+        QVERIFY(newToken != oldToken);
+        const QJsonArray sent = m_sandbox.requests(QString::fromLatin1(kListPath));
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("status")).toInt(), -2);
+        QCOMPARE(headerOf(sent[0].toObject(), QStringLiteral("accessToken")), oldToken);
+        QCOMPARE(headerOf(sent[1].toObject(), QStringLiteral("accessToken")), newToken);
+        QCOMPARE(m_sandbox.requests(refreshPath).size(), 1);
+    }
+
     // A request sent with a token that a refresh replaced while it was under way is refused by
     // the service as an ended login; it is sent once more with the new token, nobody is logged out.
     void supersededTokenIsRepeatedNotLoggedOut() {
