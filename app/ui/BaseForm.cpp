@@ -6,6 +6,7 @@
 #include "UiWindow.h"
 #include "VirtualKey.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -41,7 +42,9 @@ void BaseForm::initForm() {
 }
 
 void BaseForm::bringToFront() {
-    if (isVisible() && BaseDialog::openDialogCount <= 0) {
+    // While one of the program's lists is open (a choice box's, a menu), the cashier is working in
+    // the program: raised, the form would cover the list, which still takes the keys unseen.
+    if (isVisible() && BaseDialog::openDialogCount <= 0 && !QApplication::activePopupWidget()) {
         UiWindow::bringToFront(this);
     }
 }

@@ -35,7 +35,8 @@ public:
     void setVisible(bool visible) override;
 
 public slots:
-    // Gives the form the foreground when it is visible and no dialog is open.
+    // Gives the form the foreground when it is visible, no dialog is open and none of the
+    // program's lists (a choice box's, a menu) is open over it.
     void bringToFront();
 
 protected:

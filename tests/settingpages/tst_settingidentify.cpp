@@ -22,7 +22,11 @@
 #include "ports/DeviceUtil.h"
 #include "window/HwndHelper.h"
 
+#include "XServerInput.h"
+
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -68,6 +72,35 @@ bool showsRow(QWidget* page, const char* name) {
     return !Fixture::child<QWidget>(page, name)->isHidden();
 }
 
+// Whether the screen shows the window as it draws itself: of its pixels that are not its white
+// background (the items' text, the marked item, the frame), nearly all are on the screen there.
+bool onScreen(QWidget* window) {
+    const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect place = window->geometry();
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
+    if (screen.size() != own.size())
+        return false;
+    int drawn = 0;
+    int matching = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb mine = own.pixel(x, y);
+            if (qGray(mine) > 240)
+                continue;
+            ++drawn;
+            const QRgb seen = screen.pixel(x, y);
+            if (qAbs(qRed(mine) - qRed(seen)) + qAbs(qGreen(mine) - qGreen(seen)) +
+                    qAbs(qBlue(mine) - qBlue(seen)) <
+                24)
+                ++matching;
+        }
+    }
+    return drawn > 0 && matching * 10 >= drawn * 9;
+}
+
 } // namespace
 
 class TestSettingIdentify : public QObject {
@@ -91,6 +124,7 @@ private slots:
     void captureOffKeepsTheRestAndStops();
     void searchedPortIsSelectedAndSaved();
     void enterGoesThroughTheClickGuard();
+    void listOpensWhereItIsClicked();
 
 private:
     // The page opened anew, capture switched on in the given mode.
@@ -577,6 +611,32 @@ void TestSettingIdentify::enterGoesThroughTheClickGuard() {
     QStringList expected{Button::tooFastText(), kSaved};
     expected.sort();
     QCOMPARE(Fixture::toasts(), expected);
+}
+
+// A choice list clicked open by a person stays on the screen until a choice is clicked in it. The
+// form that keeps itself in front of the POS raised itself over its own open list within half a
+// second: the list still took the keys, unseen.
+void TestSettingIdentify::listOpensWhereItIsClicked() {
+    if (!x_server::available())
+        QSKIP("needs the X side of a run under Wine (scripts/test-win64)");
+    auto* page = openInMode(0);
+    QVERIFY(QTest::qWaitForWindowExposed(page));
+    QTRY_VERIFY(page->isActiveWindow());
+    auto* box = Fixture::child<QComboBox>(page, "cbComType");
+    const int before = box->currentIndex();
+    QVERIFY(x_server::input(x_server::click(box->mapToGlobal(box->rect().center()))));
+    QWidget* list = box->view()->window();
+    QVERIFY(QTest::qWaitFor([list] { return list->isVisible() && onScreen(list); }, 10000));
+    // Through a few rounds of the form's keeping in front.
+    QTest::qWait(3 * UiTimings::current().foregroundMs);
+    QVERIFY(list->isVisible());
+    QVERIFY(onScreen(list));
+
+    const int other = before == 0 ? 1 : 0;
+    const QRect item = box->view()->visualRect(box->model()->index(other, 0));
+    QVERIFY(x_server::input(x_server::click(box->view()->viewport()->mapToGlobal(item.center()))));
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentIndex(), other);
 }
 
 QTEST_MAIN(TestSettingIdentify)
