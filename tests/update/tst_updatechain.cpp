@@ -69,8 +69,20 @@ private:
                 [&log](qlonglong, qlonglong) { ++log.progressReports; });
         connect(&helper, &UpdateHelper::updateBtn, this, [&log]() { ++log.buttons; });
         helper.requestCheckUpdate(-1);
-        if (QTest::qWaitFor([&helper]() { return helper.isFinished(); }, timeoutMs))
+        if (QTest::qWaitFor([&helper]() { return helper.isFinished(); }, timeoutMs)) {
             QTest::qWait(50); // nothing more arrives after the end
+            return log;
+        }
+        // A run that did not end fails here, as asking the service below lets it go on; it says
+        // how far it came, and what the service saw of it.
+        QTest::qFail("the run did not end in time", __FILE__, __LINE__);
+        qWarning().noquote() << "the run did not end: retries" << helper.requestRetryCount << "messages"
+                             << log.messages.join(QLatin1String(" | "));
+        for (const QJsonValue& entry : m_sandbox.requests()) {
+            const QJsonObject request = entry.toObject();
+            qWarning().noquote() << " " << QString::number(request.value("time").toDouble(), 'f', 3)
+                                 << request.value("path").toString() << request.value("verdict").toString();
+        }
         return log;
     }
 
