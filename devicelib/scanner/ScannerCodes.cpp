@@ -3,6 +3,10 @@
 #include "KeyboardUtil.h"
 #include "platform/Input.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
+
 namespace {
 constexpr std::uint32_t kVkReturn = 0x0D;
 // Room for a long scanner burst (code, key-ups and Enter) without growing while keys arrive.
@@ -58,49 +62,71 @@ void ScannerCodes::setPatterns(std::shared_ptr<const Patterns> patterns) {
     m_patterns = std::move(patterns);
 }
 
-void ScannerCodes::append(const KeyEvent& event) {
-    if (m_held.empty())
-        m_startTime = event.time;
-    m_held.push_back(event);
+long ScannerCodes::holdTime() const {
+    const long delay = m_delayInput.load();
+    return m_paceWatch.load() ? std::min(delay, kScannerPaceMs) : delay;
 }
 
-KeyEventList ScannerCodes::takeHeldLocked() {
+void ScannerCodes::append(const Hooked& event) {
+    if (m_held.empty()) {
+        m_startTime = event.key.time;
+        m_heldMouse = 0;
+    }
+    m_held.push_back(event);
+    if (event.isMouse) {
+        ++m_heldMouse;
+        m_paceWatch = true; // the run goes on only at a scanner's pace now
+    } else if (event.key.isDown()) {
+        m_lastDownTime = event.key.time;
+    }
+}
+
+ScannerCodes::HookedList ScannerCodes::takeHeldLocked() {
     // The held list goes; the spare (empty, with room) takes its place.
-    KeyEventList keys;
-    keys.swap(m_held);
+    HookedList events;
+    events.swap(m_held);
     m_held.swap(m_spare);
     if (m_held.capacity() < kHeldCapacity)
         m_held.reserve(kHeldCapacity);
-    return keys;
+    m_heldMouse = 0;
+    m_paceWatch = false;
+    return events;
 }
 
-void ScannerCodes::release(KeyEventList& keys) {
-    keys.clear();
+void ScannerCodes::release(HookedList& events) {
+    events.clear();
     std::lock_guard<std::mutex> lock(m_listMutex);
-    if (keys.capacity() > m_spare.capacity())
-        m_spare.swap(keys);
+    if (events.capacity() > m_spare.capacity())
+        m_spare.swap(events);
+}
+
+bool ScannerCodes::breaksPace(const KeyEvent& event) const {
+    return m_heldMouse > 0 && event.isDown() &&
+           static_cast<std::int32_t>(event.time - m_lastDownTime) >
+               std::min(m_delayInput.load(), kScannerPaceMs);
 }
 
 ScanResult ScannerCodes::input(const KeyEvent& event) {
     applyVerdicts();
     ScanResult result;
     if (event.dwExtraInfo != 0) {
-        eventCameBack();
+        cameBack(SentEvents::Event::of(event));
         return result; // synthetic keys, our own replays included, are never held
     }
 
     const std::int32_t gap = static_cast<std::int32_t>(event.time - m_lastTime);
     m_lastTime = event.time;
 
-    KeyEventList giveBack;
+    HookedList giveBack;
     std::unique_lock<std::mutex> lock(m_listMutex);
-    // A pause the worker has not acted on yet still ends the held run.
-    if (!m_held.empty() && gap >= m_delayInput)
+    // A pause the worker has not acted on yet still ends the held run; so does a key that comes
+    // too late for a scanner while a mouse event waits in the run.
+    if (!m_held.empty() && (gap >= m_delayInput || breaksPace(event)))
         giveBack = takeHeldLocked();
 
     if (isDigit(event.vkCode)) {
-        append(event);
-        KeyEventList slowRun;
+        append(Hooked(event));
+        HookedList slowRun;
         const bool tooLong = static_cast<std::int32_t>(event.time - m_startTime) > m_delayOutput;
         if (tooLong)
             slowRun = takeHeldLocked();
@@ -115,13 +141,17 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
     }
 
     if (event.vkCode == kVkReturn && !m_held.empty()) {
-        append(event);
+        append(Hooked(event));
         if (event.message == platform::keymsg::KeyUp) {
-            KeyEventList keys = takeHeldLocked();
+            HookedList run = takeHeldLocked();
             lock.unlock();
-            result.text = toText(keys);
+            result.text = toText(run);
             result.finished = true;
-            m_judged.push_back(Judged{std::move(keys), {}});
+            Judged burst;
+            burst.id = m_nextBurstId++;
+            burst.hasMouse = std::any_of(run.begin(), run.end(), [](const Hooked& e) { return e.isMouse; });
+            burst.run = std::move(run);
+            m_judged.push_back(std::move(burst));
             std::shared_ptr<const Patterns> patterns;
             {
                 std::lock_guard<std::mutex> patternsLock(m_patternsMutex);
@@ -130,11 +160,15 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
             bool sleeping;
             {
                 std::lock_guard<std::mutex> waitLock(m_waitMutex);
-                m_toJudge.push_back(Burst{result.text, std::move(patterns)});
+                m_toJudge.push_back(Burst{m_judged.back().id, result.text, std::move(patterns)});
                 sleeping = !m_armed;
             }
             if (sleeping)
                 m_waitCondition.notify_one(); // rare: the silence came just as the burst ended
+        } else {
+            lock.unlock();
+            if (event.isDown())
+                wake(); // a scanner's Enter keeps its pace
         }
         result.intercept = true;
         return result;
@@ -145,87 +179,138 @@ ScanResult ScannerCodes::input(const KeyEvent& event) {
         giveBack = takeHeldLocked();
     lock.unlock();
     if (!giveBack.empty()) {
-        giveBack.push_back(event);
+        giveBack.push_back(Hooked(event));
         dispatch(giveBack);
         result.intercept = true;
     } else if (!m_judged.empty() || eventsInFlight()) {
-        dispatch(event); // behind a burst being judged, or behind events still on their way
+        dispatch(Hooked(event)); // behind a burst being judged, or behind events still on their way
         result.intercept = true;
     }
     return result;
 }
 
 bool ScannerCodes::inputMouse(const MouseEvent& event) {
-    if (!platform::mousemsg::isButtonOrWheel(event.message))
-        return false; // moves never wait
+    const bool isMove = event.message == platform::mousemsg::Move;
+    if (!isMove && !platform::mousemsg::isButtonOrWheel(event.message))
+        return false;
     applyVerdicts();
     if (event.dwExtraInfo == platform::kSyntheticKeyMarker) {
-        eventCameBack(); // one we sent again
+        cameBack(SentEvents::Event::of(event)); // one we sent again
         return false;
     }
-    // A button or the wheel ends a held run as typing, as another key does, and goes after it.
-    KeyEventList giveBack;
+    const Hooked hooked(event, Clock::now());
+    if (isMove) {
+        if (!movesWait())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_listMutex);
+            if (m_heldMouse > 0) {
+                append(hooked); // at its place in the run, behind the button it follows
+                return true;
+            }
+        }
+        dispatch(hooked);
+        return true;
+    }
+
+    const ClickPairs::Button button = ClickPairs::of(event);
+    if (button.index >= 0 && !button.down && m_clicks.pressDropped(button.index)) {
+        m_clicks.released(button.index);
+        qWarning("scanner: a mouse button's release was dropped with its press");
+        return true;
+    }
+    HookedList giveBack;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
-        if (!m_held.empty())
-            giveBack = takeHeldLocked();
+        if (!m_held.empty()) {
+            const bool scannerPace = static_cast<std::int32_t>(event.time - m_lastDownTime) <=
+                                     std::min(m_delayInput.load(), kScannerPaceMs);
+            if (scannerPace) {
+                // Keys at a scanner's pace: the button waits for the run's verdict, at its place.
+                append(hooked);
+                if (button.down)
+                    m_clicks.taken(button.index);
+                return true;
+            }
+            giveBack = takeHeldLocked(); // typing: the button ends the run, as another key does
+        }
     }
-    if (!giveBack.empty())
-        dispatch(giveBack);
-    else if (m_judged.empty() && !eventsInFlight())
+    if (giveBack.empty() && m_judged.empty() && !eventsInFlight()) {
+        if (button.down)
+            m_clicks.passed(button.index);
+        else
+            m_clicks.released(button.index);
         return false;
-    dispatch(event); // behind the keys given back, a burst being judged or events on their way
+    }
+    dispatch(giveBack);
+    if (button.down)
+        m_clicks.taken(button.index);
+    dispatch(hooked); // behind the keys given back, a burst being judged or events on their way
     return true;
+}
+
+bool ScannerCodes::movesWait() {
+    if (m_heldMouse > 0 || (eventsInFlight() && m_sent.mouseWaiting()))
+        return true;
+    return std::any_of(m_judged.begin(), m_judged.end(), [](const Judged& burst) {
+        return burst.hasMouse || std::any_of(burst.behind.begin(), burst.behind.end(),
+                                             [](const Hooked& event) { return event.isMouse; });
+    });
 }
 
 void ScannerCodes::applyVerdicts() {
     if (m_verdictCount.load(std::memory_order_acquire) == 0)
         return;
-    std::deque<bool> verdicts;
+    std::deque<Verdict> verdicts;
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         verdicts.swap(m_verdicts);
         m_verdictCount = 0;
     }
-    for (const bool isCode : verdicts) {
-        if (m_judged.empty())
-            break; // forgotten meanwhile
+    for (const Verdict& verdict : verdicts) {
+        // A burst given up at a stop has gone meanwhile; its verdict finds nothing.
+        if (m_judged.empty() || m_judged.front().id != verdict.id)
+            continue;
         Judged burst = std::move(m_judged.front());
         m_judged.pop_front();
-        if (isCode) {
-            release(burst.keys); // the scanned keys never reach the foreground program
-        } else {
-            for (const KeyEvent& key : burst.keys)
-                send(key);
-            release(burst.keys);
-        }
-        for (const Hooked& event : burst.behind)
+        finish(burst, !verdict.isCode); // the scanned keys of a code never reach the foreground program
+    }
+}
+
+void ScannerCodes::finish(Judged& burst, bool keepKeys) {
+    for (const Hooked& event : burst.run) {
+        if (keepKeys || event.isMouse)
             send(event);
     }
+    release(burst.run);
+    for (const Hooked& event : burst.behind)
+        send(event);
 }
 
 void ScannerCodes::replayHeldIfSilent() {
     applyVerdicts();
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        const auto deadline = m_lastHeldAt + std::chrono::milliseconds(m_delayInput.load());
-        if (m_armed && std::chrono::steady_clock::now() < deadline)
+        const auto deadline = m_lastHeldAt + std::chrono::milliseconds(holdTime());
+        if (m_armed && Clock::now() < deadline)
             return; // a digit came meanwhile: the worker watches the new silence
     }
-    KeyEventList keys;
+    HookedList events;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         if (m_held.empty())
             return;
-        keys = takeHeldLocked();
+        events = takeHeldLocked();
     }
-    dispatch(keys);
+    dispatch(events);
 }
 
-void ScannerCodes::dispatch(KeyEventList& keys) {
-    for (const KeyEvent& key : keys)
-        dispatch(key);
-    release(keys);
+void ScannerCodes::dispatch(HookedList& events) {
+    if (events.empty())
+        return;
+    for (const Hooked& event : events)
+        dispatch(event);
+    release(events);
 }
 
 void ScannerCodes::dispatch(const Hooked& event) {
@@ -236,59 +321,126 @@ void ScannerCodes::dispatch(const Hooked& event) {
 }
 
 void ScannerCodes::send(const Hooked& event) {
-    if (!event.isMouse && !event.key.isDown() && !event.key.isUp())
-        return;
-    // Counted before sending: the event may come back through the hook before the call returns.
-    m_lastSentAt = std::chrono::steady_clock::now();
-    ++m_inFlight;
-    bool sent;
     if (event.isMouse) {
-        sent = platform::input().sendMouseEvent(event.mouse, platform::kSyntheticKeyMarker);
-    } else {
-        const int vk = static_cast<int>(event.key.vkCode);
-        sent = event.key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk);
+        sendMouse(event);
+        return;
     }
-    if (!sent)
-        eventCameBack();
+    if (!event.key.isDown() && !event.key.isUp())
+        return;
+    SentEvents::Event sent = SentEvents::Event::of(event.key);
+    sent.sentAt = Clock::now();
+    m_sent.sent(sent);
+    const int vk = static_cast<int>(event.key.vkCode);
+    if (!(event.key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk)))
+        m_sent.notSent();
+}
+
+void ScannerCodes::sendMouse(const Hooked& event) {
+    const ClickPairs::Button button = ClickPairs::of(event.mouse);
+    const auto now = Clock::now();
+    const long long waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - event.takenAt).count();
+    if (button.index >= 0 && !button.down) {
+        // A release goes the way of its press, however long it waited.
+        if (m_clicks.pressDropped(button.index)) {
+            m_clicks.released(button.index);
+            qWarning("scanner: a mouse button's release was dropped with its press");
+            return;
+        }
+    } else if (waited > kMouseFreshMs) {
+        if (button.index >= 0) {
+            m_clicks.dropped(button.index);
+            qWarning("scanner: a mouse press that waited %lld ms was dropped, with its release", waited);
+        } else if (event.mouse.message != platform::mousemsg::Move) {
+            qWarning("scanner: a mouse wheel turn that waited %lld ms was dropped", waited);
+        }
+        return;
+    }
+    SentEvents::Event sent = SentEvents::Event::of(event.mouse);
+    sent.sentAt = now;
+    m_sent.sent(sent);
+    if (platform::input().sendMouseEvent(event.mouse, platform::kSyntheticKeyMarker)) {
+        if (button.index < 0)
+            return;
+        if (button.down)
+            m_clicks.sent(button.index);
+        else
+            m_clicks.released(button.index);
+        return;
+    }
+    m_sent.notSent();
+    if (button.index < 0)
+        return;
+    if (button.down) {
+        m_clicks.dropped(button.index);
+        qWarning("scanner: the system refused a mouse press sent again; it is dropped with its release");
+    } else {
+        m_clicks.released(button.index);
+        qWarning("scanner: the system refused a mouse button's release sent again");
+    }
 }
 
 bool ScannerCodes::eventsInFlight() {
-    if (m_inFlight.load() <= 0)
-        return false;
-    if (std::chrono::steady_clock::now() - m_lastSentAt > std::chrono::milliseconds(kInFlightExpiryMs)) {
-        m_inFlight = 0;
-        return false;
-    }
-    return true;
+    m_lost.clear();
+    const bool waiting = m_sent.waiting(Clock::now(), &m_lost);
+    settleLost(m_lost);
+    return waiting;
 }
 
-void ScannerCodes::eventCameBack() {
-    int count = m_inFlight.load();
-    while (count > 0 && !m_inFlight.compare_exchange_weak(count, count - 1)) {
+void ScannerCodes::cameBack(const SentEvents::Event& event) {
+    m_lost.clear();
+    m_sent.cameBack(event, &m_lost);
+    settleLost(m_lost);
+}
+
+void ScannerCodes::settleLost(const std::vector<SentEvents::Event>& lost) {
+    if (lost.empty())
+        return;
+    qWarning("scanner: %d events sent into the input stream did not come back through the hook "
+             "(another program's hook took them)",
+             int(lost.size()));
+    for (const SentEvents::Event& event : lost) {
+        if (!event.isMouse)
+            continue;
+        MouseEvent mouse;
+        mouse.message = event.code;
+        const ClickPairs::Button button = ClickPairs::of(mouse);
+        if (button.down)
+            m_clicks.lost(button.index); // its release goes with it, unless it went already
     }
 }
 
 void ScannerCodes::forgetInFlight() {
-    m_inFlight = 0;
+    m_sent.clear();
 }
 
 void ScannerCodes::giveBackAfterStop() {
     {
         // Every finished burst still waiting gets its verdict from the worker (none once it ended).
+        const std::uint64_t last = m_judged.empty() ? 0 : m_judged.back().id;
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        const std::size_t waiting = m_judged.size();
-        m_verdictsReady.wait_for(lock, std::chrono::milliseconds(kStopVerdictWaitMs),
-                                 [&] { return m_stop || m_verdicts.size() >= waiting; });
+        m_verdictsReady.wait_for(lock, std::chrono::milliseconds(kStopVerdictWaitMs), [&] {
+            return m_stop || last == 0 || (!m_verdicts.empty() && m_verdicts.back().id >= last);
+        });
     }
     applyVerdicts();
-    KeyEventList keys;
+    // A burst the worker did not judge in time: nothing is kept for a later hook. Its keys are
+    // dropped (a code is still handed on when it is judged, and never typed); its mouse events and
+    // what came behind it go on.
+    while (!m_judged.empty()) {
+        qWarning("scanner: a burst still being judged when the hook was removed was dropped");
+        Judged burst = std::move(m_judged.front());
+        m_judged.pop_front();
+        finish(burst, false);
+    }
+    HookedList events;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         if (m_held.empty())
             return;
-        keys = takeHeldLocked();
+        events = takeHeldLocked();
     }
-    dispatch(keys);
+    dispatch(events);
 }
 
 QString ScannerCodes::toText(const KeyEventList& keys) {
@@ -301,11 +453,21 @@ QString ScannerCodes::toText(const KeyEventList& keys) {
     return text;
 }
 
+QString ScannerCodes::toText(const HookedList& run) {
+    QString text;
+    text.reserve(int(run.size())); // one allocation, however long the burst
+    for (const Hooked& event : run) {
+        if (!event.isMouse && event.key.message == platform::keymsg::KeyDown && isDigit(event.key.vkCode))
+            text.append(QChar(static_cast<char16_t>(event.key.vkCode)));
+    }
+    return text;
+}
+
 void ScannerCodes::wake() {
     bool wasArmed;
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
-        m_lastHeldAt = std::chrono::steady_clock::now();
+        m_lastHeldAt = Clock::now();
         wasArmed = m_armed;
         m_armed = true;
     }
@@ -316,7 +478,7 @@ void ScannerCodes::wake() {
 void ScannerCodes::run() {
     std::vector<Burst> bursts;
     bursts.reserve(kBurstCapacity);
-    std::vector<bool> verdicts;
+    std::vector<Verdict> verdicts;
     std::unique_lock<std::mutex> lock(m_waitMutex);
     while (!m_stop) {
         if (!m_toJudge.empty()) {
@@ -332,7 +494,7 @@ void ScannerCodes::run() {
                         }
                     }
                 }
-                verdicts.push_back(isCode);
+                verdicts.push_back(Verdict{burst.id, isCode});
                 if (isCode && m_codeHandler)
                     m_codeHandler(std::move(burst.digits));
             }
@@ -352,15 +514,16 @@ void ScannerCodes::run() {
             m_waitCondition.wait(lock);
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
-        const auto deadline = m_lastHeldAt + std::chrono::milliseconds(m_delayInput.load());
+        const auto now = Clock::now();
+        const auto deadline = m_lastHeldAt + std::chrono::milliseconds(holdTime());
         if (now < deadline) {
             // Short naps while digits are held: a finished burst is found without a wake-up.
             m_waitCondition.wait_until(lock,
                                        std::min(deadline, now + std::chrono::milliseconds(kHandOffSliceMs)));
             continue;
         }
-        // Silent for the whole delay since the latest held digit: what is held was typing.
+        // Silent for the whole delay since the latest held digit (with a mouse event waiting among
+        // them, for longer than a scanner's pace): what is held was typing.
         m_armed = false;
         lock.unlock();
         if (m_post)

@@ -2,6 +2,9 @@
 
 #include "kvdevicelib_global.h"
 
+#include "ClickPairs.h"
+#include "SentEvents.h"
+
 #include "platform/KeyboardHookSource.h"
 
 #include <QRegularExpression>
@@ -40,35 +43,49 @@ struct ScanResult {
 //
 // A finished burst is judged off the hook's thread: its digits go to the worker, with the patterns
 // in force when it finished, and a burst whose digits match one of them in full is a code: the
-// code goes to the code handler and its keys are dropped; any other burst is given back as typing. Until the
-// verdict comes back to the hook's thread (within about kHandOffSliceMs), every key that would reach the
-// foreground program waits behind the burst, so nothing overtakes it. So the hook's thread never runs a
-// pattern, and never wakes a sleeping thread for a burst: from a burst's first digit until its silence the
-// worker is awake anyway and looks for finished bursts every kHandOffSliceMs.
+// code goes to the code handler and its keys are dropped; any other burst is given back as typing.
+// Until the verdict comes back to the hook's thread (within about kHandOffSliceMs), every key that
+// would reach the foreground program waits behind the burst, so nothing overtakes it. So the hook's
+// thread never runs a pattern, and never wakes a sleeping thread for a burst: from a burst's first
+// digit until its silence the worker is awake anyway and looks for finished bursts every
+// kHandOffSliceMs.
 //
 // Order: the foreground program receives keys in typing order. Given-back keys enter the input
 // stream behind keys that may already be waiting for the hook, so while keys we sent have not yet
-// come back through the hook, a key that would pass unchanged is sent again behind them instead.
+// come back through the hook (SentEvents), a key that would pass unchanged is sent again behind
+// them instead.
 //
-// Mouse buttons keep that order too: a click must not overtake the digits typed before it (the
-// amount field would lose them, and they would land in whatever window the click opened). A mouse
-// button pressed or released, or a wheel turned, ends a held run as any other key does: the held
-// keys are given back and the mouse event is swallowed and sent again behind them, at its own
-// screen point; so is a mouse event that comes while a burst is being judged or while events we
-// sent are still on their way. Mouse moves always pass.
+// The mouse keeps that order too, and never changes what a burst is judged to be. A mouse button
+// or wheel that comes while digits are held waits at its place in the run when the keys come at a
+// scanner's pace (the latest held key-down at most kScannerPaceMs before it); the run then goes on
+// only while its key-downs keep that pace, and the mouse event reaches its window after the run's
+// verdict: after the keys given back, or alone when the run was a code. Without that pace (a person
+// typing an amount, then clicking) the button ends the held run at once, as another key does: the
+// held keys are given back and the button follows them. A mouse event that comes while a burst is
+// being judged, or while events we sent are still on their way, is sent again behind them. Pointer
+// moves pass, unless a mouse event waits or one we sent is on its way: then they follow it, so a
+// drag begun at once moves from its press. A mouse event is sent again at its own screen point,
+// and only while it is fresh (kMouseFreshMs): an older one is dropped, a press with its release
+// (ClickPairs), and the log says so.
 //
 // input(), inputMouse(), replayHeldIfSilent() and applyVerdicts() run on the hook's thread
-// (giveBackAfterStop() on the thread that removed the hook, which then plays its part). The worker has a
-// thread of its own for the life of the object; it has the hook's thread run replayHeldIfSilent()
-// after a silence and applyVerdicts() after judging, through the post function. The destructor
-// stops and joins the worker and drops keys still held or waiting.
+// (giveBackAfterStop() on the thread that removed the hook, which then plays its part). The worker
+// has a thread of its own for the life of the object; it has the hook's thread run
+// replayHeldIfSilent() after a silence and applyVerdicts() after judging, through the post
+// function. The destructor stops and joins the worker and drops keys still held or waiting.
 class KVDEVICELIB_EXPORT ScannerCodes {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static constexpr long kDefaultDelayInputMs = 150;
     static constexpr long kDefaultDelayOutputMs = 5000;
     // Events we sent that have not come back through the hook within this time never will
     // (another program's hook took them); they no longer hold later events back.
-    static constexpr long kInFlightExpiryMs = 1000;
+    static constexpr long kInFlightExpiryMs = SentEvents::kExpiryMs;
+    // A scanner types its key-downs closer together than this; a person does not.
+    static constexpr long kScannerPaceMs = 50;
+    // A mouse event that waited longer than this is dropped instead of sent again.
+    static constexpr long kMouseFreshMs = 1000;
     // While digits are held, the worker looks for finished bursts this often.
     static constexpr long kHandOffSliceMs = 1;
     // How long giveBackAfterStop() waits at most for the verdicts on finished bursts.
@@ -96,56 +113,83 @@ public:
     void setPatterns(std::shared_ptr<const Patterns> patterns);
 
     ScanResult input(const KeyEvent& event);
-    // A mouse event, in line with the keys: true to swallow it (it is sent again behind the keys
-    // given back before it).
+    // A mouse event, in line with the keys: true to swallow it (it is sent again in its turn, or
+    // dropped with its pair).
     bool inputMouse(const MouseEvent& event);
-    // Gives the held keys back when the latest held digit is at least the delay input time old.
+    // Gives the held keys back when the latest held digit is at least the delay input time old
+    // (a mouse event waiting among them: the scanner's pace).
     void replayHeldIfSilent();
     // Carries out the verdicts the worker has reached, in burst order.
     void applyVerdicts();
     // Ends the worker (nothing more is judged, posted or handed on); the destructor does too.
     void stopWorker();
-    // Forgets events still on their way (the hook was installed anew).
+    // Forgets events still on their way (the hook was installed anew). Hook thread.
     void forgetInFlight();
     // The hook was removed, so nothing runs on its thread any more; called on the thread that
     // removed it. Waits for the verdicts on bursts still being judged (at most kStopVerdictWaitMs;
-    // the worker reaches them within about kHandOffSliceMs), carries them out, and gives every key
-    // still held back as typing at once instead of at the silence.
+    // the worker reaches them within about kHandOffSliceMs) and carries them out; a burst still
+    // without one loses its keys (a code among them is still handed on) and the log says so.
+    // Then gives every key still held back as typing at once instead of at the silence, and sends
+    // the mouse events waiting that are still fresh: nothing stays queued for a later hook.
     void giveBackAfterStop();
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys);
 
 private:
-    // A key or mouse event the hook took, to be sent on or to wait behind a burst being judged.
+    // A key or mouse event the hook took, to be sent on, or to wait in a held run or behind a
+    // burst being judged.
     struct Hooked {
-        Hooked(const KeyEvent& event) : key(event) {}
-        Hooked(const MouseEvent& event) : isMouse(true), mouse(event) {}
+        Hooked() = default;
+        explicit Hooked(const KeyEvent& event) : key(event) {}
+        Hooked(const MouseEvent& event, Clock::time_point at) : isMouse(true), mouse(event), takenAt(at) {}
         bool isMouse = false;
         KeyEvent key;
         MouseEvent mouse;
+        Clock::time_point takenAt; // mouse events: when the hook took it
     };
-    // A finished burst waiting for its verdict, and the events that came after it.
+    using HookedList = std::vector<Hooked>;
+    // A finished burst waiting for its verdict (with the mouse events that waited in it), and the
+    // events that came after it.
     struct Judged {
-        KeyEventList keys;
-        std::vector<Hooked> behind;
+        std::uint64_t id = 0;
+        HookedList run;
+        HookedList behind;
+        bool hasMouse = false;
     };
     // A finished burst's digits for the worker, with the patterns to judge them by.
     struct Burst {
+        std::uint64_t id = 0;
         QString digits;
         std::shared_ptr<const Patterns> patterns;
     };
+    struct Verdict {
+        std::uint64_t id = 0;
+        bool isCode = false;
+    };
 
     static bool isDigit(std::uint32_t vkCode) { return vkCode >= '0' && vkCode <= '9'; }
-    void append(const KeyEvent& event); // under the list mutex
-    KeyEventList takeHeldLocked();
-    // Sends the keys (and empties the list), or queues them behind the bursts still judged.
-    void dispatch(KeyEventList& keys);
+    static QString toText(const HookedList& run);
+    void append(const Hooked& event); // under the list mutex
+    HookedList takeHeldLocked();
+    // Whether this key-down breaks the scanner's pace of a held run that a mouse event waits in.
+    bool breaksPace(const KeyEvent& event) const;
+    // The silence after the latest held key-down that ends the held run.
+    long holdTime() const;
+    // Sends the events (and empties the list), or queues them behind the bursts still judged.
+    void dispatch(HookedList& events);
     void dispatch(const Hooked& event);
     void send(const Hooked& event);
-    void release(KeyEventList& keys);
+    void sendMouse(const Hooked& event);
+    // Carries out one finished burst: its keys given back unless it was a code, its mouse events
+    // sent, then what came behind it.
+    void finish(Judged& burst, bool keepKeys);
+    void release(HookedList& events);
     bool eventsInFlight();
-    void eventCameBack();
+    // Whether a pointer move must follow a mouse event still waiting or on its way.
+    bool movesWait();
+    void cameBack(const SentEvents::Event& event);
+    void settleLost(const std::vector<SentEvents::Event>& lost);
     void wake();
     void run();
 
@@ -154,17 +198,21 @@ private:
 
     // Hook thread only.
     std::uint32_t m_lastTime = 0;
-    std::chrono::steady_clock::time_point m_lastSentAt;
     std::deque<Judged> m_judged;
-    // Synthetic keys and mouse events we sent that the hook has not seen yet.
-    std::atomic<int> m_inFlight{0};
+    std::uint64_t m_nextBurstId = 1;
+    SentEvents m_sent;
+    ClickPairs m_clicks;
+    std::vector<SentEvents::Event> m_lost; // scratch list, kept for its room
 
-    // The held keys and the start of their run; a finished burst's list, emptied, waits as the
-    // spare so that no list is copied or made while keys arrive.
+    // The held run (keys, and mouse events waiting at their place) and the start of its run; a
+    // finished burst's list, emptied, waits as the spare so that no list is copied or made while
+    // keys arrive.
     std::mutex m_listMutex;
-    KeyEventList m_held;
-    KeyEventList m_spare;
+    HookedList m_held;
+    HookedList m_spare;
     std::uint32_t m_startTime = 0;
+    std::uint32_t m_lastDownTime = 0; // the latest held key-down's event time
+    int m_heldMouse = 0;              // mouse events waiting in the held run
 
     // The worker's state, under the wait mutex.
     std::mutex m_waitMutex;
@@ -172,9 +220,10 @@ private:
     std::condition_variable m_verdictsReady; // the worker stored verdicts
     bool m_armed = false;                    // digits are held: watch for the silence after the latest one
     bool m_stop = false;
-    std::chrono::steady_clock::time_point m_lastHeldAt;
-    std::vector<Burst> m_toJudge; // finished bursts, in order
-    std::deque<bool> m_verdicts;  // reached, not yet carried out, in order
+    std::atomic<bool> m_paceWatch{false}; // a mouse event waits in the held run
+    Clock::time_point m_lastHeldAt;
+    std::vector<Burst> m_toJudge;   // finished bursts, in order
+    std::deque<Verdict> m_verdicts; // reached, not yet carried out, in order
     std::atomic<int> m_verdictCount{0};
     HookPost m_post;
     CodeHandler m_codeHandler;

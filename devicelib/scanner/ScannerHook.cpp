@@ -58,21 +58,27 @@ ScannerHook::~ScannerHook() {
 
 bool ScannerHook::Start() {
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    // Installing replaces a hook still installed; the keys it had sent are no longer awaited.
+    // Installing replaces a hook still installed.
     m_installed = false;
-    m_codes->forgetInFlight();
     m_keyReceived = false;
     // The mouse comes to the same thread as the keys: a click must not overtake the digits held.
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); },
                                  [this](const MouseEvent& event) { return m_codes->inputMouse(event); });
     if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
+        // The hook it replaced is gone too: what it still held reaches the foreground program now,
+        // not minutes later at a Start that succeeds.
+        m_codes->giveBackAfterStop();
         return false;
     }
     // Work posted to the hook replaced here was dropped with it: verdicts reached and a silence
-    // passed meanwhile are carried out now, not at the next key.
+    // passed meanwhile are carried out now, not at the next key. What the old hook had sent is no
+    // longer awaited.
     ScannerCodes* codes = m_codes.get();
-    source.post([codes] { codes->replayHeldIfSilent(); });
+    source.post([codes] {
+        codes->forgetInFlight();
+        codes->replayHeldIfSilent();
+    });
     return true;
 }
 

@@ -43,7 +43,8 @@ public:
     // so that a later getInstance() makes a new one.
     ~ScannerHook() override;
 
-    // Removes a hook that is still installed and installs it again; false when the system refuses.
+    // Removes a hook that is still installed and installs it again; false when the system refuses
+    // (what the removed hook still held is then given back at once, as at a Stop).
     bool Start();
     // Removes the hook; true also when none was installed. Keys it still holds are then given
     // back at once (after the verdicts on bursts already finished). False when the system

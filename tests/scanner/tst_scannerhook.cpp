@@ -98,9 +98,23 @@ private slots:
     void clicksKeepTheirPlace_data();
     void clicksKeepTheirPlace();
     void clickWhileGivenBackKeysAreOnTheirWay();
+    void mouseInsideABurstLeavesItACode_data();
+    void mouseInsideABurstLeavesItACode();
+    void aClickWaitsOnlyAScannersPace();
+    void dragRightAfterTyping_data();
+    void dragRightAfterTyping();
+    void eventsThatNeverComeBackAreForgottenOneByOne_data();
+    void eventsThatNeverComeBackAreForgottenOneByOne();
+    void aPressNeverSentTakesItsReleaseWithIt();
+    void aFailedInstallGivesBackWhatWasHeld();
+    void aClickThatWaitedTooLongIsDroppedWithItsRelease();
+    void aBurstNotJudgedByTheStopIsDropped();
 
 private:
-    void push(const QString& script, std::uint32_t startTime = 1000);
+    void push(const QString& script, std::uint32_t startTime = 1000, std::uint32_t step = 3);
+    // Events sent into the input stream that stay on their way until handed back.
+    struct OnTheirWay;
+    void holdSentEvents(OnTheirWay& onTheirWay, bool keys, bool mouse);
     // Every key and mouse event the windows received, in order.
     QString received() const;
     void armHook();
@@ -162,12 +176,55 @@ void TestScannerHook::settleCodes() {
     m_recorder.remove("0:" + last);
 }
 
-void TestScannerHook::push(const QString& script, std::uint32_t startTime) {
-    for (const keyscript::Step& step : keyscript::parseSteps(script, startTime)) {
-        if (step.isMouse)
-            m_source->pushMouse(step.mouse);
+void TestScannerHook::push(const QString& script, std::uint32_t startTime, std::uint32_t step) {
+    for (const keyscript::Step& event : keyscript::parseSteps(script, startTime, step)) {
+        if (event.isMouse)
+            m_source->pushMouse(event.mouse);
         else
-            m_source->push(step.key);
+            m_source->push(event.key);
+    }
+}
+
+struct TestScannerHook::OnTheirWay {
+    QMutex mutex;
+    std::vector<keyscript::Step> events;
+    std::size_t size() {
+        QMutexLocker locker(&mutex);
+        return events.size();
+    }
+    // They come back through the hook, in the order they were sent.
+    void arrive(platform::FakeKeyboardHookSource* source) {
+        std::vector<keyscript::Step> arriving;
+        {
+            QMutexLocker locker(&mutex);
+            arriving.swap(events);
+        }
+        for (const keyscript::Step& step : arriving) {
+            if (step.isMouse)
+                source->pushMouse(step.mouse);
+            else
+                source->push(step.key);
+        }
+    }
+};
+
+void TestScannerHook::holdSentEvents(OnTheirWay& onTheirWay, bool keys, bool mouse) {
+    if (keys) {
+        m_input->setKeySink([&onTheirWay](const platform::KeyboardHookEvent& event) {
+            keyscript::Step step;
+            step.key = event;
+            QMutexLocker locker(&onTheirWay.mutex);
+            onTheirWay.events.push_back(step);
+        });
+    }
+    if (mouse) {
+        m_input->setMouseSink([&onTheirWay](const platform::MouseHookEvent& event) {
+            keyscript::Step step;
+            step.isMouse = true;
+            step.mouse = event;
+            QMutexLocker locker(&onTheirWay.mutex);
+            onTheirWay.events.push_back(step);
+        });
     }
 }
 
@@ -564,6 +621,276 @@ void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
     push("@", 3000); // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
     QVERIFY(onTheirWay.empty());
+}
+
+// A mouse event never changes what a burst is judged to be: a click or a wheel notch inside a
+// scanner's burst waits for its verdict and reaches its window after it (a code stays a code; the
+// digits had gone into the amount field and "613456" was charged). After typing, a click still ends
+// the hold, as another key does.
+void TestScannerHook::mouseInsideABurstLeavesItACode_data() {
+    QTest::addColumn<int>("delayInput");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("step");        // ms between events
+    QTest::addColumn<QString>("windows"); // what the windows receive, in order
+    QTest::addColumn<QStringList>("codes");
+
+    const QStringList code{kFirstChannelCode};
+    const QStringList none;
+    QTest::newRow("a click between the 9th and 10th digit, delay 150")
+        << 150 << "6+1500 134567890@123456789#" << 10 << "6@" << code;
+    QTest::newRow("a click between the 9th and 10th digit, delay 1000")
+        << 1000 << "6+1500 134567890@123456789#" << 10 << "6@" << code;
+    QTest::newRow("a wheel notch inside a burst")
+        << 150 << "6+1500 13456789%0123456789#" << 10 << "6%" << code;
+    QTest::newRow("a press inside a burst, its release after the Enter")
+        << 1000 << "1345678@v90123456789#@^" << 10 << "@" << code;
+    QTest::newRow("a click right after a burst's first digit")
+        << 150 << "1@34567890123456789#" << 10 << "@" << code;
+    QTest::newRow("a click inside a burst that is no code") << 150 << "99@9999#" << 10 << "99@9999#" << none;
+    QTest::newRow("a click right after typing") << 1000 << "12@" << 60 << "12@" << none;
+    QTest::newRow("a key too late for a scanner after the click")
+        << 1000 << "12@+100 3" << 10 << "12@3" << none;
+}
+void TestScannerHook::mouseInsideABurstLeavesItACode() {
+    QFETCH(int, delayInput);
+    QFETCH(QString, script);
+    QFETCH(int, step);
+    QFETCH(QString, windows);
+    QFETCH(QStringList, codes);
+
+    ScannerHook::getInstance()->setDelayInputTime(delayInput);
+    push(script + "Z", 1000, std::uint32_t(step));
+    settleCodes();
+    QTRY_COMPARE(received(), windows + "Z");
+    QCOMPARE(m_recorder.codes(), kindZero(codes));
+}
+
+// A click that waits in a run of held digits waits for the scanner's next key only as long as a
+// scanner takes, not for the whole delay input time.
+void TestScannerHook::aClickWaitsOnlyAScannersPace() {
+    ScannerHook::getInstance()->setDelayInputTime(60000);
+    push("12@", 1000, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(received(), QStringLiteral("12@"), 5000);
+}
+
+// The pointer moves of a drag begun right after typing follow its press: while the press (or the
+// keys given back before it) are on their way, a move that passed at once reached the window
+// before them, and the drag selected the wrong text ("12." of "12.50").
+void TestScannerHook::dragRightAfterTyping_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("step");
+    QTest::newRow("a drag, typing pace") << "12A50@v~~~@^" << 60;
+    QTest::newRow("a drag, a scanner's pace") << "12A50@v~~~@^" << 10;
+    QTest::newRow("a double click, typing pace") << "12A50@@" << 60;
+    QTest::newRow("a double click, a scanner's pace") << "12A50@@" << 10;
+    QTest::newRow("a drag that rests before it moves") << "12A50@v+300 ~~~@^" << 60;
+}
+void TestScannerHook::dragRightAfterTyping() {
+    QFETCH(QString, script);
+    QFETCH(int, step);
+    OnTheirWay onTheirWay;
+    holdSentEvents(onTheirWay, true, true);
+    const std::vector<keyscript::Step> steps = keyscript::parseSteps(script, 1000, std::uint32_t(step));
+    push(script, 1000, std::uint32_t(step));
+    QTRY_COMPARE(onTheirWay.size(), steps.size()); // every event is sent again, in order
+    QCOMPARE(received(), QString());               // nothing overtook them
+    onTheirWay.arrive(m_source);
+    QCOMPARE(received(), script.remove(QRegularExpression(QStringLiteral("\\+\\d+ "))));
+}
+
+// An event we sent that another program's hook took never comes back. It holds later events back
+// only until a later one of ours comes back, or for the expiry counted from its own sending: a
+// click is not kept waiting for as long as the cashier keeps clicking.
+void TestScannerHook::eventsThatNeverComeBackAreForgottenOneByOne_data() {
+    QTest::addColumn<bool>("mouseTakenToo");
+    QTest::newRow("a key given back was taken") << false;
+    QTest::newRow("the mouse events sent again are taken too") << true;
+}
+void TestScannerHook::eventsThatNeverComeBackAreForgottenOneByOne() {
+    QFETCH(bool, mouseTakenToo);
+    m_input->setKeySink([](const platform::KeyboardHookEvent&) {}); // another hook takes them
+    if (mouseTakenToo)
+        m_input->setMouseSink([](const platform::MouseHookEvent&) {});
+    push("1A");
+    QElapsedTimer sinceGivenBack;
+    sinceGivenBack.start();
+    std::uint32_t time = 2000;
+    int clicks = 0;
+    int clicksAfterTheExpiry = 0;
+    while (sinceGivenBack.elapsed() < 3200) {
+        if (sinceGivenBack.elapsed() > ScannerCodes::kInFlightExpiryMs + 300)
+            ++clicksAfterTheExpiry;
+        push("@", time += 300);
+        ++clicks;
+        QTest::qWait(300);
+    }
+    QVERIFY(clicksAfterTheExpiry >= 3);
+    const QString windows = received();
+    QVERIFY2(!windows.contains('v') && !windows.contains('^'), qPrintable(windows)); // whole clicks only
+    int sentAgain = 0;
+    for (const platform::FakeInput::Event& event : m_input->events())
+        sentAgain += event.kind == platform::FakeInput::Kind::HookedMouse ? 1 : 0;
+    if (mouseTakenToo) {
+        QVERIFY2(windows.count('@') >= clicksAfterTheExpiry, qPrintable(windows));
+    } else {
+        // The first click sent again came back and settled the key taken before it.
+        QCOMPARE(windows, QString(clicks, QLatin1Char('@')));
+        QCOMPARE(sentAgain, 1);
+    }
+}
+
+// A press the system refuses to send again (a secure desktop, an elevation prompt) never reaches
+// a window, and neither does its release.
+void TestScannerHook::aPressNeverSentTakesItsReleaseWithIt() {
+    m_input->setAvailable(false);
+    push("12@v", 1000, 60);
+    m_input->setAvailable(true);
+    push("@^", 2000);
+    QCOMPARE(received(), QString());
+    push("@", 3000); // the next click is a click again
+    QCOMPARE(received(), QStringLiteral("@"));
+}
+
+// The hook is gone when a new install fails: the digits and the click it held reach their windows
+// then, not minutes later at an install that succeeds.
+void TestScannerHook::aFailedInstallGivesBackWhatWasHeld() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    push("12", 1000, 10);
+    m_source->setInstallFails(true);
+    QVERIFY(!hook->Start());
+    QCOMPARE(received(), QStringLiteral("12"));
+    m_source->setInstallFails(false);
+    QVERIFY(hook->Start());
+
+    push("34@v", 2000, 10); // the press waits among the digits
+    m_source->setInstallFails(true);
+    QVERIFY(!hook->Start());
+    QCOMPARE(received(), QStringLiteral("1234@v"));
+    push("@^", 3000);
+    QCOMPARE(received(), QStringLiteral("1234@"));
+    const std::size_t sent = m_input->events().size();
+    m_source->setInstallFails(false);
+    QVERIFY(hook->Start());
+    QTRY_VERIFY(m_source->isIdle());
+    QCOMPARE(m_input->events().size(), sent); // nothing kept for this hook
+}
+
+namespace {
+
+// The scanner's buffer on its own, fed on the test's thread, which also runs what the worker
+// posts to the hook's thread; the worker's judging can be held up.
+class BufferOnItsOwn {
+public:
+    BufferOnItsOwn()
+        : codes(
+              [this](std::function<void()> task) {
+                  QMutexLocker locker(&mutex);
+                  posted.push_back(std::move(task));
+              },
+              [this](QString code) {
+                  codesFound.append(code);
+                  if (holdFirstVerdict.exchange(false)) {
+                      judging.release();
+                      verdictAllowed.acquire();
+                  }
+              }) {
+        codes.setPatterns(std::make_shared<const ScannerCodes::Patterns>(
+            ScannerCodes::Patterns{QRegularExpression(QStringLiteral("^\\d{4}$"))}));
+    }
+    ~BufferOnItsOwn() {
+        verdictAllowed.release(); // never left waiting
+        codes.stopWorker();
+    }
+    void feed(const QString& script, std::uint32_t startTime) {
+        for (const keyscript::Step& step : keyscript::parseSteps(script, startTime, 10)) {
+            if (step.isMouse)
+                codes.inputMouse(step.mouse);
+            else
+                codes.input(step.key);
+        }
+    }
+    // How many tasks ran.
+    std::size_t runPosted() {
+        std::vector<std::function<void()>> tasks;
+        {
+            QMutexLocker locker(&mutex);
+            tasks.swap(posted);
+        }
+        for (auto& task : tasks)
+            task();
+        return tasks.size();
+    }
+
+    std::atomic<bool> holdFirstVerdict{true};
+    QSemaphore judging;
+    QSemaphore verdictAllowed;
+    QStringList codesFound;
+    QMutex mutex;
+    std::vector<std::function<void()>> posted;
+    ScannerCodes codes;
+};
+
+// What the fake input was asked to send, in the script form.
+QString sent(const platform::FakeInput& input) {
+    std::vector<keyscript::Step> steps;
+    for (const platform::FakeInput::Event& event : input.events()) {
+        keyscript::Step step;
+        if (event.kind == platform::FakeInput::Kind::HookedMouse) {
+            step.isMouse = true;
+            step.mouse.message = event.mouseMessage;
+        } else if (event.kind == platform::FakeInput::Kind::KeyDown ||
+                   event.kind == platform::FakeInput::Kind::KeyUp) {
+            step.key.vkCode = std::uint32_t(event.virtualKey);
+            step.key.message = event.kind == platform::FakeInput::Kind::KeyDown ? platform::keymsg::KeyDown
+                                                                                : platform::keymsg::KeyUp;
+        } else {
+            continue;
+        }
+        steps.push_back(step);
+    }
+    return keyscript::render(steps);
+}
+
+} // namespace
+
+// A click that waited behind a burst longer than a click may wait is dropped, with its release,
+// instead of landing on whatever the screen shows by then.
+void TestScannerHook::aClickThatWaitedTooLongIsDroppedWithItsRelease() {
+    m_input->setKeySink(nullptr);
+    m_input->setMouseSink(nullptr);
+    BufferOnItsOwn buffer;
+    buffer.feed("1234#@v", 1000);
+    QVERIFY(buffer.judging.tryAcquire(1, 5000));
+    QTest::qWait(int(ScannerCodes::kMouseFreshMs) + 200);
+    buffer.feed("@^", 5000); // still behind the burst
+    buffer.verdictAllowed.release();
+    std::size_t ran = 0;
+    QTRY_VERIFY((ran += buffer.runPosted()) > 0); // the verdict is carried out
+    QCOMPARE(sent(*m_input), QString());          // neither the press nor its release
+    buffer.feed("@", 9000);                       // the next click passes unchanged
+    QCOMPARE(sent(*m_input), QString());
+}
+
+// A burst the worker has not judged when the hook goes is dropped, not kept for a later hook: the
+// click and the digits after it reach their windows, and its verdict, when it comes, finds nothing.
+void TestScannerHook::aBurstNotJudgedByTheStopIsDropped() {
+    m_input->setKeySink(nullptr);
+    m_input->setMouseSink(nullptr);
+    BufferOnItsOwn buffer;
+    buffer.codes.setDelayInputTime(60000);
+    buffer.feed("1234#@56", 1000);
+    QVERIFY(buffer.judging.tryAcquire(1, 5000));
+    buffer.codes.giveBackAfterStop(); // gives up on the verdict after a while
+    QCOMPARE(sent(*m_input), QStringLiteral("@56"));
+    buffer.verdictAllowed.release();
+    buffer.feed("7777#5", 9000);
+    QTRY_COMPARE(buffer.codesFound.size(), 2);
+    std::size_t ran = 0;
+    QTRY_VERIFY((ran += buffer.runPosted()) > 0);
+    buffer.codes.giveBackAfterStop();
+    QCOMPARE(sent(*m_input), QStringLiteral("@565"));
+    QCOMPARE(buffer.codesFound, (QStringList{QStringLiteral("1234"), QStringLiteral("7777")}));
 }
 
 QTEST_MAIN(TestScannerHook)

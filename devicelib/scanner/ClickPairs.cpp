@@ -1,0 +1,44 @@
+#include "ClickPairs.h"
+
+ClickPairs::Button ClickPairs::of(const platform::MouseHookEvent& event) {
+    namespace msg = platform::mousemsg;
+    Button button;
+    switch (event.message) {
+    case msg::LeftButtonDown:
+    case msg::LeftButtonUp:
+        button.index = 0;
+        break;
+    case msg::RightButtonDown:
+    case msg::RightButtonUp:
+        button.index = 1;
+        break;
+    case msg::MiddleButtonDown:
+    case msg::MiddleButtonUp:
+        button.index = 2;
+        break;
+    case msg::XButtonDown:
+    case msg::XButtonUp:
+        // The high word names the X button: 1 the first, 2 the second.
+        button.index = (event.mouseData >> 16) == 2 ? 4 : 3;
+        break;
+    default:
+        return button;
+    }
+    button.down = event.message == msg::LeftButtonDown || event.message == msg::RightButtonDown ||
+                  event.message == msg::MiddleButtonDown || event.message == msg::XButtonDown;
+    return button;
+}
+
+void ClickPairs::set(int button, Fate fate) {
+    if (button >= 0 && button < kButtons)
+        m_fates[std::size_t(button)] = fate;
+}
+
+void ClickPairs::lost(int button) {
+    if (button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Sent)
+        m_fates[std::size_t(button)] = Fate::Dropped;
+}
+
+bool ClickPairs::pressDropped(int button) const {
+    return button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Dropped;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/KeyboardHookSource.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// The events the scanner hook sent into the system's input stream (keys given back, mouse events
+// sent again) that have not come back through the hook yet. A physical event that the hook takes
+// while some are on their way may have entered the stream before them; it is sent again behind
+// them, so that it does not overtake them.
+//
+// Events come back in the order they were sent. One that comes back settles itself and every older
+// key or button still waiting: those were taken on their way (another program's hook). One that
+// has not come back within kExpiryMs never will, and since nothing sent after it came back either,
+// the stream is taking ours: every one still waiting is given up with it. So no later event waits
+// on an event that will not come back for longer than that.
+//
+// Hook thread only (or a thread that plays its part while no hook is installed).
+class SentEvents {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr long kExpiryMs = 1000;
+
+    // One event: a key (its virtual-key code, down or up) or a mouse event (its hook message).
+    struct Event {
+        bool isMouse = false;
+        bool down = false;      // keys: a key-down
+        std::uint32_t code = 0; // keys: the virtual-key code; mouse: the hook message
+        Clock::time_point sentAt;
+
+        static Event of(const platform::KeyboardHookEvent& key);
+        static Event of(const platform::MouseHookEvent& mouse);
+        bool sameAs(const Event& other) const;
+        bool isMove() const;
+    };
+
+    // Counted before it is sent: it may come back before the send returns.
+    void sent(const Event& event);
+    // The one counted last was not sent after all.
+    void notSent();
+    // An event with the program's marker came through the hook. True when it is one of ours; the
+    // older ones it settles that were taken on their way are added to lost. A pointer move
+    // settles only a move that is the oldest waiting: the system may report a button sent with
+    // its point as a move and the button.
+    bool cameBack(const Event& event, std::vector<Event>* lost);
+    // Whether any is still on its way at now; the ones given up are added to lost.
+    bool waiting(Clock::time_point now, std::vector<Event>* lost);
+    // Whether a mouse event is among them (after waiting() gave up what it gives up).
+    bool mouseWaiting() const { return m_mouse > 0; }
+    void clear();
+
+private:
+    void popFront();
+
+    std::deque<Event> m_events;
+    int m_mouse = 0;
+};
