@@ -67,6 +67,14 @@ QStringList burst(const QString& code) {
            QStringList{QStringLiteral("Return")};
 }
 
+// The same burst with the mouse used inside it, between the digits before `at` and the rest: the
+// given x_input commands ("down", "up", "wheel") where the pointer is.
+QStringList burstWithMouse(const QString& code, int at, const QStringList& mouse) {
+    return QStringList{QStringLiteral("burst")} + x_server::keyNames(code.left(at)) + mouse +
+           QStringList{QStringLiteral("burst")} + x_server::keyNames(code.mid(at)) +
+           QStringList{QStringLiteral("Return")};
+}
+
 // Clicks into a field and waits until it has the keys.
 bool focusByClick(QLineEdit* field) {
     return x_server::input(x_server::click(centreOf(field))) &&
@@ -136,6 +144,49 @@ private slots:
         const QJsonObject body = payment_road::bodyOf(m_program.sandbox().requests(kPayPath).last());
         QCOMPARE(body.value(QStringLiteral("authCode")).toString(), code);
         QCOMPARE(body.value(QStringLiteral("payAmount")).toString(), QStringLiteral("12.50"));
+    }
+
+    // "6" typed into the checkout page's amount, and 1.5 s later a WeChat code scanned with the
+    // mouse used on the page inside the burst: the code is paid for 6, and the amount stays "6"
+    // (the burst's digits had gone into the amount field, and 613456.00 was charged).
+    void aBurstWithTheMouseInsideStaysACode_data() {
+        QTest::addColumn<int>("delayInput");
+        QTest::addColumn<QStringList>("mouse");
+        const QStringList click{QStringLiteral("down"), QStringLiteral("up")};
+        QTest::newRow("delay 150 ms, a click after the 9th digit") << 150 << click;
+        QTest::newRow("delay 1000 ms, a click after the 9th digit") << 1000 << click;
+        QTest::newRow("delay 150 ms, a wheel notch after the 9th digit")
+            << 150 << QStringList{QStringLiteral("wheel")};
+    }
+    void aBurstWithTheMouseInsideStaysACode() {
+        QFETCH(int, delayInput);
+        QFETCH(QStringList, mouse);
+        QVERIFY(logIn());
+        CacheManage* cache = CacheManage::getInstance();
+        cache->settingCheckout->setIsUseSocket(false);
+        cache->settingCheckout->setIsChooseOperator(false);
+        cache->settingCheckout->setIsAutoCheckout(true);
+        cache->settingIdentify->setIsOpenMonitor(false);
+        cache->settingIdentify->setIsDisableChangeAmount(false);
+        ScannerHook::getInstance()->setDelayInputTime(delayInput);
+        MainLogic::getInstance()->requestAmount(QString());
+        InitLogic::getInstance()->links.showCheckout();
+        QVERIFY(page() && page()->isVisible());
+        QVERIFY(focusByClick(page()->etAmount));
+
+        QVERIFY(x_server::input({QStringLiteral("type"), QStringLiteral("60"), QStringLiteral("6")}));
+        QTRY_COMPARE_WITH_TIMEOUT(page()->etAmount->text(), QStringLiteral("6"), kWaitMs);
+        QTest::qWait(1500);
+        // The pointer rests on the page's caption row, away from its buttons.
+        const QPoint onThePage = page()->mapToGlobal(QPoint(page()->width() / 2, 10));
+        const QString code =
+            QStringLiteral("134567890123456%1").arg(delayInput % 1000, 3, 10, QLatin1Char('0'));
+        QVERIFY(x_server::input(x_server::move(onThePage) + burstWithMouse(code, 9, mouse)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_program.sandbox().requests(kPayPath).size(), 1, kWaitMs);
+        const QJsonObject body = payment_road::bodyOf(m_program.sandbox().requests(kPayPath).last());
+        QCOMPARE(body.value(QStringLiteral("authCode")).toString(), code);
+        QCOMPARE(body.value(QStringLiteral("payAmount")).toString().toDouble(), 6.0);
+        QCOMPARE(page()->etAmount->text(), QStringLiteral("6"));
     }
 
     // "5.00" typed into a refund's amount and "确定" clicked at once: the authorisation the click

@@ -22,7 +22,8 @@ inline bool available() {
     return qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER") > 0;
 }
 
-// Runs x_input's commands in one go ("click", "keys", "burst", "type", "move", "pause", "press");
+// Runs x_input's commands in one go ("click", "keys", "burst", "type", "move", "pause", "press",
+// "down", "up", "wheel");
 // true when they all ran.
 inline bool input(const QStringList& commands) {
     const int port = qEnvironmentVariableIntValue("PELTO_SANDBOX_LAUNCHER");

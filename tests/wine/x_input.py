@@ -14,6 +14,8 @@ events), where SendInput inside Wine is synthetic input that follows other paths
     move X Y           the pointer goes to X, Y
     pause MS           nothing happens for MS ms
     press              a left click where the pointer is (the button held 30 ms)
+    down, up           the left button pressed, or released, where the pointer is
+    wheel              one notch of the wheel (away from the user) where the pointer is
 
 The commands run one after the other in one go, so that the times between them hold.
 
@@ -66,7 +68,12 @@ def main():
         xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
         x11.XSync(display, 0)
 
-    commands = ("click", "keys", "burst", "type", "move", "pause", "press")
+    def wheel():
+        for down in (1, 0):
+            xtst.XTestFakeButtonEvent(display, 4, down, 0)
+            x11.XSync(display, 0)
+
+    commands = ("click", "keys", "burst", "type", "move", "pause", "press", "down", "up", "wheel")
     args = sys.argv[1:]
     while args:
         command = args.pop(0)
@@ -80,6 +87,11 @@ def main():
             time.sleep(int(args.pop(0)) / 1000.0)
         elif command == "press":
             button(0.03)
+        elif command in ("down", "up"):
+            xtst.XTestFakeButtonEvent(display, 1, 1 if command == "down" else 0, 0)
+            x11.XSync(display, 0)
+        elif command == "wheel":
+            wheel()
         elif command in ("keys", "burst", "type"):
             between = int(args.pop(0)) / 1000.0 if command == "type" else None
             names = []
