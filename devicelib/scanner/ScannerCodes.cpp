@@ -70,6 +70,7 @@ long ScannerCodes::holdTime() const {
 void ScannerCodes::append(const Hooked& event) {
     if (m_held.empty()) {
         m_startTime = event.key.time;
+        m_lastDownTime = event.key.time;
         m_heldMouse = 0;
     }
     m_held.push_back(event);
@@ -269,22 +270,67 @@ void ScannerCodes::applyVerdicts() {
     }
     for (const Verdict& verdict : verdicts) {
         // A burst given up at a stop has gone meanwhile; its verdict finds nothing.
-        if (m_judged.empty() || m_judged.front().id != verdict.id)
-            continue;
+        for (Judged& burst : m_judged) {
+            if (burst.id == verdict.id) {
+                burst.decided = true;
+                burst.isCode = verdict.isCode;
+                break;
+            }
+        }
+    }
+    while (!m_judged.empty() && m_judged.front().decided) {
         Judged burst = std::move(m_judged.front());
         m_judged.pop_front();
-        finish(burst, !verdict.isCode); // the scanned keys of a code never reach the foreground program
+        finish(burst);
     }
 }
 
-void ScannerCodes::finish(Judged& burst, bool keepKeys) {
+void ScannerCodes::finish(Judged& burst) {
+    // The scanned keys of a code never reach the foreground program; the mouse events among them do.
+    HookedList events;
+    events.reserve(burst.run.size() + burst.behind.size());
     for (const Hooked& event : burst.run) {
-        if (keepKeys || event.isMouse)
-            send(event);
+        if (!burst.isCode || event.isMouse)
+            events.push_back(event);
     }
     release(burst.run);
-    for (const Hooked& event : burst.behind)
-        send(event);
+    events.insert(events.end(), burst.behind.begin(), burst.behind.end());
+    flush(events);
+}
+
+void ScannerCodes::flush(const HookedList& events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (mustSettle(events[i])) {
+            // The rest waits, ahead of everything still queued, until the window drew the keys.
+            Judged& gate = openSettleGate(true);
+            gate.behind.assign(events.begin() + std::ptrdiff_t(i), events.end());
+            return;
+        }
+        send(events[i]);
+    }
+}
+
+bool ScannerCodes::mustSettle(const Hooked& event) const {
+    return event.isMouse && event.mouse.message != platform::mousemsg::Move && !m_stopping && m_keySent &&
+           Clock::now() - m_lastKeySentAt < std::chrono::milliseconds(kSettleMs);
+}
+
+ScannerCodes::Judged& ScannerCodes::openSettleGate(bool atFront) {
+    Judged gate;
+    gate.id = m_nextBurstId++;
+    gate.hasMouse = true;
+    const Clock::time_point due = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
+    if (atFront)
+        m_judged.push_front(std::move(gate));
+    else
+        m_judged.push_back(std::move(gate));
+    Judged& opened = atFront ? m_judged.front() : m_judged.back();
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_toSettle.push_back(Settle{opened.id, due});
+    }
+    m_waitCondition.notify_one();
+    return opened;
 }
 
 void ScannerCodes::replayHeldIfSilent() {
@@ -314,10 +360,12 @@ void ScannerCodes::dispatch(HookedList& events) {
 }
 
 void ScannerCodes::dispatch(const Hooked& event) {
-    if (m_judged.empty())
-        send(event);
-    else
+    if (!m_judged.empty())
         m_judged.back().behind.push_back(event);
+    else if (mustSettle(event))
+        openSettleGate(false).behind.push_back(event);
+    else
+        send(event);
 }
 
 void ScannerCodes::send(const Hooked& event) {
@@ -331,8 +379,12 @@ void ScannerCodes::send(const Hooked& event) {
     sent.sentAt = Clock::now();
     m_sent.sent(sent);
     const int vk = static_cast<int>(event.key.vkCode);
-    if (!(event.key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk)))
+    if (!(event.key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk))) {
         m_sent.notSent();
+        return;
+    }
+    m_keySent = true;
+    m_lastKeySentAt = sent.sentAt;
 }
 
 void ScannerCodes::sendMouse(const Hooked& event) {
@@ -415,32 +467,36 @@ void ScannerCodes::forgetInFlight() {
 }
 
 void ScannerCodes::giveBackAfterStop() {
-    {
-        // Every finished burst still waiting gets its verdict from the worker (none once it ended).
-        const std::uint64_t last = m_judged.empty() ? 0 : m_judged.back().id;
+    // Every finished burst still waiting gets its verdict from the worker (none once it ended).
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStopVerdictWaitMs);
+    for (;;) {
+        applyVerdicts();
+        if (m_judged.empty())
+            break;
         std::unique_lock<std::mutex> lock(m_waitMutex);
-        m_verdictsReady.wait_for(lock, std::chrono::milliseconds(kStopVerdictWaitMs), [&] {
-            return m_stop || last == 0 || (!m_verdicts.empty() && m_verdicts.back().id >= last);
-        });
+        if (!m_verdictsReady.wait_until(lock, deadline, [this] { return m_stop || !m_verdicts.empty(); }) ||
+            m_verdicts.empty())
+            break;
     }
-    applyVerdicts();
-    // A burst the worker did not judge in time: nothing is kept for a later hook. Its keys are
-    // dropped (a code is still handed on when it is judged, and never typed); its mouse events and
-    // what came behind it go on.
+    // Nothing is kept for a later hook, and nothing waits for a window to draw: the hook is gone.
+    m_stopping = true;
+    // A burst the worker did not judge in time loses its keys (a code is still handed on when it
+    // is judged, and never typed); its mouse events and what came behind it go on.
     while (!m_judged.empty()) {
-        qWarning("scanner: a burst still being judged when the hook was removed was dropped");
         Judged burst = std::move(m_judged.front());
         m_judged.pop_front();
-        finish(burst, false);
+        if (burst.run.size() > 0)
+            qWarning("scanner: a burst still being judged when the hook was removed was dropped");
+        burst.isCode = true;
+        finish(burst);
     }
     HookedList events;
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
-        if (m_held.empty())
-            return;
         events = takeHeldLocked();
     }
     dispatch(events);
+    m_stopping = false;
 }
 
 QString ScannerCodes::toText(const KeyEventList& keys) {
@@ -475,6 +531,17 @@ void ScannerCodes::wake() {
         m_waitCondition.notify_one(); // an armed worker wakes at its deadline and looks again
 }
 
+void ScannerCodes::storeVerdicts(std::vector<Verdict>& verdicts, std::unique_lock<std::mutex>& lock) {
+    m_verdicts.insert(m_verdicts.end(), verdicts.begin(), verdicts.end());
+    m_verdictCount.store(int(m_verdicts.size()), std::memory_order_release);
+    verdicts.clear();
+    m_verdictsReady.notify_all();
+    lock.unlock();
+    if (m_post)
+        m_post([this] { applyVerdicts(); });
+    lock.lock();
+}
+
 void ScannerCodes::run() {
     std::vector<Burst> bursts;
     bursts.reserve(kBurstCapacity);
@@ -500,34 +567,43 @@ void ScannerCodes::run() {
             }
             bursts.clear();
             lock.lock();
-            m_verdicts.insert(m_verdicts.end(), verdicts.begin(), verdicts.end());
-            m_verdictCount.store(int(m_verdicts.size()), std::memory_order_release);
-            verdicts.clear();
-            m_verdictsReady.notify_all();
-            lock.unlock();
-            if (m_post)
-                m_post([this] { applyVerdicts(); });
-            lock.lock();
+            storeVerdicts(verdicts, lock);
             continue;
         }
-        if (!m_armed) {
-            m_waitCondition.wait(lock);
+        auto now = Clock::now();
+        // Mouse events waiting for a window to draw the keys before them go on when it had time.
+        auto wakeAt = Clock::time_point::max();
+        for (auto settle = m_toSettle.begin(); settle != m_toSettle.end();) {
+            if (settle->due <= now) {
+                verdicts.push_back(Verdict{settle->id, false});
+                settle = m_toSettle.erase(settle);
+            } else {
+                wakeAt = std::min(wakeAt, settle->due);
+                ++settle;
+            }
+        }
+        if (!verdicts.empty()) {
+            storeVerdicts(verdicts, lock);
             continue;
         }
-        const auto now = Clock::now();
-        const auto deadline = m_lastHeldAt + std::chrono::milliseconds(holdTime());
-        if (now < deadline) {
+        if (m_armed) {
+            const auto deadline = m_lastHeldAt + std::chrono::milliseconds(holdTime());
+            if (now >= deadline) {
+                // Silent for the whole delay since the latest held digit (with a mouse event
+                // waiting among them, for longer than a scanner's pace): what is held was typing.
+                m_armed = false;
+                lock.unlock();
+                if (m_post)
+                    m_post([this] { replayHeldIfSilent(); });
+                lock.lock();
+                continue;
+            }
             // Short naps while digits are held: a finished burst is found without a wake-up.
-            m_waitCondition.wait_until(lock,
-                                       std::min(deadline, now + std::chrono::milliseconds(kHandOffSliceMs)));
-            continue;
+            wakeAt = std::min(wakeAt, std::min(deadline, now + std::chrono::milliseconds(kHandOffSliceMs)));
         }
-        // Silent for the whole delay since the latest held digit (with a mouse event waiting among
-        // them, for longer than a scanner's pace): what is held was typing.
-        m_armed = false;
-        lock.unlock();
-        if (m_post)
-            m_post([this] { replayHeldIfSilent(); });
-        lock.lock();
+        if (wakeAt == Clock::time_point::max())
+            m_waitCondition.wait(lock);
+        else
+            m_waitCondition.wait_until(lock, wakeAt);
     }
 }

@@ -86,6 +86,11 @@ public:
     static constexpr long kScannerPaceMs = 50;
     // A mouse event that waited longer than this is dropped instead of sent again.
     static constexpr long kMouseFreshMs = 1000;
+    // A mouse button or wheel that follows keys we sent reaches its window this long after them,
+    // when the window has drawn them: a window lays text out as it draws it, and a press handled
+    // before that lands in the old layout (a click or a drag in a right-aligned field took the
+    // place of a character two to the left).
+    static constexpr long kSettleMs = 40;
     // While digits are held, the worker looks for finished bursts this often.
     static constexpr long kHandOffSliceMs = 1;
     // How long giveBackAfterStop() waits at most for the verdicts on finished bursts.
@@ -151,11 +156,15 @@ private:
     using HookedList = std::vector<Hooked>;
     // A finished burst waiting for its verdict (with the mouse events that waited in it), and the
     // events that came after it.
+    // A settle gate is one with an empty run: its verdict comes from the worker when the window
+    // has had time to draw the keys sent before it.
     struct Judged {
         std::uint64_t id = 0;
         HookedList run;
         HookedList behind;
         bool hasMouse = false;
+        bool decided = false; // its verdict came
+        bool isCode = false;
     };
     // A finished burst's digits for the worker, with the patterns to judge them by.
     struct Burst {
@@ -166,6 +175,10 @@ private:
     struct Verdict {
         std::uint64_t id = 0;
         bool isCode = false;
+    };
+    struct Settle {
+        std::uint64_t id = 0;
+        Clock::time_point due;
     };
 
     static bool isDigit(std::uint32_t vkCode) { return vkCode >= '0' && vkCode <= '9'; }
@@ -181,9 +194,15 @@ private:
     void dispatch(const Hooked& event);
     void send(const Hooked& event);
     void sendMouse(const Hooked& event);
-    // Carries out one finished burst: its keys given back unless it was a code, its mouse events
-    // sent, then what came behind it.
-    void finish(Judged& burst, bool keepKeys);
+    // Carries out one burst whose verdict came (it has left the queue): its keys given back unless
+    // it was a code, its mouse events sent, then what came behind it.
+    void finish(Judged& burst);
+    // Sends events that come before everything still queued; when one of them must wait for the
+    // window to draw keys just sent, it and the rest wait at the head of the queue.
+    void flush(const HookedList& events);
+    bool mustSettle(const Hooked& event) const;
+    Judged& openSettleGate(bool atFront);
+    void storeVerdicts(std::vector<Verdict>& verdicts, std::unique_lock<std::mutex>& lock);
     void release(HookedList& events);
     bool eventsInFlight();
     // Whether a pointer move must follow a mouse event still waiting or on its way.
@@ -202,6 +221,9 @@ private:
     std::uint64_t m_nextBurstId = 1;
     SentEvents m_sent;
     ClickPairs m_clicks;
+    bool m_keySent = false;
+    Clock::time_point m_lastKeySentAt;
+    bool m_stopping = false;               // giveBackAfterStop() is sending what was kept
     std::vector<SentEvents::Event> m_lost; // scratch list, kept for its room
 
     // The held run (keys, and mouse events waiting at their place) and the start of its run; a
@@ -223,6 +245,7 @@ private:
     std::atomic<bool> m_paceWatch{false}; // a mouse event waits in the held run
     Clock::time_point m_lastHeldAt;
     std::vector<Burst> m_toJudge;   // finished bursts, in order
+    std::vector<Settle> m_toSettle; // settle gates, with when they open
     std::deque<Verdict> m_verdicts; // reached, not yet carried out, in order
     std::atomic<int> m_verdictCount{0};
     HookPost m_post;

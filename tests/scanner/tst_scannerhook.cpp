@@ -103,6 +103,7 @@ private slots:
     void aClickWaitsOnlyAScannersPace();
     void dragRightAfterTyping_data();
     void dragRightAfterTyping();
+    void aClickAfterKeysGivenBackLetsTheWindowDrawThem();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
@@ -155,6 +156,9 @@ void TestScannerHook::init() {
 }
 
 void TestScannerHook::cleanup() {
+    // A test's sinks may point at its own locals.
+    m_input->setKeySink(nullptr);
+    m_input->setMouseSink(nullptr);
     delete ScannerHook::getInstance();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(m_source->isIdle());
@@ -593,34 +597,19 @@ void TestScannerHook::clicksKeepTheirPlace() {
 // The button's release comes while the press sent again is still on its way: it must not
 // overtake the press (the window would see the release first and no click).
 void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
-    std::vector<keyscript::Step> onTheirWay;
-    m_input->setKeySink([&onTheirWay](const platform::KeyboardHookEvent& event) {
-        keyscript::Step step;
-        step.key = event;
-        onTheirWay.push_back(step);
-    });
-    m_input->setMouseSink([&onTheirWay](const platform::MouseHookEvent& event) {
-        keyscript::Step step;
-        step.isMouse = true;
-        step.mouse = event;
-        onTheirWay.push_back(step);
-    });
+    OnTheirWay onTheirWay;
+    holdSentEvents(onTheirWay, true, true);
     push("12@vA");
     push("@^", 2000);
+    QTRY_COMPARE(onTheirWay.size(), std::size_t(8));
     QCOMPARE(received(), QString()); // the release waits too
 
-    for (const keyscript::Step& step : onTheirWay) {
-        if (step.isMouse)
-            m_source->pushMouse(step.mouse);
-        else
-            m_source->push(step.key);
-    }
+    onTheirWay.arrive(m_source);
     QCOMPARE(received(), QStringLiteral("12@vA@^"));
-    onTheirWay.clear();
     m_input->setMouseSink(nullptr);
     push("@", 3000); // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
-    QVERIFY(onTheirWay.empty());
+    QCOMPARE(onTheirWay.size(), std::size_t(0));
 }
 
 // A mouse event never changes what a burst is judged to be: a click or a wheel notch inside a
@@ -698,6 +687,35 @@ void TestScannerHook::dragRightAfterTyping() {
     QCOMPARE(received(), script.remove(QRegularExpression(QStringLiteral("\\+\\d+ "))));
 }
 
+// A window lays its text out as it draws it: a press handled right behind the keys given back
+// before it (before the window drew them) lands in the old layout. It follows them only after the
+// window had time to draw them.
+void TestScannerHook::aClickAfterKeysGivenBackLetsTheWindowDrawThem() {
+    using Clock = std::chrono::steady_clock;
+    QMutex mutex;
+    Clock::time_point lastKey;
+    Clock::time_point press;
+    m_input->setKeySink([&](const platform::KeyboardHookEvent& event) {
+        {
+            QMutexLocker locker(&mutex);
+            lastKey = Clock::now();
+        }
+        m_source->push(event);
+    });
+    m_input->setMouseSink([&](const platform::MouseHookEvent& event) {
+        {
+            QMutexLocker locker(&mutex);
+            if (event.message == platform::mousemsg::LeftButtonDown)
+                press = Clock::now();
+        }
+        m_source->pushMouse(event);
+    });
+    push("12@", 1000, 60);
+    QTRY_COMPARE(received(), QStringLiteral("12@"));
+    QMutexLocker locker(&mutex);
+    QVERIFY(press - lastKey >= std::chrono::milliseconds(ScannerCodes::kSettleMs));
+}
+
 // An event we sent that another program's hook took never comes back. It holds later events back
 // only until a later one of ours comes back, or for the expiry counted from its own sending: a
 // click is not kept waiting for as long as the cashier keeps clicking.
@@ -735,7 +753,7 @@ void TestScannerHook::eventsThatNeverComeBackAreForgottenOneByOne() {
     } else {
         // The first click sent again came back and settled the key taken before it.
         QCOMPARE(windows, QString(clicks, QLatin1Char('@')));
-        QCOMPARE(sentAgain, 1);
+        QCOMPARE(sentAgain, 2);
     }
 }
 
