@@ -9,6 +9,8 @@
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
+#include "platform/VirtualScreen.h"
+#include "platform/win32/Win32DisplayModes.h"
 
 #include <atomic>
 #include <memory>
@@ -414,6 +416,24 @@ TEST_CASE(keyboardHookInstalledAgainAfterAnotherProgramsHookEnds) {
     CHECK_EQ(heard.load(), 1);
     CHECK_EQ(window.text(), std::string("abc"));
     CHECK(hook->remove());
+}
+
+// Mouse events sent again are placed over the virtual screen that the display modes give. Wine
+// does not scale the metrics of a program that is not DPI-aware: there the two agree.
+TEST_CASE(displayModesGiveTheVirtualScreen) {
+    LARGE_INTEGER frequency{}, before{}, after{};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&before);
+    const std::vector<platform::ScreenRect> modes = platform::win32::displayModeRects();
+    ::QueryPerformanceCounter(&after);
+    const platform::ScreenRect metrics = platform::win32::virtualScreenMetrics();
+    const long long micros = (after.QuadPart - before.QuadPart) * 1000000 / frequency.QuadPart;
+    harness::note("display modes: " + std::to_string(modes.size()) + " read in " + std::to_string(micros) +
+                  " us, virtual screen " + std::to_string(metrics.left) + "," + std::to_string(metrics.top) +
+                  " " + std::to_string(metrics.width) + "x" + std::to_string(metrics.height));
+    REQUIRE(!modes.empty());
+    CHECK_EQ(static_cast<int>(modes.size()), platform::win32::monitorCount());
+    CHECK(platform::boundingRect(modes) == metrics);
 }
 
 TEST_CASE(keyNamesComeFromTheSystem) {
