@@ -76,7 +76,7 @@ bool FakeInput::sendMouseButton(MouseButton button, bool down) {
 }
 
 bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extraInfo) {
-    if (!mousemsg::isButtonOrWheel(hooked.message))
+    if (hooked.message != mousemsg::Move && !mousemsg::isButtonOrWheel(hooked.message))
         return false;
     Event event;
     event.kind = Kind::HookedMouse;

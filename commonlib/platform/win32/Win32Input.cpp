@@ -1,5 +1,5 @@
-// Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again,
-// SetCursorPos for moves, and the system's key names (GetKeyNameTextW).
+// Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again (moves
+// too), SetCursorPos for moveCursor, and the system's key names (GetKeyNameTextW).
 #include "../Input.h"
 #include "../VirtualScreen.h"
 
@@ -17,11 +17,15 @@ bool sendOne(INPUT& event) {
     return ::SendInput(1, &event, sizeof(INPUT)) == 1;
 }
 
-// The mouse input flags and data of a low-level hook message; false for a move or an unknown one.
-bool buttonInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
+// The mouse input flags and data of a low-level hook message (none for a move); false for an
+// unknown one.
+bool mouseInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
     const auto high = static_cast<WORD>(event.mouseData >> 16);
     *data = 0;
     switch (event.message) {
+    case mousemsg::Move:
+        *flags = 0;
+        return true;
     case mousemsg::LeftButtonDown:
         *flags = MOUSEEVENTF_LEFTDOWN;
         return true;
@@ -105,7 +109,7 @@ public:
     bool sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extraInfo) override {
         DWORD flags = 0;
         DWORD data = 0;
-        if (!buttonInput(hooked, &flags, &data))
+        if (!mouseInput(hooked, &flags, &data))
             return false;
         // The cursor goes back to where the event happened, in the same input as the button. The
         // hook's point is in physical pixels, whatever this thread's DPI awareness: it is
