@@ -21,7 +21,7 @@ public:
         int x = 0;
         int y = 0;
         MouseButton button = MouseButton::Left;
-        std::uint32_t mouseMessage = 0; // HookedMouse: the hook message sent again
+        std::uint32_t mouseMessage = 0; // HookedMouse: the hook message sent again (a move too)
     };
 
     bool isAvailable() const override;

@@ -1,8 +1,12 @@
-// Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again,
-// SetCursorPos for moves, and the system's key names (GetKeyNameTextW).
+// Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again (moves
+// too), SetCursorPos for moveCursor, and the system's key names (GetKeyNameTextW).
 #include "../Input.h"
+#include "../VirtualScreen.h"
 
+#include "Win32DisplayModes.h"
 #include "Win32Text.h"
+
+#include <mutex>
 
 #include <windows.h>
 
@@ -13,21 +17,15 @@ bool sendOne(INPUT& event) {
     return ::SendInput(1, &event, sizeof(INPUT)) == 1;
 }
 
-// A screen coordinate as SendInput's absolute coordinate over the virtual screen (0 to 65535),
-// rounded up so that the system's conversion back (rounding down) lands on the same pixel.
-LONG normalised(int pixel, int origin, int extent) {
-    if (extent <= 0)
-        return 0;
-    const long long offset = static_cast<long long>(pixel) - origin;
-    const long long value = (offset * 65536 + extent - 1) / extent;
-    return static_cast<LONG>(value < 0 ? 0 : (value > 65535 ? 65535 : value));
-}
-
-// The mouse input flags and data of a low-level hook message; false for a move or an unknown one.
-bool buttonInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
+// The mouse input flags and data of a low-level hook message (none for a move); false for an
+// unknown one.
+bool mouseInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
     const auto high = static_cast<WORD>(event.mouseData >> 16);
     *data = 0;
     switch (event.message) {
+    case mousemsg::Move:
+        *flags = 0;
+        return true;
     case mousemsg::LeftButtonDown:
         *flags = MOUSEEVENTF_LEFTDOWN;
         return true;
@@ -70,6 +68,8 @@ bool buttonInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
 
 class Win32Input : public Input {
 public:
+    Win32Input() : screen_(&win32::displayModeRects) {}
+
     bool isAvailable() const override { return true; }
 
     bool sendKey(int virtualKey, bool down, std::uintptr_t extraInfo) override {
@@ -109,15 +109,23 @@ public:
     bool sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extraInfo) override {
         DWORD flags = 0;
         DWORD data = 0;
-        if (!buttonInput(hooked, &flags, &data))
+        if (!mouseInput(hooked, &flags, &data))
             return false;
-        // The cursor goes back to where the event happened, in the same input as the button.
+        // The cursor goes back to where the event happened, in the same input as the button. The
+        // hook's point is in physical pixels, whatever this thread's DPI awareness: it is
+        // normalised over the physical virtual screen, which the system converts it back over.
+        const ScreenRect metrics = win32::virtualScreenMetrics();
+        const int monitors = win32::monitorCount();
+        AbsolutePoint point;
+        {
+            std::lock_guard<std::mutex> lock(screenMutex_);
+            point =
+                absolutePoint(hooked.x, hooked.y, screen_.forPoint(hooked.x, hooked.y, metrics, monitors));
+        }
         INPUT event{};
         event.type = INPUT_MOUSE;
-        event.mi.dx = normalised(hooked.x, ::GetSystemMetrics(SM_XVIRTUALSCREEN),
-                                 ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
-        event.mi.dy = normalised(hooked.y, ::GetSystemMetrics(SM_YVIRTUALSCREEN),
-                                 ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        event.mi.dx = point.x;
+        event.mi.dy = point.y;
         event.mi.mouseData = data;
         event.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
         event.mi.dwExtraInfo = static_cast<ULONG_PTR>(extraInfo);
@@ -131,6 +139,10 @@ public:
         const int length = ::GetKeyNameTextW(argument, name, 20);
         return length > 0 ? win32::toUtf8(name, length) : std::string();
     }
+
+private:
+    std::mutex screenMutex_;
+    PhysicalVirtualScreen screen_;
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/Input.h"
 #include "platform/KeyboardHookSource.h"
 #include "platform/MouseHookSource.h"
+#include "platform/VirtualScreen.h"
+#include "platform/win32/Win32DisplayModes.h"
 
 #include <atomic>
 #include <memory>
@@ -304,7 +306,8 @@ TEST_CASE(mouseHookSeesClicksAndSwallowsRefusedPresses) {
 
 // The keyboard hook with a mouse callback: keys and mouse buttons reach the two callbacks on the
 // hook's one thread in the order they were made. A press swallowed there and sent again with the
-// program's marker comes back marked and clicks at its own point, wherever the cursor went since.
+// program's marker comes back marked and clicks at its own point, wherever the cursor went since;
+// a move sent again the same way comes back marked and leaves the cursor at its point.
 TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     TypingWindow& window = TypingWindow::shown();
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
@@ -312,8 +315,11 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     const POINT centre = window.buttonCentre();
     REQUIRE(input->moveCursor(centre.x, centre.y));
 
-    // "k<vk>" for a key-down, "d"/"u" for the left button, "+" when it carries the marker.
+    // "k<vk>" for a key-down, "d"/"u" for the left button, "m" for a move (marked ones, once the
+    // move is sent again: a button sent again with a move of the cursor may come as a move and the
+    // button), "+" when it carries the marker.
     Seen<std::string> seen;
+    std::atomic<bool> watchMoves{false};
     std::vector<platform::MouseHookEvent> swallowed;
     std::mutex swallowedMutex;
     REQUIRE(hook->install(
@@ -328,6 +334,8 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
                 seen.add(marked ? "d+" : "d");
             else if (event.message == platform::mousemsg::LeftButtonUp)
                 seen.add(marked ? "u+" : "u");
+            else if (event.message == platform::mousemsg::Move && marked && watchMoves)
+                seen.add("m+");
             if (marked || event.message == platform::mousemsg::Move)
                 return false;
             std::lock_guard<std::mutex> lock(swallowedMutex);
@@ -355,9 +363,6 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     REQUIRE(again.size() == 2);
     for (const platform::MouseHookEvent& event : again)
         CHECK(input->sendMouseEvent(event, platform::kSyntheticKeyMarker));
-    platform::MouseHookEvent move = again.front();
-    move.message = platform::mousemsg::Move;
-    CHECK(!input->sendMouseEvent(move, platform::kSyntheticKeyMarker)); // only buttons and the wheel
     pumpUntil([&] { return TypingWindow::clicks > 0 && seen.size() >= 6; }, 3000);
     CHECK_EQ(TypingWindow::clicks, 1);
     const std::vector<std::string> sentAgain = {"kA", "d", "u", "kB", "d+", "u+"};
@@ -367,13 +372,31 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     CHECK_EQ(x, static_cast<int>(centre.x));
     CHECK_EQ(y, static_cast<int>(centre.y));
 
+    platform::MouseHookEvent move = again.front();
+    move.message = platform::mousemsg::Move;
+    move.x = centre.x + 150;
+    move.y = centre.y + 120;
+    watchMoves = true;
+    CHECK(input->sendMouseEvent(move, platform::kSyntheticKeyMarker));
+    pumpUntil([&] { return seen.size() >= 7; }, 3000);
+    const std::vector<std::string> movedAgain = {"kA", "d", "u", "kB", "d+", "u+", "m+"};
+    CHECK(seen.events() == movedAgain);
+    REQUIRE(input->cursorPosition(&x, &y));
+    CHECK_EQ(x, move.x);
+    CHECK_EQ(y, move.y);
+    CHECK_EQ(TypingWindow::clicks, 1);
+    platform::MouseHookEvent unknown = move;
+    unknown.message = 0x0210; // not a mouse message of the hook
+    CHECK(!input->sendMouseEvent(unknown, platform::kSyntheticKeyMarker));
+
     CHECK(hook->remove());
     CHECK(!hook->isInstalled());
+    REQUIRE(input->moveCursor(centre.x, centre.y));
     input->sendMouseButton(platform::MouseButton::Left, true);
     input->sendMouseButton(platform::MouseButton::Left, false);
     pumpUntil([] { return TypingWindow::clicks > 1; }, 2000);
     CHECK_EQ(TypingWindow::clicks, 2);
-    CHECK_EQ(seen.size(), std::size_t(6));
+    CHECK_EQ(seen.size(), std::size_t(7));
 }
 
 // Another program that ends with a low-level keyboard hook still installed: under Wine the
@@ -414,6 +437,24 @@ TEST_CASE(keyboardHookInstalledAgainAfterAnotherProgramsHookEnds) {
     CHECK_EQ(heard.load(), 1);
     CHECK_EQ(window.text(), std::string("abc"));
     CHECK(hook->remove());
+}
+
+// Mouse events sent again are placed over the virtual screen that the display modes give. Wine
+// does not scale the metrics of a program that is not DPI-aware: there the two agree.
+TEST_CASE(displayModesGiveTheVirtualScreen) {
+    LARGE_INTEGER frequency{}, before{}, after{};
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&before);
+    const std::vector<platform::ScreenRect> modes = platform::win32::displayModeRects();
+    ::QueryPerformanceCounter(&after);
+    const platform::ScreenRect metrics = platform::win32::virtualScreenMetrics();
+    const long long micros = (after.QuadPart - before.QuadPart) * 1000000 / frequency.QuadPart;
+    harness::note("display modes: " + std::to_string(modes.size()) + " read in " + std::to_string(micros) +
+                  " us, virtual screen " + std::to_string(metrics.left) + "," + std::to_string(metrics.top) +
+                  " " + std::to_string(metrics.width) + "x" + std::to_string(metrics.height));
+    REQUIRE(!modes.empty());
+    CHECK_EQ(static_cast<int>(modes.size()), platform::win32::monitorCount());
+    CHECK(platform::boundingRect(modes) == metrics);
 }
 
 TEST_CASE(keyNamesComeFromTheSystem) {
