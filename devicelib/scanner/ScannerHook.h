@@ -26,8 +26,9 @@ class CodeDelivery;
 // keys. The patterns are tested off the hook's thread (by the scanner's timing worker), so the key
 // that ends a burst costs the hook no more than any other. The shield swallows every physical key
 // (synthetic keys still pass) while the program replays its own input into the foreground program.
-// The hook watches the mouse buttons too, on the same thread: a click ends a held run as another
-// key does, and reaches its window only after the keys given back (ScannerCodes).
+// The hook watches the mouse too, on the same thread, so that a click keeps its place among the
+// keys: after typed digits it ends their hold and follows them; inside a scanner's burst it waits
+// for the burst's verdict and never turns a code into typing (ScannerCodes).
 //
 // The hook runs on the keyboard hook source's own thread (platform::KeyboardHookSource), never on
 // the thread that starts it, so a busy GUI thread does not make the system drop the hook; keys
