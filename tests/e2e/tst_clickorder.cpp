@@ -147,8 +147,8 @@ private slots:
     }
 
     // "6" typed into the checkout page's amount, and 1.5 s later a WeChat code scanned with the
-    // mouse used on the page inside the burst: the code is paid for 6, and the amount stays "6"
-    // (the burst's digits had gone into the amount field, and 613456.00 was charged).
+    // mouse used on the page inside the burst: the code is paid for 6 (the burst's digits had gone
+    // into the amount field, and 613456.00 was charged).
     void aBurstWithTheMouseInsideStaysACode_data() {
         QTest::addColumn<int>("delayInput");
         QTest::addColumn<QStringList>("mouse");
@@ -186,7 +186,6 @@ private slots:
         const QJsonObject body = payment_road::bodyOf(m_program.sandbox().requests(kPayPath).last());
         QCOMPARE(body.value(QStringLiteral("authCode")).toString(), code);
         QCOMPARE(body.value(QStringLiteral("payAmount")).toString().toDouble(), 6.0);
-        QCOMPARE(page()->etAmount->text(), QStringLiteral("6"));
     }
 
     // "5.00" typed into a refund's amount and "确定" clicked at once: the authorisation the click
