@@ -98,6 +98,7 @@ private slots:
     void clicksKeepTheirPlace_data();
     void clicksKeepTheirPlace();
     void clickWhileGivenBackKeysAreOnTheirWay();
+    void mouseHookDroppedAloneIsNoticedAndRenewed();
 
 private:
     void push(const QString& script, std::uint32_t startTime = 1000);
@@ -564,6 +565,39 @@ void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
     push("@", 3000); // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
     QVERIFY(onTheirWay.empty());
+}
+
+// The system drops the mouse hook on its own while the keys go on: the hook then hears no mouse
+// event (not even a move) and clicks overtake held digits again. Renewing the mouse hook alone
+// brings them back in line without touching the keys held or the keyboard hook.
+void TestScannerHook::mouseHookDroppedAloneIsNoticedAndRenewed() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    QVERIFY(!hook->checkMouseReceived());
+    push("~");
+    QVERIFY(hook->checkMouseReceived());
+    QVERIFY(!hook->checkMouseReceived()); // counted afresh
+
+    m_source->setMouseDropped(true);
+    push("12@A", 2000);
+    QCOMPARE(received(), QStringLiteral("~@12A")); // the click overtook the digits
+    QVERIFY(hook->checkKeysReceived());
+    QVERIFY(!hook->checkMouseReceived());
+
+    const int installs = m_source->installCount();
+    const int renewals = m_source->mouseRenewCount();
+    push("34", 3000);
+    QVERIFY(hook->renewMouseHook());
+    QCOMPARE(m_source->mouseRenewCount(), renewals + 1);
+    QCOMPARE(m_source->installCount(), installs);
+    push("@B", 3010);
+    QCOMPARE(received(), QStringLiteral("~@12A34@B")); // the digits held across the renewal first
+    QVERIFY(hook->checkMouseReceived());
+
+    QVERIFY(hook->Stop());
+    QVERIFY(!hook->renewMouseHook());
+    QCOMPARE(m_source->mouseRenewCount(), renewals + 1);
+    push("~", 4000);
+    QVERIFY(!hook->checkMouseReceived());
 }
 
 QTEST_MAIN(TestScannerHook)
