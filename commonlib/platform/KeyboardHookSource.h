@@ -95,6 +95,6 @@ KVPLATFORM_EXPORT KeyboardHookSource& keyboardHookSource();
 // Installs a backend (tests install the fake before anything asks for the hook).
 KVPLATFORM_EXPORT void installKeyboardHookSource(std::unique_ptr<KeyboardHookSource> backend);
 // Defined by the backend of the platform the library is built for.
-std::unique_ptr<KeyboardHookSource> createNativeKeyboardHookSource();
+KVPLATFORM_EXPORT std::unique_ptr<KeyboardHookSource> createNativeKeyboardHookSource();
 
 } // namespace platform
