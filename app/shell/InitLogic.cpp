@@ -162,9 +162,15 @@ void InitLogic::refreshScanner() {
         hook->setDelayInputTime(settingScan->delayTime());
         // A hook that received a key since the last refresh is alive, and may be in the middle
         // of a burst: it is left alone. Otherwise it is installed anew, as the system may have
-        // dropped it without a word (nothing is typed to find out).
-        if (!hook->checkKeysReceived())
+        // dropped it without a word (nothing is typed to find out). The system drops the mouse
+        // hook on its own too: when keys came but not one mouse event (not even a move), the
+        // mouse hook alone is installed anew, keys held and the keyboard hook untouched.
+        const bool keysReceived = hook->checkKeysReceived();
+        const bool mouseReceived = hook->checkMouseReceived();
+        if (!keysReceived)
             hook->Start();
+        else if (!mouseReceived)
+            hook->renewMouseHook();
         return;
     }
     hook->Stop();

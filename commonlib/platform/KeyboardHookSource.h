@@ -75,6 +75,15 @@ public:
     // Whether a hook is installed. The system may drop a hook without a word; it then still
     // counts as installed here, and its callback receives nothing.
     virtual bool isInstalled() const = 0;
+    // Installs the mouse hook of the installed hook anew, for one the system may have dropped (it
+    // drops each hook on its own: the keys may go on while the mouse callback hears nothing). On
+    // the hook's thread, between two events, the new mouse hook is installed before the old one
+    // is removed, so that no mouse event is missed or reaches the callback twice meanwhile; the
+    // keyboard hook, both callbacks and the tasks waiting are untouched. A mouse hook the system
+    // refused at install is tried again. False when no hook with a mouse callback is installed,
+    // when the system refuses the new mouse hook (the old one then stays), or when the backend
+    // cannot renew the mouse hook alone.
+    virtual bool renewMouseHook() { return false; }
     // Runs task on the hook's thread, after the events taken so far and never while a callback
     // runs. False, and the task is dropped, when no hook is installed; tasks still waiting when
     // the hook is removed are dropped.
@@ -86,6 +95,6 @@ KVPLATFORM_EXPORT KeyboardHookSource& keyboardHookSource();
 // Installs a backend (tests install the fake before anything asks for the hook).
 KVPLATFORM_EXPORT void installKeyboardHookSource(std::unique_ptr<KeyboardHookSource> backend);
 // Defined by the backend of the platform the library is built for.
-std::unique_ptr<KeyboardHookSource> createNativeKeyboardHookSource();
+KVPLATFORM_EXPORT std::unique_ptr<KeyboardHookSource> createNativeKeyboardHookSource();
 
 } // namespace platform

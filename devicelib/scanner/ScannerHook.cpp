@@ -63,7 +63,10 @@ bool ScannerHook::Start() {
     m_keyReceived = false;
     // The mouse comes to the same thread as the keys: a click must not overtake the digits held.
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); },
-                                 [this](const MouseEvent& event) { return m_codes->inputMouse(event); });
+                                 [this](const MouseEvent& event) {
+                                     m_mouseReceived.store(true, std::memory_order_relaxed);
+                                     return m_codes->inputMouse(event);
+                                 });
     if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
         // The hook it replaced is gone too: what it still held reaches the foreground program now,
@@ -102,6 +105,20 @@ bool ScannerHook::isStarted() const {
 
 bool ScannerHook::checkKeysReceived() {
     return m_installed && m_keyReceived.exchange(false);
+}
+
+bool ScannerHook::checkMouseReceived() {
+    return m_installed && m_mouseReceived.exchange(false);
+}
+
+bool ScannerHook::renewMouseHook() {
+    if (!m_installed)
+        return false;
+    if (!platform::keyboardHookSource().renewMouseHook()) {
+        qWarning() << "ScannerHook: the mouse hook could not be installed anew";
+        return false;
+    }
+    return true;
 }
 
 void ScannerHook::setCallback(std::function<void(int, QString)> callback) {

@@ -58,6 +58,15 @@ public:
     // previous check. Asks nothing of the system and sends nothing: a dropped hook simply receives
     // no key, and a new Start arms it again.
     bool checkKeysReceived();
+    // Whether the installed hook's mouse side received a mouse event (a move, a button, the wheel)
+    // since the previous check. The system drops the mouse hook on its own, the keys going on
+    // without it; a dropped mouse hook receives nothing, and renewMouseHook arms it again.
+    bool checkMouseReceived();
+    // Installs the mouse side of the installed hook anew, without a gap or an event seen twice,
+    // leaving the keyboard hook and every key held or on its way as they are. Called from the
+    // thread that calls Start. False when no hook is installed or the system refuses (or cannot
+    // renew the mouse side alone).
+    bool renewMouseHook();
 
     void setCallback(std::function<void(int, QString)> callback);
     // Regular expressions (case-sensitive) a finished burst's digits must match in full, compiled
@@ -82,6 +91,7 @@ private:
     std::unique_ptr<CodeDelivery> m_delivery;
     std::atomic<bool> m_installed{false};
     std::atomic<bool> m_keyReceived{false};
+    std::atomic<bool> m_mouseReceived{false};
     std::atomic<bool> m_shield{false};
     // The callback, replaced whole; the current one is taken under the lock and called after it.
     mutable QMutex m_configMutex;

@@ -311,6 +311,72 @@ private slots:
         QCOMPARE(keyboard->installCount(), installs + 2);
     }
 
+    // The system drops the mouse hook on its own while the keys go on (a tick that sees keys
+    // leaves the hook alone): a tick that saw keys but no mouse event at all installs the mouse
+    // hook alone anew, keys held and the keyboard hook untouched, and clicks are kept behind held
+    // digits again. A mouse that hears moves is left alone. The ticks are driven here.
+    void keepAliveRenewsAMouseHookThatHeardNothing() {
+        struct Restore {
+            CoreTimings timings = CoreTimings::current();
+            ~Restore() { CoreTimings::set(timings); }
+        } restore;
+        CoreTimings slow = restore.timings;
+        slow.keepAliveMs = 3600 * 1000;
+        CoreTimings::set(slow);
+        ScanSettings settings;
+        settings.alwaysOnline = true;
+        settings.delay = 60000; // no silence gives held digits back meanwhile
+        settings.save();
+        platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
+        QVERIFY(m_program.logIn());
+        InitLogic* core = InitLogic::getInstance();
+        core->refreshScanner();
+        QVERIFY(hookInstalled());
+        const int installs = keyboard->installCount();
+        const int renewals = keyboard->mouseRenewCount();
+        const auto pushMouse = [keyboard](const QString& script, std::uint32_t time) {
+            for (const keyscript::Step& step : keyscript::parseSteps(script, time))
+                keyboard->pushMouse(step.mouse);
+        };
+        const auto lastClickReachedTheHook = [keyboard] {
+            const auto deliveries = keyboard->deliveries();
+            for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it) {
+                if (it->isMouse)
+                    return it->swallowed; // held back behind the digit, so the hook had it
+            }
+            return false;
+        };
+
+        // Keys and a move: both hooks are alive.
+        keyboard->pushKey('A', true, 5000);
+        pushMouse(QStringLiteral("~"), 5003);
+        core->refreshScanner();
+        keyboard->pushKey('B', true, 5006);
+        pushMouse(QStringLiteral("~"), 5009);
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs);
+        QCOMPARE(keyboard->mouseRenewCount(), renewals);
+
+        // The mouse hook dropped while the keys go on: a click overtakes the digit held.
+        keyboard->setMouseDropped(true);
+        keyboard->pushKey('1', true, 6000);
+        keyboard->pushKey('1', false, 6003);
+        pushMouse(QStringLiteral("@"), 6006);
+        QVERIFY(!lastClickReachedTheHook());
+        m_program.fakes().input->clear();
+        core->refreshScanner();
+        QCOMPARE(keyboard->mouseRenewCount(), renewals + 1);
+        QCOMPARE(keyboard->installCount(), installs);
+        QVERIFY(m_program.fakes().input->events().empty()); // the digit is still held
+        pushMouse(QStringLiteral("@"), 6009);
+        QVERIFY(lastClickReachedTheHook());
+        // The digit goes first, once the hook has seen that no scanner follows it.
+        QTRY_VERIFY(!m_program.fakes().input->events().empty());
+        const auto given = m_program.fakes().input->events();
+        QCOMPARE(given.front().kind, platform::FakeInput::Kind::KeyDown);
+        QCOMPARE(given.front().virtualKey, int('1'));
+    }
+
     // Logout closes what is open (dialogs, a message, the loading dialog), fails the request that
     // waits for a new token, then stops the services, clears the login and closes the websocket.
     void logoutClosesEverything() {

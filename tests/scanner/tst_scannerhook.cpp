@@ -110,6 +110,7 @@ private slots:
     void aFailedInstallGivesBackWhatWasHeld();
     void aClickThatWaitedTooLongIsDroppedWithItsRelease();
     void aBurstNotJudgedByTheStopIsDropped();
+    void mouseHookDroppedAloneIsNoticedAndRenewed();
 
 private:
     void push(const QString& script, std::uint32_t startTime = 1000, std::uint32_t step = 3);
@@ -909,6 +910,39 @@ void TestScannerHook::aBurstNotJudgedByTheStopIsDropped() {
     buffer.codes.giveBackAfterStop();
     QCOMPARE(sent(*m_input), QStringLiteral("@565"));
     QCOMPARE(buffer.codesFound, (QStringList{QStringLiteral("1234"), QStringLiteral("7777")}));
+}
+
+// The system drops the mouse hook on its own while the keys go on: the hook then hears no mouse
+// event (not even a move) and clicks overtake held digits again. Renewing the mouse hook alone
+// brings them back in line without touching the keys held or the keyboard hook.
+void TestScannerHook::mouseHookDroppedAloneIsNoticedAndRenewed() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    QVERIFY(!hook->checkMouseReceived());
+    push("~");
+    QVERIFY(hook->checkMouseReceived());
+    QVERIFY(!hook->checkMouseReceived()); // counted afresh
+
+    m_source->setMouseDropped(true);
+    push("12@A", 2000);
+    QCOMPARE(received(), QStringLiteral("~@12A")); // the click overtook the digits
+    QVERIFY(hook->checkKeysReceived());
+    QVERIFY(!hook->checkMouseReceived());
+
+    const int installs = m_source->installCount();
+    const int renewals = m_source->mouseRenewCount();
+    push("34", 3000);
+    QVERIFY(hook->renewMouseHook());
+    QCOMPARE(m_source->mouseRenewCount(), renewals + 1);
+    QCOMPARE(m_source->installCount(), installs);
+    push("@B", 3010);
+    QTRY_COMPARE(received(), QStringLiteral("~@12A34@B")); // the digits held across the renewal first
+    QVERIFY(hook->checkMouseReceived());
+
+    QVERIFY(hook->Stop());
+    QVERIFY(!hook->renewMouseHook());
+    QCOMPARE(m_source->mouseRenewCount(), renewals + 1);
+    push("~", 4000);
+    QVERIFY(!hook->checkMouseReceived());
 }
 
 QTEST_MAIN(TestScannerHook)

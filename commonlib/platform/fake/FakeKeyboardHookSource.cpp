@@ -8,6 +8,7 @@ bool FakeKeyboardHookSource::install(KeyboardHookCallback callback, MouseHookCal
     callback_.reset();
     mouseCallback_.reset();
     dropped_ = false;
+    mouseDropped_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
     if (installFails_ || !callback)
@@ -28,6 +29,7 @@ bool FakeKeyboardHookSource::remove() {
     callback_.reset();
     mouseCallback_.reset();
     dropped_ = false;
+    mouseDropped_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
     // A callback running on another thread finishes before the hook is gone.
@@ -39,6 +41,16 @@ bool FakeKeyboardHookSource::remove() {
 bool FakeKeyboardHookSource::isInstalled() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return callback_ != nullptr;
+}
+
+bool FakeKeyboardHookSource::renewMouseHook() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!callback_ || !mouseCallback_)
+        return false;
+    // Between two events, as the hook's thread does it: the next mouse event reaches the callback.
+    mouseDropped_ = false;
+    ++mouseRenewCount_;
+    return true;
 }
 
 bool FakeKeyboardHookSource::post(std::function<void()> task) {
@@ -66,11 +78,22 @@ void FakeKeyboardHookSource::setRemoveFails(bool fails) {
 void FakeKeyboardHookSource::setDropped(bool dropped) {
     std::lock_guard<std::mutex> lock(mutex_);
     dropped_ = dropped;
+    mouseDropped_ = dropped;
+}
+
+void FakeKeyboardHookSource::setMouseDropped(bool dropped) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mouseDropped_ = dropped;
 }
 
 int FakeKeyboardHookSource::installCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return installCount_;
+}
+
+int FakeKeyboardHookSource::mouseRenewCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mouseRenewCount_;
 }
 
 void FakeKeyboardHookSource::push(const KeyboardHookEvent& event) {
@@ -97,7 +120,7 @@ void FakeKeyboardHookSource::enqueue(Item item) {
         }
         bool swallowed = false;
         if (next.isMouse) {
-            std::shared_ptr<MouseHookCallback> callback = dropped_ ? nullptr : mouseCallback_;
+            std::shared_ptr<MouseHookCallback> callback = mouseDropped_ ? nullptr : mouseCallback_;
             lock.unlock();
             swallowed = callback ? (*callback)(next.mouse) : false;
         } else {

@@ -33,6 +33,7 @@ public:
     bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) override;
     bool remove() override;
     bool isInstalled() const override;
+    bool renewMouseHook() override;
     bool post(std::function<void()> task) override;
 
     // Scripted failures: install refuses (nothing installed); remove refuses (the hook stays).
@@ -41,7 +42,12 @@ public:
     // The system dropped the hook: it still counts as installed, but events pass without
     // reaching the callback. A new install ends it.
     void setDropped(bool dropped);
+    // The system dropped the mouse hook alone: keys still reach their callback, mouse events pass
+    // without reaching the mouse callback. A new install or a renewal of the mouse hook ends it.
+    void setMouseDropped(bool dropped);
     int installCount() const;
+    // How often the mouse hook was installed anew alone.
+    int mouseRenewCount() const;
 
     void push(const KeyboardHookEvent& event);
     // A physical key: scan code 0, no extra information, key-down or key-up message.
@@ -72,8 +78,10 @@ private:
     std::shared_ptr<MouseHookCallback> mouseCallback_;
     bool installFails_ = false;
     bool removeFails_ = false;
-    bool dropped_ = false;
+    bool dropped_ = false;      // keys
+    bool mouseDropped_ = false; // mouse events
     int installCount_ = 0;
+    int mouseRenewCount_ = 0;
     std::deque<Item> queue_;
     bool delivering_ = false;
     std::thread::id deliveringThread_;

@@ -11,6 +11,7 @@ namespace {
 // Thread messages of the hook's loop.
 constexpr UINT kRunTasks = WM_APP + 1;
 constexpr UINT kUnhook = WM_APP + 2; // wParam 1: end the thread even when the system refuses
+constexpr UINT kRenewSecond = WM_APP + 3;
 } // namespace
 
 struct HookThread::State {
@@ -19,20 +20,29 @@ struct HookThread::State {
     DWORD threadId = 0;
     HHOOK hook = nullptr;
     HHOOK second = nullptr;
-    bool ready = false; // the thread has told whether the hook was installed
-    bool ended = false; // the thread's loop is over
+    HookThread::Hook secondProcedure; // what the second hook is installed with, also when refused
+    bool ready = false;               // the thread has told whether the hook was installed
+    bool ended = false;               // the thread's loop is over
     std::deque<std::function<void()>> tasks;
     int unhookAnswers = 0;
     bool unhooked = false; // the latest attempt's outcome
+    int renewAnswers = 0;
+    bool renewed = false; // the latest renewal's outcome
 };
 
 namespace {
 
+// Removes one hook; true also when the system no longer knows it (a hook it dropped may be gone as
+// a handle too).
+bool removeHook(HHOOK hook) {
+    return ::UnhookWindowsHookEx(hook) || ::GetLastError() == ERROR_INVALID_HOOK_HANDLE;
+}
+
 // Removes the hook under the state's lock; true when none is left.
 bool unhookLocked(HookThread::State& state) {
-    if (state.second && ::UnhookWindowsHookEx(state.second))
+    if (state.second && removeHook(state.second))
         state.second = nullptr;
-    if (state.hook && ::UnhookWindowsHookEx(state.hook))
+    if (state.hook && removeHook(state.hook))
         state.hook = nullptr;
     if (state.hook || state.second)
         return false;
@@ -47,6 +57,33 @@ HHOOK setHook(const HookThread::Hook& hook) {
                                moduleOf(reinterpret_cast<const void*>(hook.procedure)), 0);
 }
 
+// On the hook's thread: installs the second hook anew, then removes the old one. Nothing of the
+// hook's thread runs between the two calls, so the procedure is never called for both hooks nor
+// for neither. True when the new hook is the one installed.
+bool renewSecondOnHookThread(HookThread::State& state) {
+    HHOOK old;
+    HookThread::Hook procedure;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.hook)
+            return false;
+        old = state.second;
+        procedure = state.secondProcedure;
+    }
+    const HHOOK fresh = setHook(procedure);
+    if (!fresh)
+        return false;
+    if (old && !removeHook(old)) {
+        // The old hook stays: the new one goes again, so that no event reaches both (one the
+        // system kept all the same goes with the thread).
+        ::UnhookWindowsHookEx(fresh);
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.second = fresh;
+    return true;
+}
+
 void runHookThread(std::shared_ptr<HookThread::State> state, HookThread::Hook first,
                    HookThread::Hook second) {
     MSG message;
@@ -59,6 +96,7 @@ void runHookThread(std::shared_ptr<HookThread::State> state, HookThread::Hook fi
         state->threadId = ::GetCurrentThreadId();
         state->hook = hook;
         state->second = secondHook;
+        state->secondProcedure = second;
         state->ready = true;
         state->ended = hook == nullptr;
     }
@@ -76,6 +114,16 @@ void runHookThread(std::shared_ptr<HookThread::State> state, HookThread::Hook fi
             }
             for (std::function<void()>& task : tasks)
                 task();
+            continue;
+        }
+        if (message.hwnd == nullptr && message.message == kRenewSecond) {
+            const bool renewed = renewSecondOnHookThread(*state);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->renewed = renewed;
+                ++state->renewAnswers;
+            }
+            state->changed.notify_all();
             continue;
         }
         if (message.hwnd == nullptr && message.message == kUnhook) {
@@ -155,6 +203,24 @@ bool HookThread::secondInstalled() const {
         return false;
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->second != nullptr;
+}
+
+bool HookThread::renewSecond() {
+    if (!thread_.joinable())
+        return false;
+    if (onHookThread())
+        return renewSecondOnHookThread(*state_);
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    if (state_->ended || !state_->hook || !state_->secondProcedure.procedure)
+        return false;
+    const int answers = state_->renewAnswers;
+    const DWORD threadId = state_->threadId;
+    lock.unlock();
+    if (!::PostThreadMessageW(threadId, kRenewSecond, 0, 0))
+        return false;
+    lock.lock();
+    state_->changed.wait(lock, [&] { return state_->ended || state_->renewAnswers > answers; });
+    return state_->renewAnswers > answers && state_->renewed;
 }
 
 bool HookThread::onHookThread() const {

@@ -41,6 +41,12 @@ public:
     // abandon().
     bool start(Hook hook, Hook second = Hook());
     bool secondInstalled() const;
+    // Installs the second hook given to start() anew, on the hook's thread between two calls of
+    // the procedures: the new one first, then the old one is removed, so that no event meanwhile
+    // reaches the procedure twice or not at all (for a hook the system dropped without a word, or
+    // refused at start). The first hook and the waiting tasks are untouched. False when no hook
+    // runs, none was given as second, or the system refuses the new one (the old one then stays).
+    bool renewSecond();
     // Removes the hook on its thread, drops the tasks still waiting and ends the thread. True when
     // nothing ran or the hook was removed; false when the system refused, and the hook and its
     // thread then stay for a later try. From the procedure itself (on the hook's thread) the hook

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 namespace platform {
 namespace {
 
@@ -50,7 +52,13 @@ public:
         thread_.abandon();
         const bool withMouse = static_cast<bool>(mouseCallback);
         Keys::set(std::make_shared<KeyboardHookCallback>(std::move(callback)));
-        Mouse::set(withMouse ? std::make_shared<MouseHookCallback>(std::move(mouseCallback)) : nullptr);
+        auto mouseCallbackKept =
+            withMouse ? std::make_shared<MouseHookCallback>(std::move(mouseCallback)) : nullptr;
+        Mouse::set(mouseCallbackKept);
+        {
+            std::lock_guard<std::mutex> lock(mouseMutex_);
+            mouseCallback_ = std::move(mouseCallbackKept);
+        }
         win32::HookThread::Hook mouse;
         if (withMouse)
             mouse = {WH_MOUSE_LL, &mouseProc};
@@ -62,6 +70,22 @@ public:
             Mouse::set(nullptr); // the keys go on alone
         return true;
     }
+    bool renewMouseHook() override {
+        std::shared_ptr<MouseHookCallback> callback;
+        {
+            std::lock_guard<std::mutex> lock(mouseMutex_);
+            callback = mouseCallback_;
+        }
+        if (!callback || !thread_.running())
+            return false;
+        // A mouse hook refused at install gets its callback back as it comes.
+        Mouse::set(callback);
+        if (thread_.renewSecond())
+            return true;
+        if (!thread_.secondInstalled())
+            Mouse::set(nullptr);
+        return false;
+    }
     bool remove() override {
         if (!thread_.stop())
             return false;
@@ -72,12 +96,16 @@ public:
     bool post(std::function<void()> task) override { return thread_.post(std::move(task)); }
 
 private:
-    static void forget() {
+    void forget() {
         Keys::set(nullptr);
         Mouse::set(nullptr);
+        std::lock_guard<std::mutex> lock(mouseMutex_);
+        mouseCallback_.reset();
     }
 
     win32::HookThread thread_;
+    std::mutex mouseMutex_;                            // remove() may run on the hook's thread
+    std::shared_ptr<MouseHookCallback> mouseCallback_; // as installed, for a renewal
 };
 
 } // namespace

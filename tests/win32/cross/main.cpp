@@ -101,11 +101,13 @@ int runHelperRole(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    // --hook-and-exit <ms>: another program with a low-level keyboard hook that it never removes:
-    // it takes keys for a while, then ends with the hook still installed.
+    // --hook-and-exit <ms> [mouse]: another program with a low-level keyboard hook (or mouse
+    // hook) that it never removes: it takes the events for a while, then ends with the hook still
+    // installed.
     if (role == L"--hook-and-exit") {
+        const bool mouse = argc > 3 && std::wstring(argv[3]) == L"mouse";
         const HHOOK hook = ::SetWindowsHookExW(
-            WH_KEYBOARD_LL,
+            mouse ? WH_MOUSE_LL : WH_KEYBOARD_LL,
             [](int code, WPARAM wParam, LPARAM lParam) {
                 return ::CallNextHookEx(nullptr, code, wParam, lParam);
             },

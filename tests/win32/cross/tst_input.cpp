@@ -457,6 +457,130 @@ TEST_CASE(displayModesGiveTheVirtualScreen) {
     CHECK(platform::boundingRect(modes) == metrics);
 }
 
+// The mouse hook installed anew alone, as the scanner's keep-alive mode does when keys came but
+// no mouse event: the mouse callback still hears the buttons in line with the keys, each once,
+// also while events arrive from another thread during one renewal after another.
+TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
+    TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    CHECK(!hook->renewMouseHook()); // nothing installed
+    REQUIRE(hook->install([](const platform::KeyboardHookEvent&) { return false; }));
+    CHECK(!hook->renewMouseHook()); // no mouse callback
+    // The clicks land on the bare desktop, away from the window.
+    REQUIRE(input->moveCursor(100, 600));
+
+    // "k<vk>" for a key-down, "d"/"u" for the left button.
+    Seen<std::string> seen;
+    REQUIRE(hook->install(
+        [&](const platform::KeyboardHookEvent& event) {
+            if (event.isDown())
+                seen.add("k" + std::string(1, static_cast<char>(event.vkCode)));
+            return false;
+        },
+        [&](const platform::MouseHookEvent& event) {
+            if (event.message == platform::mousemsg::LeftButtonDown)
+                seen.add("d");
+            else if (event.message == platform::mousemsg::LeftButtonUp)
+                seen.add("u");
+            return false;
+        }));
+    for (int i = 0; i < 3; ++i)
+        CHECK(hook->renewMouseHook());
+    CHECK(hook->isInstalled());
+    const auto click = [&] {
+        input->sendMouseButton(platform::MouseButton::Left, true);
+        input->sendMouseButton(platform::MouseButton::Left, false);
+    };
+    press(*input, 'A', 0);
+    click();
+    press(*input, 'B', 0);
+    pumpUntil([&] { return seen.size() >= 4; }, 3000);
+    pumpFor(100);
+    std::vector<std::string> expected = {"kA", "d", "u", "kB"};
+    CHECK(seen.events() == expected);
+    CHECK(seen.thread() != 0); // still one thread for keys and mouse
+
+    constexpr int kRounds = 60;
+    std::atomic<bool> sending{true};
+    std::thread sender([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            press(*input, 'C', 0);
+            click();
+        }
+        sending = false;
+    });
+    int renewals = 0;
+    while (sending.load())
+        renewals += hook->renewMouseHook() ? 1 : 0;
+    sender.join();
+    for (int i = 0; i < kRounds; ++i)
+        expected.insert(expected.end(), {"kC", "d", "u"});
+    pumpUntil([&] { return seen.size() >= expected.size(); }, 5000);
+    pumpFor(200);
+    harness::note(std::to_string(renewals) + " renewals while " + std::to_string(kRounds) +
+                  " keys and clicks came");
+    CHECK(renewals > 0);
+    CHECK_EQ(seen.size(), expected.size());
+    CHECK(seen.events() == expected);
+    CHECK(seen.thread() != 0);
+    CHECK(hook->remove());
+    CHECK(!hook->renewMouseHook());
+}
+
+// Another program that ends with a low-level mouse hook still installed: under Wine the program's
+// mouse hook may hear nothing afterwards while its keyboard hook goes on, as when the system drops
+// the mouse hook alone. Renewed alone, the mouse hook hears every button again.
+TEST_CASE(mouseHookRenewedAfterAnotherProgramsMouseHookEnds) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    std::atomic<int> keys{0};
+    std::atomic<int> buttons{0};
+    REQUIRE(hook->install(
+        [&](const platform::KeyboardHookEvent& event) {
+            if (event.isDown())
+                ++keys;
+            return false;
+        },
+        [&](const platform::MouseHookEvent& event) {
+            if (platform::mousemsg::isButtonOrWheel(event.message))
+                ++buttons;
+            return false;
+        }));
+    const POINT centre = window.buttonCentre();
+    REQUIRE(input->moveCursor(centre.x, centre.y));
+    const auto click = [&] {
+        input->sendMouseButton(platform::MouseButton::Left, true);
+        input->sendMouseButton(platform::MouseButton::Left, false);
+    };
+    click();
+    press(*input, 'A', 0);
+    pumpUntil([&] { return buttons.load() == 2 && keys.load() == 1; }, 3000);
+    REQUIRE(buttons.load() == 2);
+
+    Child other({L"--hook-and-exit", L"300", L"mouse"});
+    REQUIRE(other.started());
+    REQUIRE(other.waitForEnd(10000));
+    CHECK_EQ(other.exitCode(), DWORD(0));
+    click();
+    press(*input, 'B', 0);
+    pumpUntil([&] { return TypingWindow::clicks == 2 && keys.load() == 2; }, 3000);
+    pumpFor(200);
+    CHECK_EQ(keys.load(), 2);
+    harness::note(buttons.load() == 4 ? "the mouse hook still hears buttons after the other program ended"
+                                      : "the mouse hook hears nothing after the other program ended");
+
+    REQUIRE(hook->renewMouseHook());
+    buttons = 0;
+    click();
+    press(*input, 'C', 0);
+    pumpUntil([&] { return buttons.load() == 2 && keys.load() == 3; }, 3000);
+    CHECK_EQ(buttons.load(), 2);
+    CHECK_EQ(keys.load(), 3);
+    CHECK(hook->remove());
+}
+
 TEST_CASE(keyNamesComeFromTheSystem) {
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
     const std::string enter = input->keyName(0x1C, false);
