@@ -81,6 +81,18 @@ struct ScanSettings {
     }
 };
 
+// The keep-alive timer too slow to tick by itself while the object lives: the test drives the
+// ticks.
+struct KeepAliveTickedByHand {
+    KeepAliveTickedByHand() {
+        CoreTimings slow = timings;
+        slow.keepAliveMs = 3600 * 1000;
+        CoreTimings::set(slow);
+    }
+    ~KeepAliveTickedByHand() { CoreTimings::set(timings); }
+    CoreTimings timings = CoreTimings::current();
+};
+
 QJsonObject bodyOf(const QJsonValue& entry) {
     const QJsonValue body = entry.toObject().value(QStringLiteral("body"));
     return body.isObject() ? body.toObject() : QJsonDocument::fromJson(body.toString().toUtf8()).object();
@@ -277,13 +289,7 @@ private slots:
     // receives keys (a burst may be under way) is left alone, an idle or dropped one is replaced.
     // Nothing is typed to find out. The ticks are driven here, one by one.
     void keepAliveReplacesOnlyAHookThatHeardNothing() {
-        struct Restore {
-            CoreTimings timings = CoreTimings::current();
-            ~Restore() { CoreTimings::set(timings); }
-        } restore;
-        CoreTimings slow = restore.timings;
-        slow.keepAliveMs = 3600 * 1000;
-        CoreTimings::set(slow);
+        KeepAliveTickedByHand ticks;
         ScanSettings settings;
         settings.alwaysOnline = true;
         settings.save();
@@ -316,13 +322,7 @@ private slots:
     // hook alone anew, keys held and the keyboard hook untouched, and clicks are kept behind held
     // digits again. A mouse that hears moves is left alone. The ticks are driven here.
     void keepAliveRenewsAMouseHookThatHeardNothing() {
-        struct Restore {
-            CoreTimings timings = CoreTimings::current();
-            ~Restore() { CoreTimings::set(timings); }
-        } restore;
-        CoreTimings slow = restore.timings;
-        slow.keepAliveMs = 3600 * 1000;
-        CoreTimings::set(slow);
+        KeepAliveTickedByHand ticks;
         ScanSettings settings;
         settings.alwaysOnline = true;
         settings.delay = 60000; // no silence gives held digits back meanwhile

@@ -116,18 +116,7 @@ private slots:
     void checkoutChargesTheAmountTyped() {
         QFETCH(int, delayInput);
         QFETCH(int, pauseMs);
-        QVERIFY(logIn());
-        CacheManage* cache = CacheManage::getInstance();
-        cache->settingCheckout->setIsUseSocket(false);
-        cache->settingCheckout->setIsChooseOperator(false);
-        cache->settingCheckout->setIsAutoCheckout(true);
-        cache->settingIdentify->setIsOpenMonitor(false);
-        cache->settingIdentify->setIsDisableChangeAmount(false);
-        ScannerHook::getInstance()->setDelayInputTime(delayInput);
-        MainLogic::getInstance()->requestAmount(QString());
-        InitLogic::getInstance()->links.showCheckout();
-        QVERIFY(page() && page()->isVisible());
-        QVERIFY(focusByClick(page()->etAmount));
+        QVERIFY(openCheckoutPage(delayInput));
 
         QVERIFY(
             x_server::input(typeThenClick(QStringLiteral("12.50"), page()->kb->checkoutButton(), pauseMs)));
@@ -161,18 +150,7 @@ private slots:
     void aBurstWithTheMouseInsideStaysACode() {
         QFETCH(int, delayInput);
         QFETCH(QStringList, mouse);
-        QVERIFY(logIn());
-        CacheManage* cache = CacheManage::getInstance();
-        cache->settingCheckout->setIsUseSocket(false);
-        cache->settingCheckout->setIsChooseOperator(false);
-        cache->settingCheckout->setIsAutoCheckout(true);
-        cache->settingIdentify->setIsOpenMonitor(false);
-        cache->settingIdentify->setIsDisableChangeAmount(false);
-        ScannerHook::getInstance()->setDelayInputTime(delayInput);
-        MainLogic::getInstance()->requestAmount(QString());
-        InitLogic::getInstance()->links.showCheckout();
-        QVERIFY(page() && page()->isVisible());
-        QVERIFY(focusByClick(page()->etAmount));
+        QVERIFY(openCheckoutPage(delayInput));
 
         QVERIFY(x_server::input({QStringLiteral("type"), QStringLiteral("60"), QStringLiteral("6")}));
         QTRY_COMPARE_WITH_TIMEOUT(page()->etAmount->text(), QStringLiteral("6"), kWaitMs);
@@ -238,6 +216,23 @@ private slots:
     }
 
 private:
+    // Logged in, the checkout page shown with its amount field empty and taking the keys, automatic
+    // collection on, the scanner's delay input time as given.
+    bool openCheckoutPage(int delayInput) {
+        if (!logIn())
+            return false;
+        CacheManage* cache = CacheManage::getInstance();
+        cache->settingCheckout->setIsUseSocket(false);
+        cache->settingCheckout->setIsChooseOperator(false);
+        cache->settingCheckout->setIsAutoCheckout(true);
+        cache->settingIdentify->setIsOpenMonitor(false);
+        cache->settingIdentify->setIsDisableChangeAmount(false);
+        ScannerHook::getInstance()->setDelayInputTime(delayInput);
+        MainLogic::getInstance()->requestAmount(QString());
+        InitLogic::getInstance()->links.showCheckout();
+        return page() && page()->isVisible() && focusByClick(page()->etAmount);
+    }
+
     bool logIn() {
         if (!m_program.sandbox().control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool() ||
             !m_program.logIn())
