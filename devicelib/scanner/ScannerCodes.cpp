@@ -108,12 +108,25 @@ bool ScannerCodes::breaksPace(const KeyEvent& event) const {
 }
 
 ScanResult ScannerCodes::input(const KeyEvent& event) {
-    applyVerdicts();
     ScanResult result;
     if (event.dwExtraInfo != 0) {
         cameBack(SentEvents::Event::of(event));
         return result; // synthetic keys, our own replays included, are never held
     }
+    if (m_depth > 0) {
+        m_nested.push_back(Hooked(event)); // decided in its turn, when the call it came in ends
+        result.intercept = true;
+        return result;
+    }
+    ++m_depth;
+    result = decideKey(event);
+    result.intercept = leave(Hooked(event), result.intercept);
+    return result;
+}
+
+ScanResult ScannerCodes::decideKey(const KeyEvent& event) {
+    applyVerdictsNow();
+    ScanResult result;
 
     const std::int32_t gap = static_cast<std::int32_t>(event.time - m_lastTime);
     m_lastTime = event.time;
@@ -194,12 +207,45 @@ bool ScannerCodes::inputMouse(const MouseEvent& event) {
     const bool isMove = event.message == platform::mousemsg::Move;
     if (!isMove && !platform::mousemsg::isButtonOrWheel(event.message))
         return false;
-    applyVerdicts();
     if (event.dwExtraInfo == platform::kSyntheticKeyMarker) {
         cameBack(SentEvents::Event::of(event)); // one we sent again
         return false;
     }
     const Hooked hooked(event, Clock::now());
+    if (m_depth > 0) {
+        m_nested.push_back(hooked); // decided in its turn, when the call it came in ends
+        return true;
+    }
+    ++m_depth;
+    return leave(hooked, decideMouse(hooked));
+}
+
+bool ScannerCodes::leave(const Hooked& event, bool swallowed) {
+    // Events that came while this call sent its own arrived after the event it was called for:
+    // that one goes first, sent again when it was to pass.
+    if (!m_nested.empty() && !swallowed) {
+        dispatch(event);
+        swallowed = true;
+    }
+    drainNested();
+    return swallowed;
+}
+
+void ScannerCodes::drainNested() {
+    while (!m_nested.empty()) {
+        const Hooked next = m_nested.front();
+        m_nested.pop_front();
+        const bool taken = next.isMouse ? decideMouse(next) : decideKey(next.key).intercept;
+        if (!taken)
+            dispatch(next); // it was to pass: it goes again, in its turn
+    }
+    --m_depth;
+}
+
+bool ScannerCodes::decideMouse(const Hooked& hooked) {
+    applyVerdictsNow();
+    const MouseEvent& event = hooked.mouse;
+    const bool isMove = event.message == platform::mousemsg::Move;
     if (isMove) {
         if (!movesWait())
             return false;
@@ -260,6 +306,14 @@ bool ScannerCodes::movesWait() {
 }
 
 void ScannerCodes::applyVerdicts() {
+    if (m_depth > 0)
+        return; // the call under way carries them out, or the next one does
+    ++m_depth;
+    applyVerdictsNow();
+    drainNested();
+}
+
+void ScannerCodes::applyVerdictsNow() {
     if (m_verdictCount.load(std::memory_order_acquire) == 0)
         return;
     std::deque<Verdict> verdicts;
@@ -334,7 +388,15 @@ ScannerCodes::Judged& ScannerCodes::openSettleGate(bool atFront) {
 }
 
 void ScannerCodes::replayHeldIfSilent() {
-    applyVerdicts();
+    if (m_depth > 0)
+        return;
+    ++m_depth;
+    replayHeldNow();
+    drainNested();
+}
+
+void ScannerCodes::replayHeldNow() {
+    applyVerdictsNow();
     {
         std::lock_guard<std::mutex> lock(m_waitMutex);
         const auto deadline = m_lastHeldAt + std::chrono::milliseconds(holdTime());
@@ -470,7 +532,7 @@ void ScannerCodes::giveBackAfterStop() {
     // Every finished burst still waiting gets its verdict from the worker (none once it ended).
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStopVerdictWaitMs);
     for (;;) {
-        applyVerdicts();
+        applyVerdictsNow();
         if (m_judged.empty())
             break;
         std::unique_lock<std::mutex> lock(m_waitMutex);

@@ -182,6 +182,16 @@ private:
     };
 
     static bool isDigit(std::uint32_t vkCode) { return vkCode >= '0' && vkCode <= '9'; }
+    // What input() and inputMouse() decide for a physical event.
+    ScanResult decideKey(const KeyEvent& event);
+    bool decideMouse(const Hooked& event);
+    // Ends a call of the hook (for the event it was called for, and whether that one is
+    // swallowed): the events that came nested in it are decided and sent in their turn. Returns
+    // whether the event is swallowed after all.
+    bool leave(const Hooked& event, bool swallowed);
+    void drainNested();
+    void applyVerdictsNow();
+    void replayHeldNow();
     static QString toText(const HookedList& run);
     void append(const Hooked& event); // under the list mutex
     HookedList takeHeldLocked();
@@ -216,6 +226,12 @@ private:
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
 
     // Hook thread only.
+    // How deep the calls of the hook are nested. Under Wine the system calls the hook again from
+    // inside SendInput, for the events sent and for any that came meanwhile (on Windows it does
+    // not): a physical event that comes so waits in m_nested until the call it came in has sent
+    // all it sends, so that it cannot overtake them.
+    int m_depth = 0;
+    std::deque<Hooked> m_nested;
     std::uint32_t m_lastTime = 0;
     std::deque<Judged> m_judged;
     std::uint64_t m_nextBurstId = 1;

@@ -110,6 +110,8 @@ private slots:
     void aFailedInstallGivesBackWhatWasHeld();
     void aClickThatWaitedTooLongIsDroppedWithItsRelease();
     void aBurstNotJudgedByTheStopIsDropped();
+    void eventsThatComeInsideASendWaitTheirTurn_data();
+    void eventsThatComeInsideASendWaitTheirTurn();
     void mouseHookDroppedAloneIsNoticedAndRenewed();
 
 private:
@@ -910,6 +912,62 @@ void TestScannerHook::aBurstNotJudgedByTheStopIsDropped() {
     buffer.codes.giveBackAfterStop();
     QCOMPARE(sent(*m_input), QStringLiteral("@565"));
     QCOMPARE(buffer.codesFound, (QStringList{QStringLiteral("1234"), QStringLiteral("7777")}));
+}
+
+// Under Wine the system calls the hook again from inside SendInput: for the event just sent, and
+// for events that arrived meanwhile. Such an event arrived after everything being sent: it waits
+// its turn instead of overtaking the rest (a key typed while held digits were given back landed
+// between them).
+void TestScannerHook::eventsThatComeInsideASendWaitTheirTurn_data() {
+    QTest::addColumn<QString>("meanwhile"); // arrives inside the first event sent
+    QTest::addColumn<QString>("windows");   // what the windows receive, in order
+    // "12A" typed: the A gives the held digits back, and the rest of its press comes after.
+    QTest::newRow("a key") << "B"
+                           << "12AvBA^";
+    QTest::newRow("a click") << "@"
+                             << "12Av@A^";
+    QTest::newRow("digits and a key") << "34C"
+                                      << "12Av34CA^";
+}
+void TestScannerHook::eventsThatComeInsideASendWaitTheirTurn() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, windows);
+    BufferOnItsOwn buffer;
+    std::vector<keyscript::Step> received;
+    const auto toWindows = [&received](const keyscript::Step& step) { received.push_back(step); };
+    // Feeds one event to the hook, as the system does: it reaches the windows unless swallowed.
+    std::function<void(const keyscript::Step&)> hook = [&](const keyscript::Step& step) {
+        const bool swallowed =
+            step.isMouse ? buffer.codes.inputMouse(step.mouse) : buffer.codes.input(step.key).intercept;
+        if (!swallowed)
+            toWindows(step);
+    };
+    // Every event sent comes back through the hook at once, inside the send; the first one sent
+    // brings the events that came meanwhile with it.
+    bool arrived = false;
+    m_input->setKeySink([&](const platform::KeyboardHookEvent& event) {
+        keyscript::Step step;
+        step.key = event;
+        hook(step);
+        if (!arrived) {
+            arrived = true;
+            for (const keyscript::Step& later : keyscript::parseSteps(meanwhile, 5000, 10))
+                hook(later);
+        }
+    });
+    m_input->setMouseSink([&](const platform::MouseHookEvent& event) {
+        keyscript::Step step;
+        step.isMouse = true;
+        step.mouse = event;
+        hook(step);
+    });
+    for (const keyscript::Step& step : keyscript::parseSteps(QStringLiteral("12A"), 1000, 60))
+        hook(step);
+    QTRY_COMPARE(([&] {
+                     buffer.runPosted(); // the hook's thread: a click waits for the keys to be drawn
+                     return keyscript::render(received);
+                 }()),
+                 windows);
 }
 
 // The system drops the mouse hook on its own while the keys go on: the hook then hears no mouse
