@@ -211,6 +211,8 @@ bool ScannerCodes::inputMouse(const MouseEvent& event) {
         cameBack(SentEvents::Event::of(event)); // one we sent again
         return false;
     }
+    if (isMove && m_depth == 0 && !movesWait())
+        return false; // every move of the system comes here: nothing waits, it passes
     const Hooked hooked(event, Clock::now());
     if (m_depth > 0) {
         m_nested.push_back(hooked); // decided in its turn, when the call it came in ends
