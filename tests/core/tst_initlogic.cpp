@@ -290,14 +290,9 @@ private slots:
     // Nothing is typed to find out. The ticks are driven here, one by one.
     void keepAliveReplacesOnlyAHookThatHeardNothing() {
         KeepAliveTickedByHand ticks;
-        ScanSettings settings;
-        settings.alwaysOnline = true;
-        settings.save();
         platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
-        QVERIFY(m_program.logIn());
-        InitLogic* core = InitLogic::getInstance();
-        core->refreshScanner();
-        QVERIFY(hookInstalled());
+        InitLogic* core = armedWithKeepAlive(ScanSettings());
+        QVERIFY(core);
         m_program.fakes().input->clear();
         const int installs = keyboard->installCount();
 
@@ -324,14 +319,10 @@ private slots:
     void keepAliveRenewsAMouseHookThatHeardNothing() {
         KeepAliveTickedByHand ticks;
         ScanSettings settings;
-        settings.alwaysOnline = true;
         settings.delay = 60000; // no silence gives held digits back meanwhile
-        settings.save();
         platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
-        QVERIFY(m_program.logIn());
-        InitLogic* core = InitLogic::getInstance();
-        core->refreshScanner();
-        QVERIFY(hookInstalled());
+        InitLogic* core = armedWithKeepAlive(settings);
+        QVERIFY(core);
         const int installs = keyboard->installCount();
         const int renewals = keyboard->mouseRenewCount();
         const auto pushMouse = [keyboard](const QString& script, std::uint32_t time) {
@@ -546,6 +537,17 @@ public:
 
 private:
     bool hookInstalled() const { return m_program.fakes().keyboard->isInstalled(); }
+    // Logged in with these scan settings and the keep-alive mode on, the hook armed once; null when
+    // either failed.
+    InitLogic* armedWithKeepAlive(ScanSettings settings) {
+        settings.alwaysOnline = true;
+        settings.save();
+        if (!m_program.logIn())
+            return nullptr;
+        InitLogic* core = InitLogic::getInstance();
+        core->refreshScanner();
+        return hookInstalled() ? core : nullptr;
+    }
     static bool capturing() { return IdentityLogic::getInstance()->isPolling(); }
     static bool floatingShown() { return WindowSuspend::getInstance()->isVisible(); }
 

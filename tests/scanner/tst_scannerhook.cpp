@@ -665,9 +665,9 @@ void TestScannerHook::aClickWaitsOnlyAScannersPace() {
     QTRY_COMPARE_WITH_TIMEOUT(received(), QStringLiteral("12@"), 5000);
 }
 
-// The pointer moves of a drag begun right after typing follow its press: while the press (or the
-// keys given back before it) are on their way, a move that passed at once reached the window
-// before them, and the drag selected the wrong text ("12." of "12.50").
+// The pointer moves of a drag or a double click begun right after typing follow its press: while
+// the press (or the keys given back before it) waits or is on its way, a move that passed at once
+// would reach the window before them, and the drag would start where the pointer had gone.
 void TestScannerHook::dragRightAfterTyping_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("step");
