@@ -62,9 +62,16 @@ void ScannerCodes::setPatterns(std::shared_ptr<const Patterns> patterns) {
     m_patterns = std::move(patterns);
 }
 
+long ScannerCodes::paceMs() const {
+    return std::min(m_delayInput.load(), kScannerPaceMs);
+}
+
+bool ScannerCodes::atScannerPace(std::uint32_t time) const {
+    return static_cast<std::int32_t>(time - m_lastDownTime) <= paceMs();
+}
+
 long ScannerCodes::holdTime() const {
-    const long delay = m_delayInput.load();
-    return m_paceWatch.load() ? std::min(delay, kScannerPaceMs) : delay;
+    return m_paceWatch.load() ? paceMs() : m_delayInput.load();
 }
 
 void ScannerCodes::append(const Hooked& event) {
@@ -102,9 +109,7 @@ void ScannerCodes::release(HookedList& events) {
 }
 
 bool ScannerCodes::breaksPace(const KeyEvent& event) const {
-    return m_heldMouse > 0 && event.isDown() &&
-           static_cast<std::int32_t>(event.time - m_lastDownTime) >
-               std::min(m_delayInput.load(), kScannerPaceMs);
+    return m_heldMouse > 0 && event.isDown() && !atScannerPace(event.time);
 }
 
 ScanResult ScannerCodes::input(const KeyEvent& event) {
@@ -163,7 +168,6 @@ ScanResult ScannerCodes::decideKey(const KeyEvent& event) {
             result.finished = true;
             Judged burst;
             burst.id = m_nextBurstId++;
-            burst.hasMouse = std::any_of(run.begin(), run.end(), [](const Hooked& e) { return e.isMouse; });
             burst.run = std::move(run);
             m_judged.push_back(std::move(burst));
             std::shared_ptr<const Patterns> patterns;
@@ -272,9 +276,7 @@ bool ScannerCodes::decideMouse(const Hooked& hooked) {
     {
         std::lock_guard<std::mutex> lock(m_listMutex);
         if (!m_held.empty()) {
-            const bool scannerPace = static_cast<std::int32_t>(event.time - m_lastDownTime) <=
-                                     std::min(m_delayInput.load(), kScannerPaceMs);
-            if (scannerPace) {
+            if (atScannerPace(event.time)) {
                 // Keys at a scanner's pace: the button waits for the run's verdict, at its place.
                 append(hooked);
                 if (button.down)
@@ -301,9 +303,10 @@ bool ScannerCodes::decideMouse(const Hooked& hooked) {
 bool ScannerCodes::movesWait() {
     if (m_heldMouse > 0 || (eventsInFlight() && m_sent.mouseWaiting()))
         return true;
-    return std::any_of(m_judged.begin(), m_judged.end(), [](const Judged& burst) {
-        return burst.hasMouse || std::any_of(burst.behind.begin(), burst.behind.end(),
-                                             [](const Hooked& event) { return event.isMouse; });
+    const auto isMouse = [](const Hooked& event) { return event.isMouse; };
+    return std::any_of(m_judged.begin(), m_judged.end(), [&](const Judged& burst) {
+        return std::any_of(burst.run.begin(), burst.run.end(), isMouse) ||
+               std::any_of(burst.behind.begin(), burst.behind.end(), isMouse);
     });
 }
 
@@ -374,7 +377,6 @@ bool ScannerCodes::mustSettle(const Hooked& event) const {
 ScannerCodes::Judged& ScannerCodes::openSettleGate(bool atFront) {
     Judged gate;
     gate.id = m_nextBurstId++;
-    gate.hasMouse = true;
     const Clock::time_point due = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
     if (atFront)
         m_judged.push_front(std::move(gate));
@@ -567,7 +569,7 @@ QString ScannerCodes::toText(const KeyEventList& keys) {
     QString text;
     text.reserve(int(keys.size())); // one allocation, however long the burst
     for (const KeyEvent& key : keys) {
-        if (key.message == platform::keymsg::KeyDown && isDigit(key.vkCode))
+        if (isTypedDigit(key))
             text.append(QChar(static_cast<char16_t>(key.vkCode)));
     }
     return text;
@@ -577,7 +579,7 @@ QString ScannerCodes::toText(const HookedList& run) {
     QString text;
     text.reserve(int(run.size())); // one allocation, however long the burst
     for (const Hooked& event : run) {
-        if (!event.isMouse && event.key.message == platform::keymsg::KeyDown && isDigit(event.key.vkCode))
+        if (!event.isMouse && isTypedDigit(event.key))
             text.append(QChar(static_cast<char16_t>(event.key.vkCode)));
     }
     return text;

@@ -162,7 +162,6 @@ private:
         std::uint64_t id = 0;
         HookedList run;
         HookedList behind;
-        bool hasMouse = false;
         bool decided = false; // its verdict came
         bool isCode = false;
     };
@@ -182,6 +181,10 @@ private:
     };
 
     static bool isDigit(std::uint32_t vkCode) { return vkCode >= '0' && vkCode <= '9'; }
+    // A key-down (WM_KEYDOWN only) of a top-row digit: what a burst's text is made of.
+    static bool isTypedDigit(const KeyEvent& key) {
+        return key.message == platform::keymsg::KeyDown && isDigit(key.vkCode);
+    }
     // What input() and inputMouse() decide for a physical event.
     ScanResult decideKey(const KeyEvent& event);
     bool decideMouse(const Hooked& event);
@@ -197,6 +200,10 @@ private:
     HookedList takeHeldLocked();
     // Whether this key-down breaks the scanner's pace of a held run that a mouse event waits in.
     bool breaksPace(const KeyEvent& event) const;
+    // The longest gap between a scanner's key-downs (never above the delay input time).
+    long paceMs() const;
+    // Whether an event at this time follows the latest held key-down at a scanner's pace.
+    bool atScannerPace(std::uint32_t time) const;
     // The silence after the latest held key-down that ends the held run.
     long holdTime() const;
     // Sends the events (and empties the list), or queues them behind the bursts still judged.
