@@ -35,8 +35,8 @@ public:
     virtual bool sendMouseButton(MouseButton button, bool down) = 0;
     // A mouse event again as a low-level hook reported it (one it swallowed): its move, button or
     // wheel message, at its screen point in the hook's physical pixels (the cursor goes there with
-    // it, on a scaled screen too), with the given extra information. False for any other message,
-    // or when the event was not sent.
+    // it, on a scaled screen too), with its time stamp and the given extra information. False for
+    // any other message, or when the event was not sent.
     virtual bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) = 0;
 
     // The system's name of a key given by its scan code and extended-key flag ("Enter",

@@ -58,12 +58,15 @@ ScreenRect physicalVirtualScreen(const std::vector<ScreenRect>& displayModes, co
 
 PhysicalVirtualScreen::PhysicalVirtualScreen(ReadDisplayModes read) : read_(std::move(read)) {}
 
-ScreenRect PhysicalVirtualScreen::forPoint(int x, int y, const ScreenRect& metrics, int monitorCount) {
-    const bool sameLayout = known_ && metrics == metrics_ && monitorCount == monitorCount_;
+ScreenRect PhysicalVirtualScreen::forPoint(int x, int y, const ScreenRect& metrics, int monitorCount,
+                                           Clock::time_point now) {
+    const bool sameLayout = known_ && metrics == metrics_ && monitorCount == monitorCount_ &&
+                            now - readAt_ <= std::chrono::milliseconds(kMaxAgeMs);
     if (!sameLayout || !screen_.contains(x, y)) {
         screen_ = physicalVirtualScreen(read_ ? read_() : std::vector<ScreenRect>(), metrics);
         metrics_ = metrics;
         monitorCount_ = monitorCount;
+        readAt_ = now;
         known_ = true;
     }
     return screen_;

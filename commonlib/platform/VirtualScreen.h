@@ -11,6 +11,7 @@
 
 #include "PlatformExport.h"
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -56,18 +57,24 @@ KVPLATFORM_EXPORT ScreenRect physicalVirtualScreen(const std::vector<ScreenRect>
                                                    const ScreenRect& metrics);
 
 // The physical virtual screen, kept between points: reading the display modes takes longer than a
-// hook's thread should spend on every click. They are read again when what the system cheaply
+// hook's thread should spend on every move. They are read again when what the system cheaply
 // tells the calling thread of the layout (its virtual-screen metrics and the number of monitors)
-// changed, or when a point lies outside the kept rectangle. Not thread-safe.
+// changed, when a point lies outside the kept rectangle, or when what was read is older than
+// kMaxAgeMs: a monitor swapped for one the thread is told the same of (1920 x 1080 at 100 % for
+// 3840 x 2160 at 200 %, a laptop docked with its lid closed) changes neither, and a point in the
+// kept rectangle would land elsewhere. Not thread-safe.
 class KVPLATFORM_EXPORT PhysicalVirtualScreen {
 public:
+    using Clock = std::chrono::steady_clock;
     // The physical rectangles of the monitors attached to the desktop; empty when unreadable.
     using ReadDisplayModes = std::function<std::vector<ScreenRect>()>;
+    static constexpr long kMaxAgeMs = 1000;
 
     explicit PhysicalVirtualScreen(ReadDisplayModes read);
 
-    // The rectangle to normalise the physical point (x, y) over.
-    ScreenRect forPoint(int x, int y, const ScreenRect& metrics, int monitorCount);
+    // The rectangle to normalise the physical point (x, y) over, at now.
+    ScreenRect forPoint(int x, int y, const ScreenRect& metrics, int monitorCount,
+                        Clock::time_point now = Clock::now());
 
 private:
     ReadDisplayModes read_;
@@ -75,6 +82,7 @@ private:
     ScreenRect metrics_;
     int monitorCount_ = 0;
     ScreenRect screen_;
+    Clock::time_point readAt_;
 };
 
 } // namespace platform

@@ -127,6 +127,7 @@ private slots:
     void pressedPixelComesBack_data();
     void pressedPixelComesBack();
     void displayModesAreReadAgainWhenTheLayoutChanges();
+    void aMonitorSwapKeepingTheMetricsIsReadOnTheNextClick();
 };
 
 void TestVirtualScreen::pressedPixelComesBack_data() {
@@ -166,9 +167,12 @@ void TestVirtualScreen::pressedPixelComesBack() {
 }
 
 // The display modes are read once while the layout stays, and again when the scale, the
-// resolution or the number of monitors changed, or a point lies outside what was read; the
-// metrics stand in while the modes cannot be read.
+// resolution or the number of monitors changed, a point lies outside what was read, or what was
+// read is older than a second; the metrics stand in while the modes cannot be read.
 void TestVirtualScreen::displayModesAreReadAgainWhenTheLayoutChanges() {
+    using Clock = platform::PhysicalVirtualScreen::Clock;
+    const Clock::time_point t0 = Clock::now();
+    const auto at = [t0](int ms) { return t0 + std::chrono::milliseconds(ms); };
     int reads = 0;
     std::vector<ScreenRect> modes = {rect(0, 0, 1920, 1080)};
     platform::PhysicalVirtualScreen screen([&] {
@@ -176,32 +180,53 @@ void TestVirtualScreen::displayModesAreReadAgainWhenTheLayoutChanges() {
         return modes;
     });
     const ScreenRect at125 = rect(0, 0, 1536, 864);
-    QVERIFY(screen.forPoint(1700, 1000, at125, 1) == rect(0, 0, 1920, 1080));
-    QVERIFY(screen.forPoint(1000, 600, at125, 1) == rect(0, 0, 1920, 1080));
+    QVERIFY(screen.forPoint(1700, 1000, at125, 1, at(0)) == rect(0, 0, 1920, 1080));
+    QVERIFY(screen.forPoint(1000, 600, at125, 1, at(900)) == rect(0, 0, 1920, 1080));
     QCOMPARE(reads, 1);
 
     // The resolution changed with the scale.
     modes = {rect(0, 0, 2560, 1440)};
-    QVERIFY(screen.forPoint(1000, 600, rect(0, 0, 1707, 960), 1) == rect(0, 0, 2560, 1440));
+    QVERIFY(screen.forPoint(1000, 600, rect(0, 0, 1707, 960), 1, at(1000)) == rect(0, 0, 2560, 1440));
     QCOMPARE(reads, 2);
 
     // A monitor came left of the primary.
     modes = {rect(0, 0, 2560, 1440), rect(-1920, 0, 1920, 1080)};
-    QVERIFY(screen.forPoint(-10, 10, rect(-1920, 0, 3627, 1080), 2) == rect(-1920, 0, 4480, 1440));
+    QVERIFY(screen.forPoint(-10, 10, rect(-1920, 0, 3627, 1080), 2, at(1100)) == rect(-1920, 0, 4480, 1440));
     QCOMPARE(reads, 3);
 
     // A monitor replaced by one that the thread is told the same of (1920x1080 at 100 % by
     // 3840x2160 at 200 %): a point beyond what was read reads the modes again.
     modes = {rect(0, 0, 2560, 1440), rect(-3840, 0, 3840, 2160)};
-    QVERIFY(screen.forPoint(-3000, 2000, rect(-1920, 0, 3627, 1080), 2) == rect(-3840, 0, 6400, 2160));
+    QVERIFY(screen.forPoint(-3000, 2000, rect(-1920, 0, 3627, 1080), 2, at(1200)) ==
+            rect(-3840, 0, 6400, 2160));
     QCOMPARE(reads, 4);
 
     // The modes cannot be read: the metrics stand in, until the layout changes.
     modes.clear();
     const ScreenRect single = rect(0, 0, 1920, 1080);
-    QVERIFY(screen.forPoint(10, 10, single, 1) == single);
-    QVERIFY(screen.forPoint(1900, 1070, single, 1) == single);
+    QVERIFY(screen.forPoint(10, 10, single, 1, at(1300)) == single);
+    QVERIFY(screen.forPoint(1900, 1070, single, 1, at(1400)) == single);
     QCOMPARE(reads, 5);
+}
+
+// A laptop docked with its lid closed: its 1920x1080 monitor at 100 % gives way to a 3840x2160 one
+// at 200 %. A thread that is not DPI-aware is told 1920x1080 of both, and the point pressed lies
+// inside what was read: the next click sent again after the swap still lands on its pixel, not
+// on the pixel twice as far from the corner.
+void TestVirtualScreen::aMonitorSwapKeepingTheMetricsIsReadOnTheNextClick() {
+    using Clock = platform::PhysicalVirtualScreen::Clock;
+    const Clock::time_point t0 = Clock::now();
+    std::vector<ScreenRect> modes = {rect(0, 0, 1920, 1080)};
+    platform::PhysicalVirtualScreen screen([&] { return modes; });
+    const ScreenRect metrics = rect(0, 0, 1920, 1080);
+    QVERIFY(screen.forPoint(400, 300, metrics, 1, t0) == rect(0, 0, 1920, 1080));
+
+    modes = {rect(0, 0, 3840, 2160)}; // the swap, which takes the system well over a second
+    const ScreenRect swapped = screen.forPoint(1000, 600, metrics, 1, t0 + std::chrono::milliseconds(1500));
+    QVERIFY(swapped == rect(0, 0, 3840, 2160));
+    const platform::AbsolutePoint point = platform::absolutePoint(1000, 600, swapped);
+    QCOMPARE(backToPixel(point.x, 0, 3840), 1000);
+    QCOMPARE(backToPixel(point.y, 0, 2160), 600);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualScreen)

@@ -10,6 +10,13 @@ bool FakeInput::isAvailable() const {
 }
 
 bool FakeInput::record(const Event& event) {
+    std::function<bool(const Event&)> refuses;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        refuses = refuses_;
+    }
+    if (refuses && refuses(event))
+        return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!available_)
         return false;
@@ -84,6 +91,7 @@ bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extr
     event.x = hooked.x;
     event.y = hooked.y;
     event.extraInfo = extraInfo;
+    event.time = hooked.time;
     if (!record(event))
         return false;
     std::function<void(const MouseHookEvent&)> sink;
@@ -96,7 +104,6 @@ bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extr
     if (sink) {
         MouseHookEvent again = hooked;
         again.flags = mouseflag::Injected;
-        again.time = 0;
         again.dwExtraInfo = extraInfo;
         sink(again);
     }
@@ -115,6 +122,11 @@ void FakeInput::setAvailable(bool available) {
 void FakeInput::setKeySink(std::function<void(const KeyboardHookEvent&)> sink) {
     std::lock_guard<std::mutex> lock(mutex_);
     sink_ = std::move(sink);
+}
+
+void FakeInput::setRefusal(std::function<bool(const Event&)> refuses) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refuses_ = std::move(refuses);
 }
 
 void FakeInput::setMouseSink(std::function<void(const MouseHookEvent&)> sink) {

@@ -22,6 +22,7 @@ public:
         int y = 0;
         MouseButton button = MouseButton::Left;
         std::uint32_t mouseMessage = 0; // HookedMouse: the hook message sent again (a move too)
+        std::uint32_t time = 0;         // HookedMouse: the time stamp sent with it
     };
 
     bool isAvailable() const override;
@@ -34,11 +35,13 @@ public:
 
     // While unavailable, nothing is recorded and every send returns false.
     void setAvailable(bool available);
+    // While set, an event it answers true for is refused (not recorded, the send returns false).
+    void setRefusal(std::function<bool(const Event&)> refuses);
     // Every key event sent is also handed to the sink as a hook record (scan code 0, the injected
     // flag, time 0), outside the fake's lock. Typically FakeKeyboardHookSource::push.
     void setKeySink(std::function<void(const KeyboardHookEvent&)> sink);
     // Every mouse event sent with sendMouseEvent is handed to this sink as its hook record (the
-    // injected flag, the extra information given), outside the fake's lock. Typically
+    // injected flag, its time stamp and the extra information given), outside the fake's lock. Typically
     // FakeKeyboardHookSource::pushMouse.
     void setMouseSink(std::function<void(const MouseHookEvent&)> sink);
 
@@ -55,6 +58,7 @@ private:
     std::vector<Event> events_;
     std::function<void(const KeyboardHookEvent&)> sink_;
     std::function<void(const MouseHookEvent&)> mouseSink_;
+    std::function<bool(const Event&)> refuses_;
 };
 
 } // namespace platform

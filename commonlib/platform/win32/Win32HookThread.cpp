@@ -1,5 +1,6 @@
 #include "Win32HookThread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,8 @@ namespace {
 constexpr UINT kRunTasks = WM_APP + 1;
 constexpr UINT kUnhook = WM_APP + 2; // wParam 1: end the thread even when the system refuses
 constexpr UINT kRenewSecond = WM_APP + 3;
+// How long renewSecond() waits at most for the hook's thread.
+constexpr long kRenewWaitMs = 1000;
 } // namespace
 
 struct HookThread::State {
@@ -219,7 +222,10 @@ bool HookThread::renewSecond() {
     if (!::PostThreadMessageW(threadId, kRenewSecond, 0, 0))
         return false;
     lock.lock();
-    state_->changed.wait(lock, [&] { return state_->ended || state_->renewAnswers > answers; });
+    // The hook's thread answers between two events; one that does not answer in time is stuck, and
+    // the caller (the GUI thread) does not wait on it: the renewal then happens when it gets to it.
+    state_->changed.wait_for(lock, std::chrono::milliseconds(kRenewWaitMs),
+                             [&] { return state_->ended || state_->renewAnswers > answers; });
     return state_->renewAnswers > answers && state_->renewed;
 }
 

@@ -45,7 +45,8 @@ public:
     // the procedures: the new one first, then the old one is removed, so that no event meanwhile
     // reaches the procedure twice or not at all (for a hook the system dropped without a word, or
     // refused at start). The first hook and the waiting tasks are untouched. False when no hook
-    // runs, none was given as second, or the system refuses the new one (the old one then stays).
+    // runs, none was given as second, or the system refuses the new one (the old one then stays),
+    // and when the hook's thread has not answered within a second (it renews when it gets to it).
     bool renewSecond();
     // Removes the hook on its thread, drops the tasks still waiting and ends the thread. True when
     // nothing ran or the hook was removed; false when the system refused, and the hook and its

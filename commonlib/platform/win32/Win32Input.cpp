@@ -129,6 +129,10 @@ public:
         event.mi.mouseData = data;
         event.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
         event.mi.dwExtraInfo = static_cast<ULONG_PTR>(extraInfo);
+        // With the time the hook reported: windows tell a double click by the times of the
+        // presses, and one sent again later keeps the hand's (two clicks made apart never become a
+        // double click for being sent together, and a double click stays one).
+        event.mi.time = hooked.time;
         return sendOne(event);
     }
 

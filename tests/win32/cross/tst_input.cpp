@@ -13,6 +13,7 @@
 #include "platform/win32/Win32DisplayModes.h"
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -79,6 +80,44 @@ private:
     HWND button_ = nullptr;
 };
 int TypingWindow::clicks = 0;
+
+// A top-level window of this thread whose class takes double clicks, counting them. Never
+// destroyed, as above.
+class DoubleClickWindow {
+public:
+    static DoubleClickWindow& shown() {
+        static DoubleClickWindow* window = new DoubleClickWindow;
+        ::SetForegroundWindow(window->top_);
+        pumpFor(100);
+        doubleClicks = 0;
+        return *window;
+    }
+    POINT centre() const {
+        RECT rect{};
+        ::GetWindowRect(top_, &rect);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static int doubleClicks;
+
+private:
+    DoubleClickWindow() {
+        WNDCLASSW windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = &DoubleClickWindow::procedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PeltoTestDoubleClick";
+        ::RegisterClassW(&windowClass);
+        top_ = ::CreateWindowExW(WS_EX_TOPMOST, L"PeltoTestDoubleClick", L"double", WS_POPUP | WS_VISIBLE,
+                                 600, 400, 200, 120, nullptr, nullptr, windowClass.hInstance, nullptr);
+    }
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_LBUTTONDBLCLK)
+            ++doubleClicks;
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    HWND top_ = nullptr;
+};
+int DoubleClickWindow::doubleClicks = 0;
 
 void press(platform::Input& input, int key, std::uintptr_t extraInfo) {
     input.sendKey(key, true, extraInfo);
@@ -399,6 +438,49 @@ TEST_CASE(keyboardHookSeesTheMouseInLineWithTheKeys) {
     CHECK_EQ(seen.size(), std::size_t(7));
 }
 
+// A mouse event sent again carries the time the hook reported, and the window tells a double click
+// by those times: two clicks made 700 ms apart and sent together stay two clicks, a double click
+// sent together or late stays one.
+TEST_CASE(mouseEventsSentAgainKeepTheirTimes) {
+    DoubleClickWindow& window = DoubleClickWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    Seen<DWORD> times;
+    REQUIRE(hook->install([](const platform::KeyboardHookEvent&) { return false; },
+                          [&](const platform::MouseHookEvent& event) {
+                              if (event.message == platform::mousemsg::LeftButtonDown &&
+                                  event.dwExtraInfo == platform::kSyntheticKeyMarker)
+                                  times.add(event.time);
+                              return false;
+                          }));
+    const POINT centre = window.centre();
+    const auto clicks = [&](DWORD first, DWORD apart) {
+        for (DWORD at : {first, first + apart}) {
+            platform::MouseHookEvent event;
+            event.x = centre.x;
+            event.y = centre.y;
+            event.message = platform::mousemsg::LeftButtonDown;
+            event.time = at;
+            CHECK(input->sendMouseEvent(event, platform::kSyntheticKeyMarker));
+            event.message = platform::mousemsg::LeftButtonUp;
+            event.time = at + 1;
+            CHECK(input->sendMouseEvent(event, platform::kSyntheticKeyMarker));
+        }
+    };
+    const DWORD now = ::GetTickCount();
+    clicks(now - 3000, 700); // made apart, sent together
+    pumpUntil([&] { return times.size() >= 2; }, 3000);
+    pumpFor(100);
+    CHECK_EQ(DoubleClickWindow::doubleClicks, 0);
+    std::vector<DWORD> expected = {now - 3000, now - 2300};
+    CHECK(times.events() == expected);
+
+    clicks(now - 900, 100); // a double click made 900 ms ago, sent now
+    pumpUntil([&] { return DoubleClickWindow::doubleClicks > 0; }, 3000);
+    CHECK_EQ(DoubleClickWindow::doubleClicks, 1);
+    CHECK(hook->remove());
+}
+
 // Another program that ends with a low-level keyboard hook still installed: under Wine the
 // program's own hook hears no key afterwards (the keys go straight to the windows), on Windows it
 // goes on. Installed again (as the scanner's keep-alive mode does when the hook heard nothing for a
@@ -526,6 +608,28 @@ TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
     CHECK(seen.thread() != 0);
     CHECK(hook->remove());
     CHECK(!hook->renewMouseHook());
+}
+
+// The GUI thread asks for the renewal and must not hang on a hook's thread that is stuck (in a
+// long call of the procedure, say): it is told no, and the renewal happens when the thread gets to
+// it.
+TEST_CASE(mouseHookRenewalDoesNotWaitOnAStuckHookThread) {
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    REQUIRE(hook->install([](const platform::KeyboardHookEvent&) { return false; },
+                          [](const platform::MouseHookEvent&) { return false; }));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> stuck{false};
+    REQUIRE(hook->post([&stuck, released] {
+        stuck = true;
+        released.wait();
+    }));
+    pumpUntil([&] { return stuck.load(); }, 5000);
+    REQUIRE(stuck.load());
+    CHECK(!hook->renewMouseHook()); // answered, though the hook's thread never got to it
+    release.set_value();
+    CHECK(hook->renewMouseHook());
+    CHECK(hook->remove());
 }
 
 // Another program that ends with a low-level mouse hook still installed: under Wine the program's
