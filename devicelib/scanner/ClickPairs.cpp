@@ -42,3 +42,30 @@ void ClickPairs::lost(int button) {
 bool ClickPairs::pressDropped(int button) const {
     return button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Dropped;
 }
+
+bool ClickPairs::pressSent(int button) const {
+    return button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Sent;
+}
+
+void ClickPairs::owe(const platform::MouseHookEvent& release) {
+    const Button button = of(release);
+    if (button.index < 0 || button.down)
+        return;
+    set(button.index, Fate::ReleaseOwed);
+    m_owed[std::size_t(button.index)] = release;
+}
+
+bool ClickPairs::anyOwed() const {
+    for (Fate fate : m_fates) {
+        if (fate == Fate::ReleaseOwed)
+            return true;
+    }
+    return false;
+}
+
+void ClickPairs::payOwed(const std::function<bool(const platform::MouseHookEvent&)>& send) {
+    for (std::size_t button = 0; button < m_fates.size(); ++button) {
+        if (m_fates[button] == Fate::ReleaseOwed && send(m_owed[button]))
+            m_fates[button] = Fate::None;
+    }
+}

@@ -3,12 +3,14 @@
 #include "platform/MouseHookSource.h"
 
 #include <array>
+#include <functional>
 
 // What became of each mouse button's press that the scanner hook took, so that its release goes
-// the same way: a press that never reaches a window (too old to send, refused by the system,
-// taken on its way by another program's hook) takes its release with it, and a window never gets
-// half a click. A press that was sent keeps its release, however late: a window never keeps a
-// button down. Hook thread only.
+// the same way: a press that never reaches a window (refused by the system, too old to send at a
+// stop, taken on its way by another program's hook) takes its release with it, and a window never
+// gets half a click. A press that was sent keeps its release, however late, and a release the
+// system refused is owed to the window until it goes: a window never keeps a button down.
+// Hook thread only.
 class ClickPairs {
 public:
     // A press or a release of one button; index -1 for a move or a wheel turn.
@@ -23,19 +25,28 @@ public:
     // A press that passed to its window.
     void passed(int button) { set(button, Fate::None); }
     void sent(int button) { set(button, Fate::Sent); }
-    // A press that was not sent (too old, or refused).
+    // A press that was not sent (refused, or too old at a stop).
     void dropped(int button) { set(button, Fate::Dropped); }
-    // A press that was sent and not seen again: lost on its way, unless its release went already.
+    // A press that was sent and taken on its way, unless its release went already.
     void lost(int button);
     // Whether the press of this button was dropped: its release is to be dropped too.
     bool pressDropped(int button) const;
+    // Whether the press of this button was sent again, and its release has not gone yet.
+    bool pressSent(int button) const;
     // The release of this button went (sent, passed or dropped): the pair is settled.
     void released(int button) { set(button, Fate::None); }
+    // The system refused to send this release: it is owed until it goes, or until another press
+    // or release of its button reaches the window.
+    void owe(const platform::MouseHookEvent& release);
+    bool anyOwed() const;
+    // Hands each owed release to send, which answers whether it went.
+    void payOwed(const std::function<bool(const platform::MouseHookEvent&)>& send);
 
 private:
-    enum class Fate { None, Waiting, Sent, Dropped };
+    enum class Fate { None, Waiting, Sent, Dropped, ReleaseOwed };
     static constexpr int kButtons = 5; // left, right, middle, two X buttons
     void set(int button, Fate fate);
 
     std::array<Fate, kButtons> m_fates{};
+    std::array<platform::MouseHookEvent, kButtons> m_owed{};
 };

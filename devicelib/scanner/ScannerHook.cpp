@@ -80,7 +80,7 @@ bool ScannerHook::Start() {
     ScannerCodes* codes = m_codes.get();
     source.post([codes] {
         codes->forgetInFlight();
-        codes->replayHeldIfSilent();
+        codes->tick();
     });
     return true;
 }

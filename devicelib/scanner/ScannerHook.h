@@ -27,8 +27,8 @@ class CodeDelivery;
 // that ends a burst costs the hook no more than any other. The shield swallows every physical key
 // (synthetic keys still pass) while the program replays its own input into the foreground program.
 // The hook watches the mouse too, on the same thread, so that a click keeps its place among the
-// keys: after typed digits it ends their hold and follows them; inside a scanner's burst it waits
-// for the burst's verdict and never turns a code into typing (ScannerCodes).
+// keys: one that comes while digits are held waits among them, never ends or shortens their hold,
+// and reaches its window after the keys given back, or alone after a code (ScannerCodes).
 //
 // The hook runs on the keyboard hook source's own thread (platform::KeyboardHookSource), never on
 // the thread that starts it, so a busy GUI thread does not make the system drop the hook; keys

@@ -2,6 +2,8 @@
 
 #include "platform/MouseHookSource.h"
 
+#include <algorithm>
+
 SentEvents::Event SentEvents::Event::of(const platform::KeyboardHookEvent& key) {
     Event event;
     event.down = key.isDown();
@@ -24,23 +26,28 @@ bool SentEvents::Event::isMove() const {
     return isMouse && code == platform::mousemsg::Move;
 }
 
+void SentEvents::count(const Event& event, int step) {
+    if (event.unsure)
+        return;
+    m_sure += step;
+    if (event.isMouse)
+        m_sureMouse += step;
+}
+
 void SentEvents::sent(const Event& event) {
     m_events.push_back(event);
-    if (event.isMouse)
-        ++m_mouse;
+    count(event, 1);
 }
 
 void SentEvents::notSent() {
     if (m_events.empty())
         return;
-    if (m_events.back().isMouse)
-        --m_mouse;
+    count(m_events.back(), -1);
     m_events.pop_back();
 }
 
 void SentEvents::popFront() {
-    if (m_events.front().isMouse)
-        --m_mouse;
+    count(m_events.front(), -1);
     m_events.pop_front();
 }
 
@@ -65,22 +72,31 @@ bool SentEvents::cameBack(const Event& event, std::vector<Event>* lost) {
     return true;
 }
 
-bool SentEvents::waiting(Clock::time_point now, std::vector<Event>* lost) {
-    if (m_events.empty())
-        return false;
-    if (now - m_events.front().sentAt <= std::chrono::milliseconds(kExpiryMs))
-        return true;
-    if (lost) {
-        for (const Event& event : m_events) {
-            if (!event.isMove())
-                lost->push_back(event);
-        }
+bool SentEvents::waiting(Clock::time_point now, std::vector<Event>* expired) {
+    bool any = false;
+    // They were sent in order: the expired ones are the oldest.
+    while (!m_events.empty() && now - m_events.front().sentAt > std::chrono::milliseconds(kExpiryMs)) {
+        if (expired && !m_events.front().isMove())
+            expired->push_back(m_events.front());
+        popFront();
+        any = true;
     }
-    clear();
-    return false;
+    if (any && m_sure > 0) {
+        for (Event& event : m_events)
+            event.unsure = true;
+        m_sure = 0;
+        m_sureMouse = 0;
+    }
+    return m_sure > 0;
+}
+
+bool SentEvents::holds(const Event& event) const {
+    return std::any_of(m_events.begin(), m_events.end(),
+                       [&event](const Event& sent) { return sent.sameAs(event); });
 }
 
 void SentEvents::clear() {
     m_events.clear();
-    m_mouse = 0;
+    m_sure = 0;
+    m_sureMouse = 0;
 }

@@ -14,9 +14,12 @@
 //
 // Events come back in the order they were sent. One that comes back settles itself and every older
 // key or button still waiting: those were taken on their way (another program's hook). One that
-// has not come back within kExpiryMs never will, and since nothing sent after it came back either,
-// the stream is taking ours: every one still waiting is given up with it. So no later event waits
-// on an event that will not come back for longer than that.
+// has not come back within kExpiryMs of its own sending is forgotten by itself, and is not counted
+// as taken: nobody knows where it went. Since nothing sent after it came back either, the stream
+// may be taking ours: the ones still waiting then become unsure. An unsure event no longer holds
+// other events back (sending a click again into a stream that takes ours would lose it, click after
+// click); only the release of a press still waiting goes behind its press, so that a window never
+// gets the release first. Each is forgotten at its own expiry, or when it comes back.
 //
 // Hook thread only (or a thread that plays its part while no hook is installed).
 class SentEvents {
@@ -30,6 +33,7 @@ public:
         bool down = false;      // keys: a key-down
         std::uint32_t code = 0; // keys: the virtual-key code; mouse: the hook message
         Clock::time_point sentAt;
+        bool unsure = false; // one sent before it expired unanswered
 
         static Event of(const platform::KeyboardHookEvent& key);
         static Event of(const platform::MouseHookEvent& mouse);
@@ -46,15 +50,20 @@ public:
     // settles only a move that is the oldest waiting: the system may report a button sent with
     // its point as a move and the button.
     bool cameBack(const Event& event, std::vector<Event>* lost);
-    // Whether any is still on its way at now; the ones given up are added to lost.
-    bool waiting(Clock::time_point now, std::vector<Event>* lost);
-    // Whether a mouse event is among them (after waiting() gave up what it gives up).
-    bool mouseWaiting() const { return m_mouse > 0; }
+    // Whether any that is not unsure is still on its way at now; the ones forgotten at their
+    // expiry are added to expired.
+    bool waiting(Clock::time_point now, std::vector<Event>* expired);
+    // Whether a mouse event that is not unsure is among them (after waiting() forgot what it forgets).
+    bool mouseWaiting() const { return m_sureMouse > 0; }
+    // Whether this event (unsure ones too) is among them.
+    bool holds(const Event& event) const;
     void clear();
 
 private:
     void popFront();
+    void count(const Event& event, int step);
 
     std::deque<Event> m_events;
-    int m_mouse = 0;
+    int m_sure = 0;
+    int m_sureMouse = 0;
 };

@@ -361,7 +361,8 @@ private slots:
         QVERIFY(m_program.fakes().input->events().empty()); // the digit is still held
         pushMouse(QStringLiteral("@"), 6009);
         QVERIFY(lastClickReachedTheHook());
-        // The digit goes first, once the hook has seen that no scanner follows it.
+        // The digit goes first, when its run ends (here by a letter).
+        keyboard->pushKey('A', true, 6012);
         QTRY_VERIFY(!m_program.fakes().input->events().empty());
         const auto given = m_program.fakes().input->events();
         QCOMPARE(given.front().kind, platform::FakeInput::Kind::KeyDown);

@@ -68,10 +68,12 @@ QStringList burst(const QString& code) {
 }
 
 // The same burst with the mouse used inside it, between the digits before `at` and the rest: the
-// given x_input commands ("down", "up", "wheel") where the pointer is.
-QStringList burstWithMouse(const QString& code, int at, const QStringList& mouse) {
-    return QStringList{QStringLiteral("burst")} + x_server::keyNames(code.left(at)) + mouse +
-           QStringList{QStringLiteral("burst")} + x_server::keyNames(code.mid(at)) +
+// given x_input commands ("down", "up", "wheel") where the pointer is. The scanner types a key
+// every paceMs ms, or as fast as a scanner does when 0.
+QStringList burstWithMouse(const QString& code, int at, const QStringList& mouse, int paceMs) {
+    const QStringList keys = paceMs > 0 ? QStringList{QStringLiteral("type"), QString::number(paceMs)}
+                                        : QStringList{QStringLiteral("burst")};
+    return keys + x_server::keyNames(code.left(at)) + mouse + keys + x_server::keyNames(code.mid(at)) +
            QStringList{QStringLiteral("Return")};
 }
 
@@ -136,20 +138,25 @@ private slots:
     }
 
     // "6" typed into the checkout page's amount, and 1.5 s later a WeChat code scanned with the
-    // mouse used on the page inside the burst: the code is paid for 6 (the burst's digits had gone
-    // into the amount field, and 613456.00 was charged).
+    // mouse used on the page inside the burst, by a fast scanner and by one that types a key every
+    // 70 ms: the code is paid for 6 (the burst's digits had gone into the amount field, and
+    // 613456.00 was charged).
     void aBurstWithTheMouseInsideStaysACode_data() {
         QTest::addColumn<int>("delayInput");
         QTest::addColumn<QStringList>("mouse");
+        QTest::addColumn<int>("paceMs");
         const QStringList click{QStringLiteral("down"), QStringLiteral("up")};
-        QTest::newRow("delay 150 ms, a click after the 9th digit") << 150 << click;
-        QTest::newRow("delay 1000 ms, a click after the 9th digit") << 1000 << click;
+        QTest::newRow("delay 150 ms, a click after the 9th digit") << 150 << click << 0;
+        QTest::newRow("delay 1000 ms, a click after the 9th digit") << 1000 << click << 0;
         QTest::newRow("delay 150 ms, a wheel notch after the 9th digit")
-            << 150 << QStringList{QStringLiteral("wheel")};
+            << 150 << QStringList{QStringLiteral("wheel")} << 0;
+        QTest::newRow("delay 150 ms, a scanner at 70 ms a key, a click after the 9th digit")
+            << 150 << click << 70;
     }
     void aBurstWithTheMouseInsideStaysACode() {
         QFETCH(int, delayInput);
         QFETCH(QStringList, mouse);
+        QFETCH(int, paceMs);
         QVERIFY(openCheckoutPage(delayInput));
 
         QVERIFY(x_server::input({QStringLiteral("type"), QStringLiteral("60"), QStringLiteral("6")}));
@@ -159,7 +166,7 @@ private slots:
         const QPoint onThePage = page()->mapToGlobal(QPoint(page()->width() / 2, 10));
         const QString code =
             QStringLiteral("134567890123456%1").arg(delayInput % 1000, 3, 10, QLatin1Char('0'));
-        QVERIFY(x_server::input(x_server::move(onThePage) + burstWithMouse(code, 9, mouse)));
+        QVERIFY(x_server::input(x_server::move(onThePage) + burstWithMouse(code, 9, mouse, paceMs)));
         QTRY_COMPARE_WITH_TIMEOUT(m_program.sandbox().requests(kPayPath).size(), 1, kWaitMs);
         const QJsonObject body = payment_road::bodyOf(m_program.sandbox().requests(kPayPath).last());
         QCOMPARE(body.value(QStringLiteral("authCode")).toString(), code);

@@ -7,6 +7,7 @@ constexpr std::uint32_t kReturn = 0x0D;
 constexpr std::uint32_t kNumpad0 = 0x60;
 // The script characters of the mouse.
 constexpr char kButton = '@';
+constexpr char kRightButton = '&';
 constexpr char kWheel = '%';
 constexpr char kMove = '~';
 
@@ -41,10 +42,14 @@ QString keyText(std::uint32_t vk) {
 
 // A key's or the left button's text, with its suffix; empty for a press's up.
 bool isDown(const Step& step) {
-    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonDown : step.key.isDown();
+    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonDown ||
+                              step.mouse.message == platform::mousemsg::RightButtonDown
+                        : step.key.isDown();
 }
 bool isUp(const Step& step) {
-    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonUp : step.key.isUp();
+    return step.isMouse ? step.mouse.message == platform::mousemsg::LeftButtonUp ||
+                              step.mouse.message == platform::mousemsg::RightButtonUp
+                        : step.key.isUp();
 }
 QString text(const Step& step) {
     if (!step.isMouse)
@@ -53,6 +58,9 @@ QString text(const Step& step) {
     case platform::mousemsg::LeftButtonDown:
     case platform::mousemsg::LeftButtonUp:
         return QString(QLatin1Char(kButton));
+    case platform::mousemsg::RightButtonDown:
+    case platform::mousemsg::RightButtonUp:
+        return QString(QLatin1Char(kRightButton));
     case platform::mousemsg::Wheel:
         return QString(QLatin1Char(kWheel));
     case platform::mousemsg::Move:
@@ -85,7 +93,8 @@ std::vector<Step> parseSteps(const QString& script, std::uint32_t startTime, std
             time += step;
             continue;
         }
-        const bool button = c == kButton;
+        const bool button = c == kButton || c == kRightButton;
+        const bool right = c == kRightButton;
         std::uint32_t vk = c.unicode();
         if (c == '#') {
             vk = kReturn;
@@ -93,10 +102,13 @@ std::vector<Step> parseSteps(const QString& script, std::uint32_t startTime, std
             vk = kNumpad0 + (script.at(++i).unicode() - '0');
         }
         const auto event = [&](bool down, std::uint32_t at) {
-            return button
-                       ? mouseEvent(
-                             down ? platform::mousemsg::LeftButtonDown : platform::mousemsg::LeftButtonUp, at)
-                       : keyEvent(vk, down, at);
+            if (!button)
+                return keyEvent(vk, down, at);
+            if (right)
+                return mouseEvent(
+                    down ? platform::mousemsg::RightButtonDown : platform::mousemsg::RightButtonUp, at);
+            return mouseEvent(down ? platform::mousemsg::LeftButtonDown : platform::mousemsg::LeftButtonUp,
+                              at);
         };
         const QChar suffix = i + 1 < script.size() ? script.at(i + 1) : QChar();
         if (suffix == 'v' || suffix == '^') {

@@ -4,9 +4,9 @@
 // Script: a key character, optionally followed by 'v' (key-down only) or '^' (key-up only);
 // without a suffix the key is pressed (down, and up 1 ms later). '0'-'9' are the top-row digits,
 // 'A'-'Z' letters, '#' Enter, 'n' followed by a digit a keypad digit. The mouse, at one point of
-// the screen (kMouseX, kMouseY): '@' the left button (pressed, or with a suffix down or up only),
-// '%' a turn of the wheel, '~' a move. "+N" lets N ms pass. Each event after the first comes
-// `step` ms after the previous one. A space ends a pause.
+// the screen (kMouseX, kMouseY): '@' the left button and '&' the right one (pressed, or with a
+// suffix down or up only), '%' a turn of the wheel, '~' a move. "+N" lets N ms pass. Each event after the
+// first comes `step` ms after the previous one. A space ends a pause.
 #pragma once
 
 #include "platform/KeyboardHookSource.h"

@@ -13,6 +13,9 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // Two payment channels as the caller would supply their patterns.
@@ -63,6 +66,17 @@ private:
     QList<QThread*> m_threads;
 };
 
+// "6" typed, and 1.5 s later a burst of code with the mouse used after its digit `at`: each key
+// followed by the pause given, but the one before the mouse, whose pause the mouse takes (with the
+// script's step the same as the pause, the keys come two steps apart).
+QString paced(const QString& code, int at, const QString& mouse, int pauseMs) {
+    QString script = QStringLiteral("6+1500 ");
+    const QString pause = QStringLiteral("+%1 ").arg(pauseMs);
+    for (int i = 0; i < code.size(); ++i)
+        script += code.at(i) + (i + 1 == at ? mouse : pause);
+    return script + "#";
+}
+
 QStringList kindZero(const QStringList& codes) {
     QStringList result;
     for (const QString& code : codes)
@@ -100,15 +114,23 @@ private slots:
     void clickWhileGivenBackKeysAreOnTheirWay();
     void mouseInsideABurstLeavesItACode_data();
     void mouseInsideABurstLeavesItACode();
-    void aClickWaitsOnlyAScannersPace();
+    void aClickAfterTypingWaitsForTheSilence();
+    void aHeldDigitKeyKeepsItsClickInLine();
     void dragRightAfterTyping_data();
     void dragRightAfterTyping();
+    void aDragBegunWhileItsPressWaitsRunsFromThePressToTheRelease();
     void aClickAfterKeysGivenBackLetsTheWindowDrawThem();
+    void aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys_data();
+    void aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys();
+    void aRefusedReleaseIsSentAgainUntilItGoes();
+    void anExpiryBesideAFreshPressKeepsItsRelease();
+    void sentClicksKeepTheHandsTimes_data();
+    void sentClicksKeepTheHandsTimes();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
     void aFailedInstallGivesBackWhatWasHeld();
-    void aClickThatWaitedTooLongIsDroppedWithItsRelease();
+    void aClickIsSentHoweverLongItWaitedUnlessTheHookWent();
     void aBurstNotJudgedByTheStopIsDropped();
     void eventsThatComeInsideASendWaitTheirTurn_data();
     void eventsThatComeInsideASendWaitTheirTurn();
@@ -200,6 +222,11 @@ struct TestScannerHook::OnTheirWay {
         return events.size();
     }
     // They come back through the hook, in the order they were sent.
+    // What was sent, in the script form.
+    QString rendered() {
+        QMutexLocker locker(&mutex);
+        return keyscript::render(events);
+    }
     void arrive(platform::FakeKeyboardHookSource* source) {
         std::vector<keyscript::Step> arriving;
         {
@@ -570,8 +597,8 @@ void TestScannerHook::clicksKeepTheirPlace_data() {
                                                   << "@" << QStringList{kFirstChannelCode} << true;
     QTest::newRow("click while a burst that is no code is judged") << "999999#@"
                                                                    << "999999#@" << none << true;
-    QTest::newRow("digits typed after the click are held afresh") << "12@34A"
-                                                                  << "12@34A" << none << true;
+    QTest::newRow("digits typed after the click join the held run") << "12@34A"
+                                                                    << "12@34A" << none << true;
 }
 void TestScannerHook::clicksKeepTheirPlace() {
     QFETCH(QString, script);
@@ -610,38 +637,69 @@ void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
     onTheirWay.arrive(m_source);
     QCOMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setMouseSink(nullptr);
-    push("@", 3000); // all ours came back: clicks pass unchanged again
+    QTest::qWait(int(ScannerCodes::kSettleMs) + 10); // the window drew the keys sent
+    push("@", 3000);                                 // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
     QCOMPARE(onTheirWay.size(), std::size_t(0));
 }
 
-// A mouse event never changes what a burst is judged to be: a click or a wheel notch inside a
-// scanner's burst waits for its verdict and reaches its window after it (a code stays a code; the
-// digits had gone into the amount field and "613456" was charged). After typing, a click still ends
-// the hold, as another key does.
+// A mouse event never changes what a burst is judged to be: a click, a wheel notch or another
+// button inside a scanner's burst waits at its place and reaches its window after the verdict (a
+// code stays a code; the digits had gone into the amount field and "613456" was charged), however
+// slowly the scanner types within the delay input time, and whatever the hand's pauses do to the
+// keys' pace. Inside a run that is typing, it reaches its window after the keys given back.
 void TestScannerHook::mouseInsideABurstLeavesItACode_data() {
     QTest::addColumn<int>("delayInput");
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("step");        // ms between events
     QTest::addColumn<QString>("windows"); // what the windows receive, in order
     QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("delayOutput");
 
     const QStringList code{kFirstChannelCode};
     const QStringList none;
+    const QString clickAfterTheNinth = QStringLiteral("6+1500 134567890@123456789#");
     QTest::newRow("a click between the 9th and 10th digit, delay 150")
-        << 150 << "6+1500 134567890@123456789#" << 10 << "6@" << code;
+        << 150 << clickAfterTheNinth << 10 << "6@" << code << 5000;
     QTest::newRow("a click between the 9th and 10th digit, delay 1000")
-        << 1000 << "6+1500 134567890@123456789#" << 10 << "6@" << code;
+        << 1000 << clickAfterTheNinth << 10 << "6@" << code << 5000;
     QTest::newRow("a wheel notch inside a burst")
-        << 150 << "6+1500 13456789%0123456789#" << 10 << "6%" << code;
+        << 150 << "6+1500 13456789%0123456789#" << 10 << "6%" << code << 5000;
     QTest::newRow("a press inside a burst, its release after the Enter")
-        << 1000 << "1345678@v90123456789#@^" << 10 << "@" << code;
+        << 1000 << "1345678@v90123456789#@^" << 10 << "@" << code << 5000;
     QTest::newRow("a click right after a burst's first digit")
-        << 150 << "1@34567890123456789#" << 10 << "@" << code;
-    QTest::newRow("a click inside a burst that is no code") << 150 << "99@9999#" << 10 << "99@9999#" << none;
-    QTest::newRow("a click right after typing") << 1000 << "12@" << 60 << "12@" << none;
-    QTest::newRow("a key too late for a scanner after the click")
-        << 1000 << "12@+100 3" << 10 << "12@3" << none;
+        << 150 << "1@34567890123456789#" << 10 << "@" << code << 5000;
+    QTest::newRow("a click inside a burst that is no code")
+        << 150 << "99@9999#" << 10 << "99@9999#" << none << 5000;
+    QTest::newRow("a click right after typing") << 1000 << "12@" << 60 << "12@" << none << 5000;
+    QTest::newRow("a key long after the click still joins the run")
+        << 1000 << "12@+100 3" << 10 << "12@3" << none << 5000;
+    // Scanners slower than a person's fingers, the delay input time above their pace.
+    QTest::newRow("a scanner at 70 ms a key, a click")
+        << 400 << clickAfterTheNinth << 70 << "6@" << code << 5000;
+    QTest::newRow("a scanner at 140 ms a key, a click")
+        << 400 << clickAfterTheNinth << 140 << "6@" << code << 5000;
+    QTest::newRow("a scanner at 900 ms a key, a click halfway between two keys")
+        << 1000 << paced(kFirstChannelCode, 9, QStringLiteral("@"), 450) << 450 << "6@" << code << 20000;
+    QTest::newRow("a scanner at 70 ms a key, a wheel notch")
+        << 400 << "6+1500 13456789%0123456789#" << 70 << "6%" << code << 5000;
+    QTest::newRow("a scanner at 70 ms a key, the right button")
+        << 400 << "6+1500 134567890&123456789#" << 70 << "6&" << code << 5000;
+    QTest::newRow("a scanner at 70 ms a key, a press across its Enter")
+        << 400 << "1345678@v90123456789#@^" << 70 << "@" << code << 5000;
+    QTest::newRow("a scanner at 70 ms a key, a click inside a burst that is no code")
+        << 400 << "99@9999#" << 70 << "99@9999#" << none << 5000;
+    // A fast scanner, the hand's clicks making its keys pause.
+    QTest::newRow("a hiccup of 60 ms after a click")
+        << 150 << "6+1500 134567890@+60 123456789#" << 10 << "6@" << code << 5000;
+    QTest::newRow("a hiccup of 60 ms after a wheel notch")
+        << 150 << "6+1500 134567890%+60 123456789#" << 10 << "6%" << code << 5000;
+    QTest::newRow("a double click, the keys pausing 110 ms")
+        << 150 << "6+1500 134567890@@+110 123456789#" << 10 << "6@@" << code << 5000;
+    QTest::newRow("two clicks 80 ms apart")
+        << 150 << "6+1500 1345678@9012345@6789#" << 10 << "6@@" << code << 5000;
+    QTest::newRow("a click, then a pause of 100 ms")
+        << 1000 << "6+1500 134567890@+100 123456789#" << 10 << "6@" << code << 5000;
 }
 void TestScannerHook::mouseInsideABurstLeavesItACode() {
     QFETCH(int, delayInput);
@@ -649,45 +707,113 @@ void TestScannerHook::mouseInsideABurstLeavesItACode() {
     QFETCH(int, step);
     QFETCH(QString, windows);
     QFETCH(QStringList, codes);
+    QFETCH(int, delayOutput);
 
     ScannerHook::getInstance()->setDelayInputTime(delayInput);
+    ScannerHook::getInstance()->setDelayOutputTime(delayOutput); // a burst of 18 keys at 900 ms lasts 16 s
     push(script + "Z", 1000, std::uint32_t(step));
     settleCodes();
     QTRY_COMPARE(received(), windows + "Z");
     QCOMPARE(m_recorder.codes(), kindZero(codes));
 }
 
-// A click that waits in a run of held digits waits for the scanner's next key only as long as a
-// scanner takes, not for the whole delay input time.
-void TestScannerHook::aClickWaitsOnlyAScannersPace() {
+// A click after typed digits waits with them for the silence of the delay input time (that is the
+// setting's price): a key-down pace says nothing of a scanner, one may type a key every few
+// hundred milliseconds. The run ends by its keys' own rules, here another key.
+void TestScannerHook::aClickAfterTypingWaitsForTheSilence() {
     ScannerHook::getInstance()->setDelayInputTime(60000);
     push("12@", 1000, 10);
-    QTRY_COMPARE_WITH_TIMEOUT(received(), QStringLiteral("12@"), 5000);
+    QTest::qWait(150); // far beyond any scanner's pace
+    QCOMPARE(received(), QString());
+    push("A", 2000);
+    QTRY_COMPARE(received(), QStringLiteral("12@A")); // the click once the window drew the digits
+}
+
+// A digit key held down repeats every 33 ms. A click while it repeats waits at its place, however
+// long the run lasts, and reaches its window after the keys before it (it waited over a second
+// and was dropped with its release); the pointer follows the hand meanwhile: the moves held behind
+// the click go after a short wait, and later ones pass.
+void TestScannerHook::aHeldDigitKeyKeepsItsClickInLine() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000); // the run ends by the letter below, whatever the machine's load
+    hook->setDelayOutputTime(60000);
+    std::uint32_t time = 1000;
+    QString expected;
+    int moves = 0;
+    for (int repeat = 1; repeat <= 45; ++repeat) {
+        push("1v", time += 33);
+        expected += "1v";
+        if (repeat == 10) {
+            push("@", time += 1);
+            expected += "@";
+        } else if (repeat > 10) {
+            push("~", time += 1);
+            ++moves;
+        }
+        QTest::qWait(33);
+    }
+    // Only where the hand took the pointer reached the windows yet: the click and the keys wait.
+    const QString meanwhile = received();
+    QVERIFY2(!meanwhile.isEmpty() && meanwhile == QString(meanwhile.size(), QLatin1Char('~')),
+             qPrintable(meanwhile));
+    QVERIFY2(meanwhile.size() >= moves / 2, qPrintable(meanwhile));
+    push("Z", time += 33);
+    QTRY_COMPARE(received().remove(QLatin1Char('~')), expected + "Z");
 }
 
 // The pointer moves of a drag or a double click begun right after typing follow its press: while
 // the press (or the keys given back before it) waits or is on its way, a move that passed at once
-// would reach the window before them, and the drag would start where the pointer had gone.
+// would reach the window before them, and the drag would start where the pointer had gone. Only
+// where they took the pointer counts: the moves between two buttons go as one.
 void TestScannerHook::dragRightAfterTyping_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("step");
-    QTest::newRow("a drag, typing pace") << "12A50@v~~~@^" << 60;
-    QTest::newRow("a drag, a scanner's pace") << "12A50@v~~~@^" << 10;
-    QTest::newRow("a double click, typing pace") << "12A50@@" << 60;
-    QTest::newRow("a double click, a scanner's pace") << "12A50@@" << 10;
-    QTest::newRow("a drag that rests before it moves") << "12A50@v+300 ~~~@^" << 60;
+    QTest::addColumn<QString>("windows"); // what the windows receive, in order
+    QTest::newRow("a drag right after keys given back") << "12A@v~~~@^" << 60 << "12A@v~@^";
+    QTest::newRow("a double click right after keys given back") << "12A@@" << 60 << "12A@@";
+    QTest::newRow("a drag that rests before it moves") << "12A@v+300 ~~~@^" << 60 << "12A@v~@^";
+    QTest::newRow("a drag right after digits held, then a key") << "12A50@v~~~@^B" << 60 << "12A50@v~@^B";
+    QTest::newRow("the same at a scanner's pace") << "12A50@v~~~@^B" << 10 << "12A50@v~@^B";
+    QTest::newRow("a double click right after digits held, then a key") << "12A50@@B" << 60 << "12A50@@B";
 }
 void TestScannerHook::dragRightAfterTyping() {
     QFETCH(QString, script);
     QFETCH(int, step);
+    QFETCH(QString, windows);
     OnTheirWay onTheirWay;
     holdSentEvents(onTheirWay, true, true);
-    const std::vector<keyscript::Step> steps = keyscript::parseSteps(script, 1000, std::uint32_t(step));
     push(script, 1000, std::uint32_t(step));
-    QTRY_COMPARE(onTheirWay.size(), steps.size()); // every event is sent again, in order
-    QCOMPARE(received(), QString());               // nothing overtook them
+    QTRY_COMPARE(onTheirWay.rendered(), windows); // sent again, in order
+    QCOMPARE(received(), QString());              // nothing overtook them
     onTheirWay.arrive(m_source);
-    QCOMPARE(received(), script.remove(QRegularExpression(QStringLiteral("\\+\\d+ "))));
+    QCOMPARE(received(), windows);
+}
+
+// A press that waits among held digits may wait up to the delay input time: the pointer follows
+// the hand meanwhile (the moves held behind the press go after a short wait, later ones pass), and
+// the press and the release still reach the window at their own points, in order: the drag runs
+// from the press to the release.
+void TestScannerHook::aDragBegunWhileItsPressWaitsRunsFromThePressToTheRelease() {
+    ScannerHook::getInstance()->setDelayInputTime(60000);
+    push("12@v~~~", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("~")); // without another event: the press still waits
+    push("~~", 2000, 10);
+    QCOMPARE(received(), QStringLiteral("~~~"));
+    platform::MouseHookEvent release;
+    release.message = platform::mousemsg::LeftButtonUp;
+    release.x = keyscript::kMouseX + 50;
+    release.y = keyscript::kMouseY;
+    release.time = 2100;
+    m_source->pushMouse(release);
+    push("A", 3000);
+    QTRY_COMPARE(received(), QStringLiteral("~~~12@A")); // the press, then the release
+    QList<QPoint> points;
+    for (const platform::FakeKeyboardHookSource::Delivery& delivery : m_source->deliveries()) {
+        if (delivery.isMouse && !delivery.swallowed && delivery.mouse.message != platform::mousemsg::Move)
+            points.append(QPoint(delivery.mouse.x, delivery.mouse.y));
+    }
+    QCOMPARE(points, (QList<QPoint>{QPoint(keyscript::kMouseX, keyscript::kMouseY),
+                                    QPoint(keyscript::kMouseX + 50, keyscript::kMouseY)}));
 }
 
 // A window lays its text out as it draws it: a press handled right behind the keys given back
@@ -717,6 +843,125 @@ void TestScannerHook::aClickAfterKeysGivenBackLetsTheWindowDrawThem() {
     QTRY_COMPARE(received(), QStringLiteral("12@"));
     QMutexLocker locker(&mutex);
     QVERIFY(press - lastKey >= std::chrono::milliseconds(ScannerCodes::kSettleMs));
+}
+
+// The same when the click comes just after the silence gave the keys back, not held with them:
+// it reaches the window only once the window had time to draw the keys (a drag begun 160 ms after
+// "12.50" typed selected "12." at the default delay).
+void TestScannerHook::aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys_data() {
+    QTest::addColumn<int>("afterMs"); // after the last key given back
+    QTest::newRow("2 ms after the silence") << 2;
+    QTest::newRow("30 ms after the silence") << 30;
+}
+void TestScannerHook::aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys() {
+    QFETCH(int, afterMs);
+    using Clock = std::chrono::steady_clock;
+    ScannerHook::getInstance()->setDelayInputTime(30);
+    QMutex mutex;
+    Clock::time_point lastKey;
+    Clock::time_point pushed;
+    Clock::time_point pressSent;
+    std::thread later;
+    m_input->setKeySink([&](const platform::KeyboardHookEvent& event) {
+        m_source->push(event);
+        if (event.vkCode != '2' || event.isDown())
+            return;
+        QMutexLocker locker(&mutex);
+        lastKey = Clock::now();
+        later = std::thread([&, afterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            {
+                QMutexLocker locker(&mutex);
+                pushed = Clock::now();
+            }
+            push("@", 5000);
+        });
+    });
+    m_input->setMouseSink([&](const platform::MouseHookEvent& event) {
+        if (event.message == platform::mousemsg::LeftButtonDown) {
+            QMutexLocker locker(&mutex);
+            pressSent = Clock::now();
+        }
+        m_source->pushMouse(event);
+    });
+    push("12");
+    QTRY_COMPARE(received(), QStringLiteral("12@"));
+    later.join();
+    QMutexLocker locker(&mutex);
+    const auto settle = std::chrono::milliseconds(ScannerCodes::kSettleMs);
+    if (pushed - lastKey >= settle)
+        QSKIP("the machine was too slow to click within the settle time");
+    QVERIFY(pressSent != Clock::time_point()); // held and sent again, not passed at once
+    QVERIFY(pressSent - lastKey >= settle);
+}
+
+// A release sent again that the system refuses leaves the window's button down: it is sent again,
+// on a timer when no event comes, until it goes.
+void TestScannerHook::aRefusedReleaseIsSentAgainUntilItGoes() {
+    std::atomic<bool> refuse{true};
+    m_input->setRefusal([&refuse](const platform::FakeInput::Event& event) {
+        return refuse && event.kind == platform::FakeInput::Kind::HookedMouse &&
+               event.mouseMessage == platform::mousemsg::LeftButtonUp;
+    });
+    push("12@A", 1000, 10); // the letter ends the run: the digits, the click, the letter
+    QTRY_COMPARE(received(), QStringLiteral("12@vA"));
+    refuse = false;
+    QTRY_COMPARE(received(), QStringLiteral("12@vA@^"));
+    m_input->setRefusal(nullptr);
+    push("@", 9000);
+    QCOMPARE(received(), QStringLiteral("12@vA@^@")); // owed nothing: the next click passes whole
+}
+
+// An event sent long ago that never came back is forgotten by itself: a press sent again a moment
+// before is still on its way, and its release goes behind it (it had been counted lost and its
+// release swallowed: the window kept the button down).
+void TestScannerHook::anExpiryBesideAFreshPressKeepsItsRelease() {
+    OnTheirWay onTheirWay;
+    m_input->setKeySink([](const platform::KeyboardHookEvent&) {}); // another program's hook takes them
+    holdSentEvents(onTheirWay, false, true);                        // the mouse is slow to come back
+    QElapsedTimer sinceTheKey;
+    sinceTheKey.start();
+    push("1A");
+    QTest::qWait(int(ScannerCodes::kInFlightExpiryMs) - 400);
+    const qint64 pressAt = sinceTheKey.elapsed();
+    push("@v", 2000); // behind the key still awaited
+    QTest::qWait(600);
+    const qint64 releaseAt = sinceTheKey.elapsed();
+    push("@^", 3000); // the key has expired, the press not
+    if (pressAt > ScannerCodes::kInFlightExpiryMs - 50 ||
+        releaseAt - pressAt > ScannerCodes::kInFlightExpiryMs - 50)
+        QSKIP("the machine was too slow to set the scene");
+    QCOMPARE(onTheirWay.rendered(), QStringLiteral("@")); // the release sent again behind its press
+    QCOMPARE(received(), QString());
+    onTheirWay.arrive(m_source);
+    QCOMPARE(received(), QStringLiteral("@"));
+}
+
+// Clicks sent again keep the times the hand made them at: a window tells a double click by those,
+// so two clicks made apart that waited and went together never become a double click, and a double
+// click stays one.
+void TestScannerHook::sentClicksKeepTheHandsTimes_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("apart"); // ms between the presses as made
+    QTest::newRow("two clicks 700 ms apart inside a burst") << "6+1500 134567890@+700 @123456789#" << 710;
+    QTest::newRow("a double click inside a burst") << "6+1500 134567890@@123456789#" << 10;
+    QTest::newRow("two clicks 700 ms apart after typing") << "12@+700 @" << 710;
+}
+void TestScannerHook::sentClicksKeepTheHandsTimes() {
+    QFETCH(QString, script);
+    QFETCH(int, apart);
+    ScannerHook::getInstance()->setDelayInputTime(1000);
+    push(script + "Z", 1000, 10);
+    settleCodes();
+    QTRY_COMPARE(received().count(QLatin1Char('@')), 2);
+    std::vector<std::uint32_t> presses;
+    for (const platform::FakeInput::Event& event : m_input->events()) {
+        if (event.kind == platform::FakeInput::Kind::HookedMouse &&
+            event.mouseMessage == platform::mousemsg::LeftButtonDown)
+            presses.push_back(event.time);
+    }
+    QCOMPARE(presses.size(), std::size_t(2));
+    QCOMPARE(int(presses[1] - presses[0]), apart);
 }
 
 // An event we sent that another program's hook took never comes back. It holds later events back
@@ -763,9 +1008,15 @@ void TestScannerHook::eventsThatNeverComeBackAreForgottenOneByOne() {
 // A press the system refuses to send again (a secure desktop, an elevation prompt) never reaches
 // a window, and neither does its release.
 void TestScannerHook::aPressNeverSentTakesItsReleaseWithIt() {
-    m_input->setAvailable(false);
+    std::atomic<int> refused{0};
+    m_input->setRefusal([&refused](const platform::FakeInput::Event&) {
+        ++refused;
+        return true;
+    });
+    ScannerHook::getInstance()->setDelayInputTime(30);
     push("12@v", 1000, 60);
-    m_input->setAvailable(true);
+    QTRY_COMPARE(refused.load(), 5); // the digits given back, then the press after them
+    m_input->setRefusal(nullptr);
     push("@^", 2000);
     QCOMPARE(received(), QString());
     push("@", 3000); // the next click is a click again
@@ -875,22 +1126,34 @@ QString sent(const platform::FakeInput& input) {
 
 } // namespace
 
-// A click that waited behind a burst longer than a click may wait is dropped, with its release,
-// instead of landing on whatever the screen shows by then.
-void TestScannerHook::aClickThatWaitedTooLongIsDroppedWithItsRelease() {
+// A click waits behind a burst's verdict however long it takes, and is sent after it; only a click
+// held when the hook goes, longer than a click may wait, is dropped with its release instead of
+// landing on whatever the screen shows by then.
+void TestScannerHook::aClickIsSentHoweverLongItWaitedUnlessTheHookWent() {
     m_input->setKeySink(nullptr);
     m_input->setMouseSink(nullptr);
-    BufferOnItsOwn buffer;
-    buffer.feed("1234#@v", 1000);
-    QVERIFY(buffer.judging.tryAcquire(1, 5000));
-    QTest::qWait(int(ScannerCodes::kMouseFreshMs) + 200);
-    buffer.feed("@^", 5000); // still behind the burst
-    buffer.verdictAllowed.release();
-    std::size_t ran = 0;
-    QTRY_VERIFY((ran += buffer.runPosted()) > 0); // the verdict is carried out
-    QCOMPARE(sent(*m_input), QString());          // neither the press nor its release
-    buffer.feed("@", 9000);                       // the next click passes unchanged
-    QCOMPARE(sent(*m_input), QString());
+    {
+        BufferOnItsOwn buffer;
+        buffer.feed("1234#@v", 1000);
+        QVERIFY(buffer.judging.tryAcquire(1, 5000));
+        QTest::qWait(int(ScannerCodes::kMouseFreshMs) + 200);
+        buffer.feed("@^", 5000); // still behind the burst
+        buffer.verdictAllowed.release();
+        std::size_t ran = 0;
+        QTRY_VERIFY((ran += buffer.runPosted()) > 0); // the verdict is carried out
+        QCOMPARE(sent(*m_input), QStringLiteral("@"));
+    }
+    m_input->clear();
+    {
+        BufferOnItsOwn buffer;
+        buffer.codes.setDelayInputTime(60000);
+        buffer.feed("56@v", 1000);
+        QTest::qWait(int(ScannerCodes::kMouseFreshMs) + 200);
+        buffer.codes.giveBackAfterStop();
+        QCOMPARE(sent(*m_input), QStringLiteral("56")); // the press is not sent, nor is its release
+        buffer.feed("@^", 5000);
+        QCOMPARE(sent(*m_input), QStringLiteral("56"));
+    }
 }
 
 // A burst the worker has not judged when the hook goes is dropped, not kept for a later hook: the

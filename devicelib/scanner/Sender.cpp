@@ -1,0 +1,168 @@
+#include "Sender.h"
+
+#include "KeyboardUtil.h"
+#include "platform/Input.h"
+
+#include <QtGlobal>
+
+void Sender::send(const HookedEvent& event) {
+    if (event.isMouse)
+        sendMouse(event);
+    else
+        sendKey(event.key);
+}
+
+void Sender::sendKey(const KeyEvent& key) {
+    if (!key.isDown() && !key.isUp())
+        return;
+    SentEvents::Event sent = SentEvents::Event::of(key);
+    sent.sentAt = Clock::now();
+    m_sent.sent(sent);
+    const int vk = static_cast<int>(key.vkCode);
+    if (!(key.isDown() ? KeyboardUtil::DownKey(vk) : KeyboardUtil::UpKey(vk))) {
+        m_sent.notSent();
+        return;
+    }
+    m_keySent = true;
+    m_lastKeySentAt = sent.sentAt;
+}
+
+bool Sender::sendNow(const MouseEvent& event) {
+    SentEvents::Event sent = SentEvents::Event::of(event);
+    sent.sentAt = Clock::now();
+    m_sent.sent(sent);
+    if (platform::input().sendMouseEvent(event, platform::kSyntheticKeyMarker))
+        return true;
+    m_sent.notSent();
+    return false;
+}
+
+void Sender::sendMouse(const HookedEvent& event) {
+    MouseEvent move;
+    if (event.isButtonOrWheel() && m_moves.takeBefore(event.seq, &move))
+        sendNow(move);
+    const ClickPairs::Button button = ClickPairs::of(event.mouse);
+    if (button.index >= 0 && !button.down) {
+        // A release goes the way of its press, however long it waited.
+        if (dropsRelease(button))
+            return;
+    } else if (m_stopping && !event.isMove()) {
+        const long long waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - event.takenAt).count();
+        if (waited > kMouseFreshMs) {
+            if (button.index >= 0) {
+                m_clicks.dropped(button.index);
+                qWarning(
+                    "scanner: a mouse press held %lld ms when the hook went was dropped, with its release",
+                    waited);
+            } else {
+                qWarning("scanner: a mouse wheel turn held %lld ms when the hook went was dropped", waited);
+            }
+            return;
+        }
+    }
+    const bool went = sendNow(event.mouse);
+    if (button.index < 0)
+        return;
+    if (!button.down) {
+        if (went) {
+            m_clicks.released(button.index);
+        } else {
+            m_clicks.owe(event.mouse);
+            qWarning("scanner: the system refused a mouse button's release sent again; it is sent again "
+                     "until it goes");
+        }
+    } else if (went) {
+        m_clicks.sent(button.index);
+    } else {
+        m_clicks.dropped(button.index);
+        qWarning("scanner: the system refused a mouse press sent again; it is dropped with its release");
+    }
+}
+
+void Sender::passed(const ClickPairs::Button& button) {
+    if (button.index < 0)
+        return;
+    if (button.down)
+        m_clicks.passed(button.index);
+    else
+        m_clicks.released(button.index);
+}
+
+void Sender::taken(const ClickPairs::Button& button) {
+    if (button.index >= 0 && button.down)
+        m_clicks.taken(button.index);
+}
+
+bool Sender::dropsRelease(const ClickPairs::Button& button) {
+    if (button.index < 0 || button.down || !m_clicks.pressDropped(button.index))
+        return false;
+    m_clicks.released(button.index);
+    qWarning("scanner: a mouse button's release was dropped with its press");
+    return true;
+}
+
+bool Sender::inFlight(Clock::time_point now) {
+    m_scratch.clear();
+    const bool waiting = m_sent.waiting(now, &m_scratch);
+    if (!m_scratch.empty())
+        qWarning("scanner: %d events sent into the input stream did not come back through the hook in "
+                 "time; they no longer hold later events back",
+                 int(m_scratch.size()));
+    return waiting;
+}
+
+bool Sender::mouseInFlight(Clock::time_point now) {
+    return inFlight(now) && m_sent.mouseWaiting();
+}
+
+bool Sender::mustFollowSent(const HookedEvent& event, Clock::time_point now) {
+    if (inFlight(now))
+        return true;
+    const ClickPairs::Button button = ClickPairs::of(event.mouse);
+    if (!event.isMouse || button.index < 0 || button.down || !m_clicks.pressSent(button.index))
+        return false;
+    MouseEvent press = event.mouse;
+    press.message = event.mouse.message - 1; // every button's press comes right before its release
+    return m_sent.holds(SentEvents::Event::of(press));
+}
+
+void Sender::cameBack(const SentEvents::Event& event) {
+    m_scratch.clear();
+    m_sent.cameBack(event, &m_scratch);
+    if (m_scratch.empty())
+        return;
+    qWarning("scanner: %d events sent into the input stream were taken on their way (another program's "
+             "hook)",
+             int(m_scratch.size()));
+    for (const SentEvents::Event& lost : m_scratch) {
+        if (!lost.isMouse)
+            continue;
+        MouseEvent mouse;
+        mouse.message = lost.code;
+        const ClickPairs::Button button = ClickPairs::of(mouse);
+        if (button.down)
+            m_clicks.lost(button.index); // its release goes with it, unless it went already
+    }
+}
+
+bool Sender::mustSettle(const HookedEvent& event, Clock::time_point now) const {
+    return event.isButtonOrWheel() && !m_stopping && m_keySent && now < drawnAt();
+}
+
+void Sender::payOwed() {
+    if (!m_clicks.anyOwed())
+        return;
+    m_clicks.payOwed([this](const MouseEvent& release) {
+        if (!sendNow(release))
+            return false;
+        qWarning("scanner: a mouse button's release the system had refused went");
+        return true;
+    });
+}
+
+void Sender::sendMoves() {
+    MouseEvent move;
+    if (m_moves.takeAll(&move))
+        sendNow(move);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ClickPairs.h"
+#include "HookedEvent.h"
+#include "PointerMoves.h"
+#include "SentEvents.h"
+
+#include <chrono>
+#include <vector>
+
+// Sends what the scanner hook took back into the system's input stream (keys with KeyboardUtil,
+// mouse events at their own point with platform::Input, all marked as the program's own), and
+// keeps the books on it: the events still on their way (SentEvents), what became of each
+// button's press (ClickPairs), the pointer moves held behind a button (PointerMoves), and when
+// keys were last sent, so that a button that follows them reaches its window once it drew them.
+//
+// A mouse event is sent however long it waited, but at a stop (the hook is gone, and what it held
+// goes at once) a press older than kMouseFreshMs is dropped with its release. A press the system
+// refuses is dropped with its release; a release it refuses is owed, and sent again at the next
+// event and every kRetryMs until it goes. Hook thread only (or a thread that plays its part while
+// no hook is installed).
+class Sender {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // A mouse button or wheel turn that follows keys sent reaches its window this long after
+    // them, when the window has drawn them: a window lays text out as it draws it, and a press
+    // handled before that lands in the old layout (a click or a drag in a right-aligned field
+    // took the place of a character two to the left).
+    static constexpr long kSettleMs = 40;
+    // At a stop, a mouse press that waited longer than this is dropped instead of sent.
+    static constexpr long kMouseFreshMs = 1000;
+    // How often a release the system refused is tried again.
+    static constexpr long kRetryMs = 50;
+
+    // Sends one event; a button or wheel turn takes the pointer moves held before it first.
+    void send(const HookedEvent& event);
+
+    // The books on a physical button event the hook decided on: its press or release passed
+    // unchanged, or its press waits to be sent again.
+    void passed(const ClickPairs::Button& button);
+    void taken(const ClickPairs::Button& button);
+    // Whether this physical release goes the way of its press that was dropped: then it is
+    // dropped too, and the pair is settled.
+    bool dropsRelease(const ClickPairs::Button& button);
+
+    // Whether events sent are still on their way at now (those that no longer can be are given
+    // up first); whether a mouse event is among them.
+    bool inFlight(Clock::time_point now);
+    bool mouseInFlight(Clock::time_point now);
+    // Whether this physical event must go behind events sent and still on their way (a release
+    // behind its press sent again also while the press is unsure).
+    bool mustFollowSent(const HookedEvent& event, Clock::time_point now);
+    // An event with the program's marker came through the hook.
+    void cameBack(const SentEvents::Event& event);
+    // The hook was installed anew: nothing sent before is awaited.
+    void forgetInFlight() { m_sent.clear(); }
+
+    // Whether this event must wait for the window to draw the keys sent just before it, and when
+    // the window has had the time.
+    bool mustSettle(const HookedEvent& event, Clock::time_point now) const;
+    Clock::time_point drawnAt() const { return m_lastKeySentAt + std::chrono::milliseconds(kSettleMs); }
+    // At a stop: nothing waits for a window to draw, and stale presses are dropped.
+    void setStopping(bool stopping) { m_stopping = stopping; }
+
+    // Releases the system refused, sent again; whether any is still owed.
+    void payOwed();
+    bool owesReleases() const { return m_clicks.anyOwed(); }
+
+    PointerMoves& moves() { return m_moves; }
+    const PointerMoves& moves() const { return m_moves; }
+    // Where the held moves took the pointer (their latest), now; none is held afterwards.
+    void sendMoves();
+
+private:
+    void sendKey(const KeyEvent& key);
+    void sendMouse(const HookedEvent& event);
+    // One mouse event into the stream, counted as on its way; false when the system refused it.
+    bool sendNow(const MouseEvent& event);
+
+    SentEvents m_sent;
+    ClickPairs m_clicks;
+    PointerMoves m_moves;
+    bool m_keySent = false;
+    Clock::time_point m_lastKeySentAt;
+    bool m_stopping = false;
+    std::vector<SentEvents::Event> m_scratch; // kept for its room
+};
