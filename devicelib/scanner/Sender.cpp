@@ -24,7 +24,7 @@ void Sender::sendKey(const KeyEvent& key) {
         return;
     }
     m_keySent = true;
-    m_lastKeySentAt = sent.sentAt;
+    m_lastKeySentAt = Clock::now(); // the window may have it from here on
 }
 
 bool Sender::sendNow(const MouseEvent& event) {

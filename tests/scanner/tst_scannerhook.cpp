@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -140,7 +141,8 @@ private:
     void push(const QString& script, std::uint32_t startTime = 1000, std::uint32_t step = 3);
     // Events sent into the input stream that stay on their way until handed back.
     struct OnTheirWay;
-    void holdSentEvents(OnTheirWay& onTheirWay, bool keys, bool mouse);
+    // The sinks share it: it outlives a test that fails while events are still being sent.
+    std::shared_ptr<OnTheirWay> holdSentEvents(bool keys, bool mouse);
     // Every key and mouse event the windows received, in order.
     QString received() const;
     void armHook();
@@ -184,6 +186,7 @@ void TestScannerHook::cleanup() {
     // A test's sinks may point at its own locals.
     m_input->setKeySink(nullptr);
     m_input->setMouseSink(nullptr);
+    m_input->setRefusal(nullptr);
     delete ScannerHook::getInstance();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(m_source->isIdle());
@@ -242,24 +245,26 @@ struct TestScannerHook::OnTheirWay {
     }
 };
 
-void TestScannerHook::holdSentEvents(OnTheirWay& onTheirWay, bool keys, bool mouse) {
+std::shared_ptr<TestScannerHook::OnTheirWay> TestScannerHook::holdSentEvents(bool keys, bool mouse) {
+    auto onTheirWay = std::make_shared<OnTheirWay>();
     if (keys) {
-        m_input->setKeySink([&onTheirWay](const platform::KeyboardHookEvent& event) {
+        m_input->setKeySink([onTheirWay](const platform::KeyboardHookEvent& event) {
             keyscript::Step step;
             step.key = event;
-            QMutexLocker locker(&onTheirWay.mutex);
-            onTheirWay.events.push_back(step);
+            QMutexLocker locker(&onTheirWay->mutex);
+            onTheirWay->events.push_back(step);
         });
     }
     if (mouse) {
-        m_input->setMouseSink([&onTheirWay](const platform::MouseHookEvent& event) {
+        m_input->setMouseSink([onTheirWay](const platform::MouseHookEvent& event) {
             keyscript::Step step;
             step.isMouse = true;
             step.mouse = event;
-            QMutexLocker locker(&onTheirWay.mutex);
-            onTheirWay.events.push_back(step);
+            QMutexLocker locker(&onTheirWay->mutex);
+            onTheirWay->events.push_back(step);
         });
     }
+    return onTheirWay;
 }
 
 QString TestScannerHook::received() const {
@@ -627,20 +632,19 @@ void TestScannerHook::clicksKeepTheirPlace() {
 // The button's release comes while the press sent again is still on its way: it must not
 // overtake the press (the window would see the release first and no click).
 void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
-    OnTheirWay onTheirWay;
-    holdSentEvents(onTheirWay, true, true);
+    const std::shared_ptr<OnTheirWay> onTheirWay = holdSentEvents(true, true);
     push("12@vA");
     push("@^", 2000);
-    QTRY_COMPARE(onTheirWay.size(), std::size_t(8));
+    QTRY_COMPARE(onTheirWay->size(), std::size_t(8));
     QCOMPARE(received(), QString()); // the release waits too
 
-    onTheirWay.arrive(m_source);
+    onTheirWay->arrive(m_source);
     QCOMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setMouseSink(nullptr);
     QTest::qWait(int(ScannerCodes::kSettleMs) + 10); // the window drew the keys sent
     push("@", 3000);                                 // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
-    QCOMPARE(onTheirWay.size(), std::size_t(0));
+    QCOMPARE(onTheirWay->size(), std::size_t(0));
 }
 
 // A mouse event never changes what a burst is judged to be: a click, a wheel notch or another
@@ -780,12 +784,11 @@ void TestScannerHook::dragRightAfterTyping() {
     QFETCH(QString, script);
     QFETCH(int, step);
     QFETCH(QString, windows);
-    OnTheirWay onTheirWay;
-    holdSentEvents(onTheirWay, true, true);
+    const std::shared_ptr<OnTheirWay> onTheirWay = holdSentEvents(true, true);
     push(script, 1000, std::uint32_t(step));
-    QTRY_COMPARE(onTheirWay.rendered(), windows); // sent again, in order
-    QCOMPARE(received(), QString());              // nothing overtook them
-    onTheirWay.arrive(m_source);
+    QTRY_COMPARE(onTheirWay->rendered(), windows); // sent again, in order
+    QCOMPARE(received(), QString());               // nothing overtook them
+    onTheirWay->arrive(m_source);
     QCOMPARE(received(), windows);
 }
 
@@ -857,55 +860,66 @@ void TestScannerHook::aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys() {
     QFETCH(int, afterMs);
     using Clock = std::chrono::steady_clock;
     ScannerHook::getInstance()->setDelayInputTime(30);
-    QMutex mutex;
-    Clock::time_point lastKey;
-    Clock::time_point pushed;
-    Clock::time_point pressSent;
-    std::thread later;
-    m_input->setKeySink([&](const platform::KeyboardHookEvent& event) {
-        m_source->push(event);
+    // Shared with the sinks and the thread that clicks: they may outlive a test that fails.
+    struct Times {
+        QMutex mutex;
+        Clock::time_point lastKey;
+        Clock::time_point pushed;
+        Clock::time_point pressSent;
+    };
+    const auto times = std::make_shared<Times>();
+    platform::FakeKeyboardHookSource* source = m_source;
+    m_input->setKeySink([times, source, afterMs](const platform::KeyboardHookEvent& event) {
+        source->push(event);
         if (event.vkCode != '2' || event.isDown())
             return;
-        QMutexLocker locker(&mutex);
-        lastKey = Clock::now();
-        later = std::thread([&, afterMs] {
+        {
+            QMutexLocker locker(&times->mutex);
+            times->lastKey = Clock::now();
+        }
+        std::thread([times, source, afterMs] {
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
             {
-                QMutexLocker locker(&mutex);
-                pushed = Clock::now();
+                QMutexLocker locker(&times->mutex);
+                times->pushed = Clock::now();
             }
-            push("@", 5000);
-        });
+            for (const keyscript::Step& step : keyscript::parseSteps(QStringLiteral("@"), 5000))
+                source->pushMouse(step.mouse);
+        }).detach();
     });
-    m_input->setMouseSink([&](const platform::MouseHookEvent& event) {
+    m_input->setMouseSink([times, source](const platform::MouseHookEvent& event) {
         if (event.message == platform::mousemsg::LeftButtonDown) {
-            QMutexLocker locker(&mutex);
-            pressSent = Clock::now();
+            QMutexLocker locker(&times->mutex);
+            times->pressSent = Clock::now();
         }
-        m_source->pushMouse(event);
+        source->pushMouse(event);
     });
     push("12");
     QTRY_COMPARE(received(), QStringLiteral("12@"));
-    later.join();
-    QMutexLocker locker(&mutex);
+    QMutexLocker locker(&times->mutex);
     const auto settle = std::chrono::milliseconds(ScannerCodes::kSettleMs);
-    if (pushed - lastKey >= settle)
+    if (times->pushed - times->lastKey >= settle)
         QSKIP("the machine was too slow to click within the settle time");
-    QVERIFY(pressSent != Clock::time_point()); // held and sent again, not passed at once
-    QVERIFY(pressSent - lastKey >= settle);
+    QVERIFY(times->pressSent != Clock::time_point()); // held and sent again, not passed at once
+    const auto ms = [](Clock::duration d) {
+        return QString::number(std::chrono::duration_cast<std::chrono::microseconds>(d).count() / 1000.0);
+    };
+    QVERIFY2(times->pressSent - times->lastKey >= settle,
+             qPrintable(QStringLiteral("the click came %1 ms after the last key and was sent %2 ms after it")
+                            .arg(ms(times->pushed - times->lastKey), ms(times->pressSent - times->lastKey))));
 }
 
 // A release sent again that the system refuses leaves the window's button down: it is sent again,
 // on a timer when no event comes, until it goes.
 void TestScannerHook::aRefusedReleaseIsSentAgainUntilItGoes() {
-    std::atomic<bool> refuse{true};
-    m_input->setRefusal([&refuse](const platform::FakeInput::Event& event) {
-        return refuse && event.kind == platform::FakeInput::Kind::HookedMouse &&
+    const auto refuse = std::make_shared<std::atomic<bool>>(true);
+    m_input->setRefusal([refuse](const platform::FakeInput::Event& event) {
+        return *refuse && event.kind == platform::FakeInput::Kind::HookedMouse &&
                event.mouseMessage == platform::mousemsg::LeftButtonUp;
     });
     push("12@A", 1000, 10); // the letter ends the run: the digits, the click, the letter
     QTRY_COMPARE(received(), QStringLiteral("12@vA"));
-    refuse = false;
+    *refuse = false;
     QTRY_COMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setRefusal(nullptr);
     push("@", 9000);
@@ -916,9 +930,9 @@ void TestScannerHook::aRefusedReleaseIsSentAgainUntilItGoes() {
 // before is still on its way, and its release goes behind it (it had been counted lost and its
 // release swallowed: the window kept the button down).
 void TestScannerHook::anExpiryBesideAFreshPressKeepsItsRelease() {
-    OnTheirWay onTheirWay;
     m_input->setKeySink([](const platform::KeyboardHookEvent&) {}); // another program's hook takes them
-    holdSentEvents(onTheirWay, false, true);                        // the mouse is slow to come back
+    const std::shared_ptr<OnTheirWay> onTheirWay =
+        holdSentEvents(false, true); // the mouse is slow to come back
     QElapsedTimer sinceTheKey;
     sinceTheKey.start();
     push("1A");
@@ -931,9 +945,9 @@ void TestScannerHook::anExpiryBesideAFreshPressKeepsItsRelease() {
     if (pressAt > ScannerCodes::kInFlightExpiryMs - 50 ||
         releaseAt - pressAt > ScannerCodes::kInFlightExpiryMs - 50)
         QSKIP("the machine was too slow to set the scene");
-    QCOMPARE(onTheirWay.rendered(), QStringLiteral("@")); // the release sent again behind its press
+    QCOMPARE(onTheirWay->rendered(), QStringLiteral("@")); // the release sent again behind its press
     QCOMPARE(received(), QString());
-    onTheirWay.arrive(m_source);
+    onTheirWay->arrive(m_source);
     QCOMPARE(received(), QStringLiteral("@"));
 }
 
@@ -1008,14 +1022,14 @@ void TestScannerHook::eventsThatNeverComeBackAreForgottenOneByOne() {
 // A press the system refuses to send again (a secure desktop, an elevation prompt) never reaches
 // a window, and neither does its release.
 void TestScannerHook::aPressNeverSentTakesItsReleaseWithIt() {
-    std::atomic<int> refused{0};
-    m_input->setRefusal([&refused](const platform::FakeInput::Event&) {
-        ++refused;
+    const auto refused = std::make_shared<std::atomic<int>>(0);
+    m_input->setRefusal([refused](const platform::FakeInput::Event&) {
+        ++*refused;
         return true;
     });
     ScannerHook::getInstance()->setDelayInputTime(30);
     push("12@v", 1000, 60);
-    QTRY_COMPARE(refused.load(), 5); // the digits given back, then the press after them
+    QTRY_COMPARE(refused->load(), 5); // the digits given back, then the press after them
     m_input->setRefusal(nullptr);
     push("@^", 2000);
     QCOMPARE(received(), QString());
