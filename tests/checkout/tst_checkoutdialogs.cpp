@@ -4,6 +4,7 @@
 #include "CheckoutTestSupport.h"
 
 #include "AppInfo.h"
+#include "HeldDebounce.h"
 #include "TempProgramDir.h"
 #include "checkout/OperatorChooseDialog.h"
 #include "checkout/RemarkDialog.h"
@@ -185,7 +186,10 @@ private slots:
         dialog->show();
         delete result->userListObjects().value(0).data();
         key(dialog, Qt::Key_Return);
-        key(dialog, Qt::Key_Return);
+        {
+            const HeldDebounce held;
+            key(dialog, Qt::Key_Return);
+        }
         QCOMPARE(reports.count(), 1);
         QCOMPARE(reports.at(0).at(0).toBool(), true);
         QCOMPARE(reports.at(0).at(1).toLongLong(), 0LL);

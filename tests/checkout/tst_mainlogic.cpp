@@ -467,14 +467,23 @@ private slots:
                                                       {QStringLiteral("polls"), 2}}}});
         QVERIFY(pay(QStringLiteral("15.00")));
         QTRY_COMPARE(logic()->polls.count(), 1);
-        QTRY_VERIFY(
-            dialogText("lbMsg").startsWith(QStringLiteral("支付状态：查询支付结果中...\n支付信息：")));
+        // The pending answers' state goes to the dialog's waiting text. Its label shows it at the
+        // next tick of the countdown, which slow answers that come in together may not leave
+        // between the first and the paid one: the text given to the dialog is checked.
+        QPointer<PayResultDialog> dialog = payDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->statusText.startsWith(QStringLiteral("支付状态：查询支付结果中...\n支付信息：")));
         QTRY_COMPARE(title(), QStringLiteral("支付成功"));
         QCOMPARE(logic()->polls.count(), 0);
+        // The poll ends at the first paid answer. A tick does not wait for the last answer, so
+        // when an answer is slow a later query is out already; it lands, and none follows.
+        LoggedInFixture::settle();
+        const int asked = m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size();
+        QVERIFY2(asked >= 3, qPrintable(QString::number(asked))); // two pending answers came first
         QTRY_COMPARE(m_printed.size(), 1);
         QTest::qWait(kPollMs * 3);
         LoggedInFixture::settle();
-        QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), 3);
+        QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Pay/queryTrade")).size(), asked);
         QCOMPARE(m_program.sandbox().requests(QStringLiteral("/api/Trade/tradeDetail")).size(), 1);
         QCOMPARE(m_printed.size(), 1);
         // Closing after a polled success starts auto checkout with the trade's amounts.

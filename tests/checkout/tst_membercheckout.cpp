@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -376,13 +377,20 @@ private slots:
         QVERIFY(payment);
         fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 500}, {"times", 1}});
         const int before = m_program.sandbox().requests(kCalcPath).size();
+        int answers = 0;
+        const QMetaObject::Connection answered =
+            connect(KvUiManage::getInstance(), &KvUiManage::calculate_coupon_success, this,
+                    [&answers](QString, bool, QPointer<PayData>) { ++answers; });
+        const auto stopCounting = qScopeGuard([answered] { QObject::disconnect(answered); });
         click(7001);
         QVERIFY(form()->isCalculating());
         key(form(), Qt::Key_Escape);
         QVERIFY(!formShown());
         QVERIFY(!payment);
         QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
-        QTest::qWait(300); // the answer has come back and gone
+        // The answer has come back (however long that took) and gone.
+        QTRY_COMPARE(answers, 1);
+        LoggedInFixture::settle();
         QVERIFY(!MainLogic::getInstance()->isPaying());
         QVERIFY(open(kZhangSan, QStringLiteral("31.00")));
         QCOMPARE(chosen(), (QList<qint64>{7001}));

@@ -3,6 +3,7 @@
 // counts, the handover with and without its receipt, refusals, canned replies for the figures,
 // sections and footer, the paging of the records, and the detail with its reprint.
 #include "HandoverTestSupport.h"
+#include "HeldDebounce.h"
 #include "LoggedInFixture.h"
 #include "ShownMessages.h"
 
@@ -460,8 +461,11 @@ private slots:
         QVERIFY(!sectionTexts(detail->view).isEmpty());
 
         pressEnter(detail);
-        pressEnter(detail, true); // the key held down
-        pressEnter(detail);       // pressed again at once
+        {
+            const HeldDebounce held;  // however long the printing took
+            pressEnter(detail, true); // the key held down
+            pressEnter(detail);       // pressed again at once
+        }
         QVERIFY(shown::toastTexts().contains(Button::tooFastText()));
         QList<EscPosReader::Receipt> printed = m_printer->receipts();
         QCOMPARE(printed.size(), 1);

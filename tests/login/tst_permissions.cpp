@@ -2,6 +2,7 @@
 // assembled by its own wiring and cashier02 (who holds only "pay_record_view") logged in at the
 // sandbox, which verifies the authoriser over TLS.
 #include "../service/HttpTestSupport.h"
+#include "HeldDebounce.h"
 #include "LoggedInFixture.h"
 
 #include "model/PermissionResult.h"
@@ -235,7 +236,10 @@ private slots:
         PermissionManage::check(QStringLiteral("pay_refund"), m_answers.callback());
         PermissionDialog* dialog = openDialog();
         QTest::keyClick(dialog, Qt::Key_Return);
-        QTest::keyClick(dialog, Qt::Key_Return);
+        {
+            const HeldDebounce held;
+            QTest::keyClick(dialog, Qt::Key_Return);
+        }
         QTRY_COMPARE(sortedToasts(),
                      sorted({QStringLiteral("请输入密码"), QStringLiteral("操作太快了，请稍息一会。")}));
         QVERIFY(dialog->isVisible());

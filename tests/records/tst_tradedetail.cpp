@@ -5,6 +5,7 @@
 // of a refund in flight under ASan.
 #include "CheckoutTestSupport.h"
 #include "EscPosReader.h"
+#include "HeldDebounce.h"
 #include "HttpTestSupport.h"
 #include "LoggedInFixture.h"
 #include "ReceiptPrinterListener.h"
@@ -681,7 +682,10 @@ void TestTradeDetail::keys() {
     QVERIFY(form);
     closeToastsAndDialogs();
     press(form, Qt::Key_1);
-    press(form, Qt::Key_1, true);
+    {
+        const HeldDebounce held; // however long the printing took
+        press(form, Qt::Key_1, true);
+    }
     QCOMPARE(toastTexts(), QStringList{kTooFast});
     const QList<EscPosReader::Receipt> vouchers = receipts(1);
     QCOMPARE(vouchers.size(), 1);

@@ -2,6 +2,7 @@
 // at the sandbox: the query it sends (read back from the sandbox), the pages it shows (the
 // sandbox's own or canned ones handed to the page's reply signal), paging, search, the detail of a
 // row and the ownership of the row trades under ASan.
+#include "HeldDebounce.h"
 #include "HttpTestSupport.h"
 #include "LoggedInFixture.h"
 
@@ -399,7 +400,10 @@ void TestTradeList::keysSearchAndOpenDebounced() {
     auto* search = page()->findChild<QLineEdit*>(QStringLiteral("etSearch"));
     search->setText(QStringLiteral("100004"));
     QTest::keyClick(search, Qt::Key_Return);
-    QTest::keyClick(search, Qt::Key_Return);
+    {
+        const HeldDebounce held; // however long sending the search took
+        QTest::keyClick(search, Qt::Key_Return);
+    }
     LoggedInFixture::settle();
     QTRY_COMPARE_WITH_TIMEOUT(listRequests().size(), 2, kWaitMs);
     QCOMPARE(bodyOf(listRequests().last()).value("search"), QJsonValue("100004"));
@@ -412,7 +416,10 @@ void TestTradeList::keysSearchAndOpenDebounced() {
     rows()->setFocus();
     rows()->setCurrentRow(1);
     QTest::keyClick(rows(), Qt::Key_Space);
-    QTest::keyClick(rows(), Qt::Key_Space);
+    {
+        const HeldDebounce held;
+        QTest::keyClick(rows(), Qt::Key_Space);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_detailShown, 1, kWaitMs);
     QCOMPARE(detailRequests(), 1);
     QCOMPARE(bodyOf(m_program.sandbox().requests(kDetailPath).first()).value("tradeId"), QJsonValue(100002));

@@ -5,6 +5,7 @@
 #include "SettingPagesFixture.h"
 
 #include "DigitStrip.h"
+#include "HeldDebounce.h"
 #include "PosWindows.h"
 #include "StripWindow.h"
 
@@ -606,7 +607,10 @@ void TestSettingIdentify::enterGoesThroughTheClickGuard() {
     auto* page = openInMode(0);
     QTest::qWait(guarded.buttonDebounceMs + 1); // past the earlier tests' clicks
     Fixture::press(page, Qt::Key_Return);
-    Fixture::press(page, Qt::Key_Return);
+    {
+        const HeldDebounce held; // however long the save took
+        Fixture::press(page, Qt::Key_Return);
+    }
     UiTimings::set(relaxed);
     QStringList expected{Button::tooFastText(), kSaved};
     expected.sort();

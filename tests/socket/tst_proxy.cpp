@@ -12,6 +12,7 @@
 #include "service/ProxyManage.h"
 #include "service/SettingHelper.h"
 #include "service/SocketAction.h"
+#include "service/SocketTimings.h"
 #include "ui/Button.h"
 #include "ui/Toast.h"
 #include "ui/UiTimings.h"
@@ -28,7 +29,11 @@
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+// On a loaded machine under the sanitizers the first websocket connection of the process took
+// over 10 s (its TLS set-up comes before it reaches the proxy), longer than the program's connect
+// time-out; the proxy stand-in relays one connection only, so an abandoned attempt is not tried
+// again. The time-out itself is measured by tst_socketaction; here the bounds are generous.
+constexpr int kWaitMs = 60000;
 
 // The toasts on screen.
 QStringList toasts() {
@@ -74,6 +79,9 @@ private slots:
         UiTimings timings;
         timings.buttonDebounceMs = 0;
         UiTimings::set(timings);
+        SocketTimings socketTimings;
+        socketTimings.connectTimeoutMs = kWaitMs;
+        SocketTimings::set(socketTimings);
         ProxyManage::setTestPageForTesting(m_sandbox.baseUrl() + "/");
     }
 

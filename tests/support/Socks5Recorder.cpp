@@ -8,6 +8,10 @@
 namespace {
 
 const int kWaitMs = 10000;
+// How long the client may take to connect. The first connection of a test program can come late:
+// a websocket's TLS set-up before it reached the proxy took over 10 s on a loaded machine under the
+// sanitizers.
+const int kConnectionWaitMs = 60000;
 
 // Reads exactly count bytes, waiting as needed; false when the peer goes away first.
 bool readExactly(QTcpSocket* socket, int count, QByteArray* out) {
@@ -66,7 +70,14 @@ void Socks5Recorder::serve() {
     if (server.listen(QHostAddress::LocalHost, 0))
         m_port = server.serverPort();
     m_listening.release();
-    if (m_port == 0 || !server.waitForNewConnection(kWaitMs))
+    if (m_port == 0)
+        return;
+    // In short steps, so that the destructor need not wait for a client that never comes.
+    const QDeadlineTimer connectionDeadline(kConnectionWaitMs);
+    bool connected = false;
+    while (!connected && !m_stop && !connectionDeadline.hasExpired())
+        connected = server.waitForNewConnection(50);
+    if (!connected)
         return;
     QTcpSocket* client = server.nextPendingConnection();
 

@@ -2,6 +2,7 @@
 // debounced button, and the base form's foreground timer.
 
 #include "AppInfo.h"
+#include "HeldDebounce.h"
 #include "TempProgramDir.h"
 #include "UiTestForms.h"
 #include "ui/BaseDialog.h"
@@ -177,19 +178,25 @@ private slots:
         QVERIFY(!button.autoDefault());
 
         QTest::mouseClick(&button, Qt::LeftButton);
-        QTest::mouseClick(&button, Qt::LeftButton);
-        QCOMPARE(clicks.count(), 1);
-        QTRY_COMPARE(toasts().size(), 1);
-        QCOMPARE(toasts().first()->text(), QStringLiteral("操作太快了，请稍息一会。"));
+        {
+            const HeldDebounce held;
+            QTest::mouseClick(&button, Qt::LeftButton);
+            QCOMPARE(clicks.count(), 1);
+            QTRY_COMPARE(toasts().size(), 1);
+            QCOMPARE(toasts().first()->text(), QStringLiteral("操作太快了，请稍息一会。"));
 
-        // limitClick, as forms use it for keys, obeys the same rule.
-        button.limitClick();
-        QCOMPARE(clicks.count(), 1);
+            // limitClick, as forms use it for keys, obeys the same rule.
+            button.limitClick();
+            QCOMPARE(clicks.count(), 1);
+        }
         QTest::qWait(UiTimings::current().buttonDebounceMs + 50);
         button.limitClick();
         QCOMPARE(clicks.count(), 2);
-        button.limitClick();
-        QCOMPARE(clicks.count(), 2);
+        {
+            const HeldDebounce held;
+            button.limitClick();
+            QCOMPARE(clicks.count(), 2);
+        }
         QTest::qWait(UiTimings::current().buttonDebounceMs + 50);
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(clicks.count(), 3);

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QThreadPool>
 #include <QtTest>
@@ -285,12 +286,19 @@ private slots:
     }
 
     void noticeWithoutSecondsStaysTheDefaultTime() {
+        // Seconds of 100 ms here: the look after 50 ms has most of a second to spare on a loaded
+        // machine, where a wait can end late.
+        const UiTimings saved = UiTimings::current();
+        const auto restore = qScopeGuard([saved] { UiTimings::set(saved); });
+        UiTimings longer = saved;
+        longer.suspendSecondMs = 100;
+        UiTimings::set(longer);
         MessageSuspend* notice = new MessageSuspend(nullptr);
         notice->showMessage(QStringLiteral("x"), 0);
         QCOMPARE(notice->seconds, 10);
         QPointer<MessageSuspend> guard = notice;
         QTest::qWait(50);
-        QVERIFY(!guard.isNull()); // 10 seconds of 10 ms
+        QVERIFY(!guard.isNull()); // 10 seconds of 100 ms
         QTRY_VERIFY(guard.isNull());
         auto* negative = new MessageSuspend(nullptr);
         negative->showMessage(QStringLiteral("y"), -3);

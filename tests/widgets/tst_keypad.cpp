@@ -2,6 +2,7 @@
 // that reports its focus and paints its caption, and the key capture edit bound to a hot key.
 
 #include "AppInfo.h"
+#include "HeldDebounce.h"
 #include "TempProgramDir.h"
 #include "VirtualKey.h"
 #include "ui/Button.h"
@@ -186,8 +187,11 @@ private slots:
         page.keypad->checkoutButton()->limitClick();
         QCOMPARE(checkouts.count(), 1);
         // A second press within the debounce interval is refused.
-        page.press("btnCheckout");
-        QCOMPARE(checkouts.count(), 1);
+        {
+            const HeldDebounce held;
+            page.press("btnCheckout");
+            QCOMPARE(checkouts.count(), 1);
+        }
         QTest::qWait(UiTimings::current().buttonDebounceMs + 20);
         page.press("btnCheckout");
         QCOMPARE(checkouts.count(), 2);
