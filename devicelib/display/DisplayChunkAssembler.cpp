@@ -2,9 +2,19 @@
 
 #include <QList>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> g_defaultQuietMs{DisplayChunkAssembler::kDefaultQuietMs};
+} // namespace
+
+void DisplayChunkAssembler::setDefaultQuietIntervalForTesting(int ms) {
+    g_defaultQuietMs = ms;
+}
+
 DisplayChunkAssembler::DisplayChunkAssembler(QObject* parent) : QObject(parent) {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(kDefaultQuietMs);
+    m_timer.setInterval(g_defaultQuietMs);
     connect(&m_timer, &QTimer::timeout, this, &DisplayChunkAssembler::flush);
 }
 

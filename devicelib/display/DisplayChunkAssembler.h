@@ -24,6 +24,8 @@ public:
 
     void setChunkFunction(std::function<void(const QByteArray&)> function) { m_chunk = std::move(function); }
     void setQuietInterval(int ms) { m_timer.setInterval(ms); }
+    // The quiet interval assemblers made from now on start with (kDefaultQuietMs unless set).
+    static void setDefaultQuietIntervalForTesting(int ms);
 
     // Adds bytes as read from the port.
     void append(const QByteArray& bytes);

@@ -337,10 +337,20 @@ private slots:
             return;
         }
         QCOMPARE(button(dialog)->text(), QStringLiteral("关闭(3)(Enter)"));
-        QTRY_COMPARE(button(dialog)->text(), QStringLiteral("关闭(2)(Enter)"));
-        QTRY_COMPARE(button(dialog)->text(), QStringLiteral("关闭(1)(Enter)"));
-        QVERIFY(autoCheckouts().isEmpty());
+        // The caption after each tick, and whether auto checkout had started by then, are read as
+        // the tick happens: a loaded machine can let two ticks pass between two looks.
+        QStringList afterTicks;
+        for (QTimer* timer : dialog->findChildren<QTimer*>())
+            if (timer->interval() == kAutoCloseTickMs)
+                connect(timer, &QTimer::timeout, this, [&afterTicks, dialog] {
+                    if (dialog && dialog->isVisible())
+                        afterTicks << QStringLiteral("%1, %2 auto checkouts")
+                                          .arg(button(dialog)->text())
+                                          .arg(autoCheckouts().size());
+                });
         QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(afterTicks, (QStringList{QStringLiteral("关闭(2)(Enter), 0 auto checkouts"),
+                                          QStringLiteral("关闭(1)(Enter), 0 auto checkouts")}));
         QCOMPARE(atClose.caption, QStringLiteral("关闭(0)(Enter)"));
         QCOMPARE(autoCheckouts(), expected);
         QVERIFY(!payData);

@@ -86,7 +86,9 @@ QString answerCrashNotice(qint64 crashedPid) {
 #endif
 
 // Runs the child program in the folder and waits for it to end by itself; its process id, 0 when
-// it did not start or did not end within 60 s (it is then ended).
+// it did not start or did not end within two minutes (it is then ended). The bounds are far above
+// what the child takes: under Wine on a loaded machine starting a process, or a crash's dump and
+// notice, can take many seconds.
 qint64 runChild(QProcess& child, const QString& programDir, const QStringList& args) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), programDir);
@@ -94,10 +96,13 @@ qint64 runChild(QProcess& child, const QString& programDir, const QStringList& a
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/core_child"),
                 QStringList{QStringLiteral("--dir=") + programDir} + args);
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(120000)) {
+        qWarning("the child did not start: %s", qUtf8Printable(child.errorString()));
         return 0;
+    }
     const qint64 pid = child.processId();
-    if (!child.waitForFinished(60000)) {
+    if (!child.waitForFinished(120000)) {
+        qWarning("the child did not end within two minutes");
         child.kill();
         child.waitForFinished(10000);
         return 0;

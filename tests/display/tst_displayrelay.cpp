@@ -1,6 +1,8 @@
 #include "PtyPair.h"
+#include "display/DisplayChunkAssembler.h"
 #include "display/DisplayHelper.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 // The test holds each pair's master; the relay opens the slaves by their paths.
@@ -37,6 +39,12 @@ private slots:
 };
 
 void TestDisplayRelay::relaysLongStreamByteExactWhileParsing() {
+    // The pieces of a line are written by this thread, which a loaded machine can stop for longer
+    // than a serial driver's quiet time between two of them: here only line ends close a chunk.
+    DisplayChunkAssembler::setDefaultQuietIntervalForTesting(60000);
+    const auto restore = qScopeGuard([] {
+        DisplayChunkAssembler::setDefaultQuietIntervalForTesting(DisplayChunkAssembler::kDefaultQuietMs);
+    });
     Relay relay;
     QVERIFY(relay.start());
     Pty& pos = relay.pos;
