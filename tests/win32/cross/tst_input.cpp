@@ -23,6 +23,13 @@ using namespace support;
 
 namespace {
 
+// The middle of a window on the screen.
+POINT centreOf(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 // A top-level window of this thread with an edit control and a button that counts its clicks.
 // One for all cases, never destroyed: without a window manager Wine waits two seconds for every
 // window that goes away.
@@ -44,11 +51,7 @@ public:
         ::GetWindowTextW(edit_, buffer, 256);
         return toUtf8(buffer);
     }
-    POINT buttonCentre() const {
-        RECT rect{};
-        ::GetWindowRect(button_, &rect);
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
+    POINT buttonCentre() const { return centreOf(button_); }
     static int clicks;
 
 private:
@@ -92,11 +95,7 @@ public:
         doubleClicks = 0;
         return *window;
     }
-    POINT centre() const {
-        RECT rect{};
-        ::GetWindowRect(top_, &rect);
-        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    }
+    POINT centre() const { return centreOf(top_); }
     static int doubleClicks;
 
 private:
