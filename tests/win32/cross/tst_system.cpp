@@ -278,6 +278,8 @@ TEST_CASE(runHiddenPassesEveryArgumentUnchanged) {
     std::vector<std::string> argv = {toUtf8(selfPath()), "--echo-args"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const platform::CommandResult result = platform::system().runHidden(argv, 20000);
+    if (!result.started)
+        harness::note("not started, last error " + std::to_string(::GetLastError()));
     REQUIRE(result.finished);
     std::string expected;
     for (const std::string& argument : arguments)
