@@ -136,6 +136,7 @@ private slots:
     void eventsThatComeInsideASendWaitTheirTurn_data();
     void eventsThatComeInsideASendWaitTheirTurn();
     void mouseHookDroppedAloneIsNoticedAndRenewed();
+    void whatIsPushedWhileTheHooksThreadIsBusyHasArrivedWhenThePushReturns();
 
 private:
     void push(const QString& script, std::uint32_t startTime = 1000, std::uint32_t step = 3);
@@ -1278,6 +1279,23 @@ void TestScannerHook::mouseHookDroppedAloneIsNoticedAndRenewed() {
     QCOMPARE(m_source->mouseRenewCount(), renewals + 1);
     push("~", 4000);
     QVERIFY(!hook->checkMouseReceived());
+}
+
+// The hook's thread is busy (a task of the worker's) when the hand types and clicks: once the push
+// returns, the windows have what the hook let pass, so a test reads what they got.
+void TestScannerHook::whatIsPushedWhileTheHooksThreadIsBusyHasArrivedWhenThePushReturns() {
+    std::atomic<bool> started{false};
+    std::thread busy([this, &started] {
+        m_source->post([&started] {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+    });
+    while (!started)
+        std::this_thread::yield();
+    push("A@", 5000);
+    QCOMPARE(received(), QStringLiteral("A@"));
+    busy.join();
 }
 
 QTEST_MAIN(TestScannerHook)

@@ -103,10 +103,18 @@ void FakeKeyboardHookSource::push(const KeyboardHookEvent& event) {
 }
 
 void FakeKeyboardHookSource::enqueue(Item item) {
+    const bool isEvent = !item.task;
     std::unique_lock<std::mutex> lock(mutex_);
     queue_.push_back(std::move(item));
-    if (delivering_)
+    if (delivering_) {
+        // The run under way delivers an event before it ends. The thread delivering never waits
+        // for itself.
+        if (isEvent && deliveringThread_ != std::this_thread::get_id()) {
+            const std::uint64_t run = runsEnded_;
+            idle_.wait(lock, [this, run] { return runsEnded_ != run; });
+        }
         return;
+    }
     delivering_ = true;
     deliveringThread_ = std::this_thread::get_id();
     while (!queue_.empty()) {
@@ -138,6 +146,7 @@ void FakeKeyboardHookSource::enqueue(Item item) {
     }
     delivering_ = false;
     deliveringThread_ = std::thread::id();
+    ++runsEnded_;
     lock.unlock();
     idle_.notify_all();
 }

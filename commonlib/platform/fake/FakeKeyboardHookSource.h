@@ -5,13 +5,20 @@
 // Like the system's input stream, events are delivered one at a time in the order they entered:
 // an event pushed while another is being delivered (from inside the callback, or from another
 // thread such as a synthetic key) waits in line and is delivered by the thread already delivering,
-// after the current one. push() can therefore return before its own event was delivered. Tasks
-// posted to the hook's thread wait in the same line: the delivering thread plays the hook's thread.
+// after the current one. Tasks posted to the hook's thread wait in the same line: the delivering
+// thread plays the hook's thread.
+//
+// An event pushed from outside the delivering thread (a test's hand, or a synthetic key sent while
+// the hook's thread delivers something else) returns once the hook has had it, and whatever was in
+// line with it: what a test reads next is what the windows got by then. One pushed from inside a
+// callback or a task returns at once and is delivered next, as the delivering thread never waits
+// for itself. Posted tasks never wait.
 #pragma once
 
 #include "../KeyboardHookSource.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -85,6 +92,8 @@ private:
     std::deque<Item> queue_;
     bool delivering_ = false;
     std::thread::id deliveringThread_;
+    // Counts the delivering runs that ended: an event queued during a run is delivered by its end.
+    std::uint64_t runsEnded_ = 0;
     std::vector<Delivery> deliveries_;
 };
 
