@@ -22,25 +22,37 @@ QWidget* UiWindow::ownWindow(quintptr window) {
 }
 
 namespace {
-// How often, and how far apart, an activation the window system let pass is asked again.
-constexpr int kActivationTries = 5;
+// How far apart an activation the window system let pass is asked again.
 constexpr int kActivationRetryMs = 150;
 
-// The request travels through the window manager, which may still be busy with the window that
-// was clicked to open this one and leave the keys there. While the program's window that had
-// them when the request was made (else the window's opener) still has them, the request is made
-// again. A window shown later that took them keeps them, and a foreign program's window (the
-// POS) is never taken from.
-void askActivation(const QPointer<QWidget>& window, const QPointer<QWidget>& holder, int triesLeft) {
+// A modal window other than window's own opener keeps the keys until it closes (the window is
+// told when it is unblocked).
+bool blockedByModal(const QWidget* window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    for (const QWidget* w = window; modal && w; w = w->parentWidget()) {
+        if (w == modal)
+            return false;
+    }
+    return modal != nullptr;
+}
+
+// The request travels through the window manager, which may be slow to answer (a loaded machine)
+// or still busy with the window that was clicked to open this one, and leave the keys there.
+// While the program's window that had them when the request was made (else the window's opener)
+// still has them, the request is made again, however long the window manager takes. Once the
+// window has had them, or another window took them (one the cashier clicked, a window shown
+// later, a foreign program's window such as the POS), or a modal window blocks it, nothing more is
+// asked.
+void askActivation(const QPointer<QWidget>& window, const QPointer<QWidget>& holder) {
     window->raise();
     window->activateWindow();
-    if (triesLeft <= 0 || !holder || holder == window) {
+    if (!holder || holder == window || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
         return;
     }
-    QTimer::singleShot(kActivationRetryMs, window, [window, holder, triesLeft]() {
+    QTimer::singleShot(kActivationRetryMs, window, [window, holder]() {
         if (window && holder && window->isVisible() && !window->isActiveWindow() &&
-            QApplication::activeWindow() == holder)
-            askActivation(window, holder, triesLeft - 1);
+            QApplication::activeWindow() == holder && !blockedByModal(window))
+            askActivation(window, holder);
     });
 }
 } // namespace
@@ -52,7 +64,7 @@ void UiWindow::bringToFront(QWidget* window) {
     QWidget* holder = QApplication::activeWindow();
     if (!holder && window->parentWidget())
         holder = window->parentWidget()->window();
-    askActivation(QPointer<QWidget>(window), QPointer<QWidget>(holder), kActivationTries);
+    askActivation(QPointer<QWidget>(window), QPointer<QWidget>(holder));
 }
 
 void UiWindow::startDrag(QWidget* window) {

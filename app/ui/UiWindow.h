@@ -9,8 +9,8 @@ class UiWindow {
 public:
     // The program's top-level window whose native handle is window; null when none is.
     static QWidget* ownWindow(quintptr window);
-    // Raises and activates one of the program's own windows; asked again a few times while the
-    // window system leaves the keys with another of the program's windows.
+    // Raises and activates one of the program's own windows; asked again while the window system
+    // leaves the keys with the program's window that had them, however long it takes to answer.
     static void bringToFront(QWidget* window);
     // Lets the window system drag the window with the mouse (the held left button).
     static void startDrag(QWidget* window);

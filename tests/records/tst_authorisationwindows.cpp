@@ -28,6 +28,13 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <thread>
+
+#ifndef Q_OS_WIN
+#include <signal.h>
+#include <sys/types.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include "SyntheticKeys.h"
 #endif
@@ -52,8 +59,8 @@ bool xdotool(const QStringList& arguments) {
 
 // A left click in the middle of widget.
 bool click(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
 #ifdef Q_OS_WIN
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
     // The press and the release each carry the place (absolute, in 1/65536 of the primary
     // screen). Under Wine a place set only before them (SetCursorPos) went back, now and then,
     // to where the previous click had left the X server's pointer: the press came on the button
@@ -72,8 +79,15 @@ bool click(QWidget* widget) {
     }
     return SendInput(3, inputs, sizeof(INPUT)) == 3;
 #else
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                    QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // The place on the window as the X server has it now, as a person sees it. Qt learns where
+    // the window manager put a window from a notification that can come late: a form moved while
+    // hidden and shown again was still at its old place for Qt half a second after the window
+    // manager had moved it, and a click at Qt's idea of the place missed the button.
+    const QPoint inWindow = widget->mapTo(widget->window(), widget->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"),
+                    QString::number(widget->window()->winId()), QStringLiteral("--sync"),
+                    QString::number(inWindow.x()), QString::number(inWindow.y()), QStringLiteral("click"),
+                    QStringLiteral("1")});
 #endif
 }
 
@@ -123,6 +137,39 @@ PermissionDialog* questionWithTheKeys() {
     return question;
 }
 
+#ifndef Q_OS_WIN
+// Holds the window manager (SIGSTOP) from the moment an authorisation dialog is shown until
+// holdMs later, so that it answers the dialog's mapping and activation late. The window manager
+// always runs again by the end.
+class WindowManagerHold : public QObject {
+public:
+    WindowManagerHold(pid_t windowManager, int holdMs) : m_windowManager(windowManager), m_holdMs(holdMs) {
+        qApp->installEventFilter(this);
+    }
+    ~WindowManagerHold() override {
+        if (m_resume.joinable())
+            m_resume.join();
+        ::kill(m_windowManager, SIGCONT);
+    }
+    bool held() const { return m_resume.joinable(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !held() && qobject_cast<PermissionDialog*>(watched) &&
+            ::kill(m_windowManager, SIGSTOP) == 0) {
+            m_resume = std::thread([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_holdMs));
+                ::kill(m_windowManager, SIGCONT);
+            });
+        }
+        return false;
+    }
+
+private:
+    pid_t m_windowManager;
+    int m_holdMs;
+    std::thread m_resume;
+};
+#endif
+
 // Chooses 王芳 (admin, who holds every permission) in the authorisation dialog.
 void chooseAdmin(PermissionDialog* question) {
     auto* accounts = question->findChild<QComboBox*>(QStringLiteral("cbAccount"));
@@ -144,6 +191,7 @@ private slots:
     void completionAsksAsItsConfirmationCloses();
     void cashButtonClosesItsPromptThenAsks();
     void revocationWindowHiddenWhileAsked();
+    void authorisationTakesTheKeysFromASlowWindowManager();
 
 private:
     void logInAs(const QString& username);
@@ -338,6 +386,32 @@ void TestAuthorisationWindows::revocationWindowHiddenWhileAsked() {
     QVERIFY(!shownWindow<MessageDialog>());
     QCOMPARE(requests(kVerifyPath), 0);
     QCOMPARE(requests(kRefundPath), 0);
+}
+
+// The window manager answers late (held for 2 s from the moment the authorisation dialog is shown,
+// as on a loaded machine): the dialog still takes the keys once it answers.
+void TestAuthorisationWindows::authorisationTakesTheKeysFromASlowWindowManager() {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows desktop has no window manager process to hold");
+#else
+    const pid_t windowManager = pid_t(qEnvironmentVariableIntValue("PELTO_WINDOW_MANAGER_PID"));
+    if (windowManager <= 0)
+        QSKIP("no window manager to hold (tests/support/on-x-display names it)");
+    logInAs(QStringLiteral("cashier02"));
+    TradeDetailForm* form = openTrade(kOpenAuth);
+    QVERIFY(form);
+    QPointer<PermissionDialog> question;
+    {
+        WindowManagerHold hold(windowManager, 2000);
+        QVERIFY(click(form->btnAuthRevoke));
+        QTRY_VERIFY_WITH_TIMEOUT(hold.held(), kWaitMs);
+        question = questionWithTheKeys();
+    }
+    QVERIFY(question);
+    QVERIFY(type(QString(), QStringLiteral("Escape")));
+    QTRY_VERIFY(!question);
+    QCOMPARE(requests(kVerifyPath), 0);
+#endif
 }
 
 QTEST_MAIN(TestAuthorisationWindows)

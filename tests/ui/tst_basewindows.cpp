@@ -1,5 +1,5 @@
 // The base dialog's list and close accounting, its placement over the current form, the
-// debounced button, and the base form's foreground timer.
+// debounced button, the base form's foreground timer, and a window asking for the keys.
 
 #include "AppInfo.h"
 #include "HeldDebounce.h"
@@ -10,6 +10,7 @@
 #include "ui/KvUiManage.h"
 #include "ui/Toast.h"
 #include "ui/UiTimings.h"
+#include "ui/UiWindow.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -45,6 +46,31 @@ QList<Toast*> toasts() {
     }
     return result;
 }
+
+// A window system that answers late: for as long as it is slow, every activation of the window it
+// watches gives the keys back to the window that had them (still busy with the click that opened
+// the window), as a window manager does that handles requests in its own time.
+class SlowWindowSystem : public QObject {
+public:
+    SlowWindowSystem(QWidget* watched, QWidget* holder, int slowForMs)
+        : m_holder(holder), m_slowForMs(slowForMs) {
+        watched->installEventFilter(this);
+        m_clock.start();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && m_clock.elapsed() < m_slowForMs && m_holder) {
+            ++givenBack;
+            m_holder->activateWindow(); // answered by the window system in its turn
+        }
+        return false;
+    }
+    int givenBack = 0;
+
+private:
+    QPointer<QWidget> m_holder;
+    int m_slowForMs;
+    QElapsedTimer m_clock;
+};
 
 void pressKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
@@ -217,6 +243,9 @@ private slots:
         QTRY_COMPARE(toasts().size(), 1);
     }
 
+    void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers_data();
+    void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers();
+
     void formKeepsItselfInFrontOnlyAsTheSettingAllows() {
         KvUiManage* ui = KvUiManage::getInstance();
         QEvent activate(QEvent::WindowActivate);
@@ -245,6 +274,45 @@ private slots:
         QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x99}));
     }
 };
+
+// The window that asks for the keys takes them however late the window system gives them, until
+// another window takes them meanwhile.
+void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers_data() {
+    QTest::addColumn<bool>("anotherWindowTakesThem");
+    QTest::newRow("the window system answers after 2 s") << false;
+    QTest::newRow("a window shown meanwhile took them") << true;
+}
+
+void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers() {
+    QFETCH(bool, anotherWindowTakesThem);
+    // The form of the other tests does not keep itself in front meanwhile (nor activates itself
+    // once shown).
+    KvUiManage::getInstance()->setTopMostSetting([]() { return false; });
+    QCoreApplication::processEvents();
+    m_form->foregroundTimer.stop();
+    QWidget holder;
+    QWidget asking;
+    QWidget later;
+    holder.show();
+    holder.activateWindow();
+    QTRY_VERIFY(holder.isActiveWindow());
+
+    const int slowForMs = 2000;
+    SlowWindowSystem windowSystem(&asking, &holder, slowForMs);
+    asking.show();
+    UiWindow::bringToFront(&asking);
+    QTRY_VERIFY(windowSystem.givenBack > 0);
+    if (anotherWindowTakesThem) {
+        later.show();
+        later.activateWindow();
+        QTRY_VERIFY(later.isActiveWindow());
+    }
+    QTest::qWait(slowForMs + 500);
+    QVERIFY2(
+        asking.isActiveWindow() != anotherWindowTakesThem,
+        qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString()));
+    QCOMPARE(later.isActiveWindow(), anotherWindowTakesThem);
+}
 
 QTEST_MAIN(TestBaseWindows)
 #include "tst_basewindows.moc"
