@@ -84,21 +84,26 @@ private slots:
             qInfo("the sandbox on the demo ports did not start (%s); another one may be serving them",
                   qPrintable(m_sandbox->errorString()));
 
-        // A virtual display on the first free number, its empty screen black.
-        int display = 99;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-               QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            ++display;
-        m_display = QStringLiteral(":%1").arg(display);
+        // A virtual display on a free number, its empty screen black. Xvfb picks the number itself
+        // and writes it once it accepts connections: a number chosen here from the files in /tmp
+        // could be taken meanwhile by another server starting beside this test (xvfb-run, another
+        // test), whose display this test would then have used.
         m_x.process.start(m_xvfb,
-                          {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                           QStringLiteral("0"),
                            QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
                            QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(m_x.process.waitForStarted());
-        QVERIFY2(QTest::qWaitFor(
-                     [display]() { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
-                     10000),
-                 "Xvfb did not come up");
+        QVERIFY2(
+            QTest::qWaitFor(
+                [this]() { return m_x.process.canReadLine() || m_x.process.state() != QProcess::Running; },
+                60000),
+            "Xvfb did not come up within 60 s");
+        bool numbered = false;
+        const int display = m_x.process.readLine().trimmed().toInt(&numbered);
+        QVERIFY2(numbered, qPrintable(QStringLiteral("Xvfb did not come up: ") +
+                                      QString::fromLocal8Bit(m_x.process.readAllStandardError())));
+        m_display = QStringLiteral(":%1").arg(display);
     }
 
     // The login window is drawn on the screen; a second start hands over to the first and ends.
