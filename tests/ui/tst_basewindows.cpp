@@ -72,6 +72,15 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A window that asks for the keys as it is shown, before the system shows it (as the dialogs do).
+class AskingWindow : public QWidget {
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        UiWindow::bringToFront(this);
+    }
+};
+
 void pressKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(target, &event);
@@ -291,16 +300,20 @@ void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers() {
     QCoreApplication::processEvents();
     m_form->foregroundTimer.stop();
     QWidget holder;
-    QWidget asking;
+    AskingWindow asking;
     QWidget later;
+    holder.setObjectName("holder");
+    asking.setObjectName("asking");
+    later.setObjectName("later");
     holder.show();
     holder.activateWindow();
-    QTRY_VERIFY(holder.isActiveWindow());
+    // The program's own idea of the window with the keys (under Windows the system's foreground
+    // window changes first).
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
 
     const int slowForMs = 2000;
     SlowWindowSystem windowSystem(&asking, &holder, slowForMs);
     asking.show();
-    UiWindow::bringToFront(&asking);
     QTRY_VERIFY(windowSystem.givenBack > 0);
     if (anotherWindowTakesThem) {
         later.show();
