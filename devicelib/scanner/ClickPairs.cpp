@@ -1,5 +1,7 @@
 #include "ClickPairs.h"
 
+#include <algorithm>
+
 ClickPairs::Button ClickPairs::of(const platform::MouseHookEvent& event) {
     namespace msg = platform::mousemsg;
     Button button;
@@ -29,43 +31,54 @@ ClickPairs::Button ClickPairs::of(const platform::MouseHookEvent& event) {
     return button;
 }
 
-void ClickPairs::set(int button, Fate fate) {
-    if (button >= 0 && button < kButtons)
+void ClickPairs::setFate(int button, Fate fate) {
+    if (valid(button))
         m_fates[std::size_t(button)] = fate;
 }
 
+void ClickPairs::reached(int button, Fate fate) {
+    if (!valid(button))
+        return;
+    m_fates[std::size_t(button)] = fate;
+    m_owes[std::size_t(button)] = false; // the window has the button's state from this one
+}
+
 void ClickPairs::lost(int button) {
-    if (button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Sent)
+    if (valid(button) && m_fates[std::size_t(button)] == Fate::Sent)
         m_fates[std::size_t(button)] = Fate::Dropped;
 }
 
 bool ClickPairs::pressDropped(int button) const {
-    return button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Dropped;
+    return valid(button) && m_fates[std::size_t(button)] == Fate::Dropped;
 }
 
 bool ClickPairs::pressSent(int button) const {
-    return button >= 0 && button < kButtons && m_fates[std::size_t(button)] == Fate::Sent;
+    return valid(button) && m_fates[std::size_t(button)] == Fate::Sent;
+}
+
+void ClickPairs::released(int button, bool reachedWindow) {
+    if (reachedWindow)
+        reached(button, Fate::None);
+    else
+        setFate(button, Fate::None);
 }
 
 void ClickPairs::owe(const platform::MouseHookEvent& release) {
     const Button button = of(release);
     if (button.index < 0 || button.down)
         return;
-    set(button.index, Fate::ReleaseOwed);
+    setFate(button.index, Fate::None);
+    m_owes[std::size_t(button.index)] = true;
     m_owed[std::size_t(button.index)] = release;
 }
 
 bool ClickPairs::anyOwed() const {
-    for (Fate fate : m_fates) {
-        if (fate == Fate::ReleaseOwed)
-            return true;
-    }
-    return false;
+    return std::any_of(m_owes.begin(), m_owes.end(), [](bool owed) { return owed; });
 }
 
 void ClickPairs::payOwed(const std::function<bool(const platform::MouseHookEvent&)>& send) {
-    for (std::size_t button = 0; button < m_fates.size(); ++button) {
-        if (m_fates[button] == Fate::ReleaseOwed && send(m_owed[button]))
-            m_fates[button] = Fate::None;
+    for (std::size_t button = 0; button < m_owes.size(); ++button) {
+        if (m_owes[button] && send(m_owed[button]))
+            m_owes[button] = false;
     }
 }

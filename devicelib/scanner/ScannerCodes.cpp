@@ -1,5 +1,7 @@
 #include "ScannerCodes.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace {
@@ -79,8 +81,11 @@ bool ScannerCodes::inputMouse(const MouseEvent& event) {
         return false;
     }
     // Every move of the system comes here: while nothing waits, it passes before anything else.
-    if (isMove && m_depth == 0 && (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now))))
+    if (isMove && m_depth == 0 && (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now)))) {
+        if (m_movesFree)
+            m_sender.moves().wentAhead(event);
         return false;
+    }
     const HookedEvent hooked(event, now, m_nextSeq++);
     if (m_depth > 0) {
         m_nested.push_back(hooked); // decided in its turn, when the call it came in ends
@@ -121,6 +126,7 @@ void ScannerCodes::drainNested() {
             break;
         }
     }
+    m_owing = m_sender.owesReleases();
     --m_depth;
 }
 
@@ -228,8 +234,11 @@ bool ScannerCodes::decideMouse(const HookedEvent& hooked) {
 bool ScannerCodes::decideMove(const HookedEvent& hooked) {
     const auto now = Clock::now();
     catchUp(now);
-    if (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now)))
+    if (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now))) {
+        if (m_movesFree)
+            m_sender.moves().wentAhead(hooked.mouse);
         return false;
+    }
     m_sender.moves().hold(hooked);
     return true;
 }
@@ -239,18 +248,21 @@ bool ScannerCodes::mouseWaits(Clock::time_point now) {
 }
 
 void ScannerCodes::followMoves(Clock::time_point now) {
-    if (m_sender.moves().empty()) {
-        if (m_movesFree && !mouseWaits(now))
-            m_movesFree = false;
-        return;
+    const bool waits = mouseWaits(now);
+    if (!m_sender.moves().empty()) {
+        if (waits) {
+            if (now - m_sender.moves().oldest() >= std::chrono::milliseconds(kMoveLagMs)) {
+                // The pointer follows the hand while a click waits: from here on moves pass.
+                m_sender.sendMoves();
+                m_movesFree = true;
+            }
+            return;
+        }
+        m_sender.sendMoves();
     }
-    if (!mouseWaits(now)) {
-        m_sender.sendMoves();
+    if (!waits) {
         m_movesFree = false;
-    } else if (now - m_sender.moves().oldest() >= std::chrono::milliseconds(kMoveLagMs)) {
-        // The pointer follows the hand while a click waits: from here on moves pass.
-        m_sender.sendMoves();
-        m_movesFree = true;
+        m_sender.moves().forgetAhead();
     }
 }
 
@@ -268,8 +280,8 @@ void ScannerCodes::askForTick(Clock::time_point now) {
     }
 }
 
-void ScannerCodes::forgetInFlight() {
-    m_sender.forgetInFlight();
+void ScannerCodes::hookReplaced() {
+    m_sender.hookReplaced();
 }
 
 void ScannerCodes::giveBackAfterStop() {
@@ -286,7 +298,27 @@ void ScannerCodes::giveBackAfterStop() {
     m_outbox.flushAll();
     giveBack();
     m_sender.sendMoves();
+    m_sender.moves().forgetAhead();
     m_movesFree = false;
     m_sender.payOwed();
     m_sender.setStopping(false);
+    m_owing = m_sender.owesReleases();
+}
+
+void ScannerCodes::watchMouse(const MouseEvent& event) {
+    if (!platform::mousemsg::isButtonOrWheel(event.message))
+        return;
+    if (event.dwExtraInfo == platform::kSyntheticKeyMarker)
+        m_sender.cameBack(SentEvents::Event::of(event));
+    else
+        m_sender.passed(ClickPairs::of(event)); // the window has the button's state from the hand
+    m_owing = m_sender.owesReleases();
+}
+
+void ScannerCodes::forgetOwed() {
+    if (m_sender.owesReleases())
+        qWarning("scanner: no hook sees the mouse any more: the mouse button releases the system refused "
+                 "are given up");
+    m_sender.forgetOwed();
+    m_owing = false;
 }

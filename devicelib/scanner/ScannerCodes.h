@@ -51,8 +51,8 @@ struct ScanResult {
 // pass, unless a button or wheel turn waits or one we sent is on its way: they then follow it
 // (PointerMoves), so that a drag begun at once moves from its press, but for at most kMoveLagMs:
 // then the pointer goes where the hand took it, and moves pass until nothing waits any more (a
-// press sent later still goes at its own point, so a drag still runs from its press to its
-// release).
+// press sent later still goes at its own point, and the latest place the hand took the pointer
+// after it follows it, so a drag still runs from its press over its moves to its release).
 //
 // input(), inputMouse() and tick() run on the hook's thread (giveBackAfterStop() on the thread
 // that removed the hook, which then plays its part). Under Wine the system calls the hook again
@@ -103,16 +103,29 @@ public:
     void tick();
     // Ends the worker (nothing more is judged, posted or handed on); the destructor does too.
     void stopWorker();
-    // Forgets events still on their way (the hook was installed anew). Hook thread.
-    void forgetInFlight();
+    // The hook was installed anew: events still on their way no longer hold others back (they
+    // may have passed while no hook was there), but a release still goes behind its press among
+    // them. Hook thread.
+    void hookReplaced();
     // The hook was removed, so nothing runs on its thread any more; called on the thread that
     // removed it. Waits for the verdicts on bursts still being judged (at most kStopVerdictWaitMs;
     // the worker reaches them within about BurstJudge::kHandOffSliceMs) and carries them out; a
     // burst still without one loses its keys (a code among them is still handed on) and the log
     // says so. Then gives every key still held back as typing at once instead of at the silence,
     // and sends the mouse events waiting (a press held for longer than kMouseFreshMs is dropped
-    // with its release): nothing stays queued for a later hook.
+    // with its release): nothing stays queued for a later hook. Releases the system refused stay
+    // owed (owesReleases()).
     void giveBackAfterStop();
+
+    // Whether releases the system refused are still owed to their windows (any thread).
+    bool owesReleases() const { return m_owing; }
+    // While the hook is removed but releases are still owed: a mouse event of the system, which
+    // passes. One of an owed release's button settles it (the window has the button's state from
+    // the hand); tick() tries the rest again. On the thread that watches.
+    void watchMouse(const MouseEvent& event);
+    // No hook nor watch sees the mouse any more: the owed releases are given up, not sent late
+    // after what the hand did meanwhile. While no hook runs.
+    void forgetOwed();
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys) { return HeldRun::digitsOf(keys); }
@@ -141,6 +154,7 @@ private:
     std::shared_ptr<const Patterns> patterns();
 
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
+    std::atomic<bool> m_owing{false};
 
     // Hook thread only.
     // How deep the calls of the hook are nested, and the physical events that came nested.

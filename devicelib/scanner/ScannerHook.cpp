@@ -36,11 +36,17 @@ ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
             if (callback) // without one, a matching burst is still swallowed
                 m_delivery->deliver(std::move(callback), 0, std::move(code));
         });
+    m_watchCheck.setInterval(int(kWatchCheckMs));
+    connect(&m_watchCheck, &QTimer::timeout, this, [this] {
+        if (!m_codes->owesReleases())
+            endWatch();
+    });
 }
 
 ScannerHook::~ScannerHook() {
-    // Keys still held are given back first, with the worker still there to judge finished bursts.
-    const bool stopped = Stop();
+    // Keys still held are given back first, with the worker still there to judge finished bursts;
+    // nothing watches the mouse after the program.
+    const bool stopped = stop(false);
     m_codes->stopWorker(); // nothing more is posted to the hook's thread nor delivered
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
     if (!stopped) {
@@ -58,7 +64,10 @@ ScannerHook::~ScannerHook() {
 
 bool ScannerHook::Start() {
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    // Installing replaces a hook still installed.
+    // Installing replaces a hook still installed, or the watch (the hook carries on with the
+    // releases still owed).
+    m_watchCheck.stop();
+    m_watching = false;
     m_installed = false;
     m_keyReceived = false;
     // The mouse comes to the same thread as the keys: a click must not overtake the digits held.
@@ -72,20 +81,25 @@ bool ScannerHook::Start() {
         // The hook it replaced is gone too: what it still held reaches the foreground program now,
         // not minutes later at a Start that succeeds.
         m_codes->giveBackAfterStop();
+        watchOwedReleases();
         return false;
     }
     // Work posted to the hook replaced here was dropped with it: verdicts reached and a silence
-    // passed meanwhile are carried out now, not at the next key. What the old hook had sent is no
-    // longer awaited.
+    // passed meanwhile are carried out now, not at the next key. What the old hook had sent may
+    // have passed while no hook was there, and holds nothing back any more.
     ScannerCodes* codes = m_codes.get();
     source.post([codes] {
-        codes->forgetInFlight();
+        codes->hookReplaced();
         codes->tick();
     });
     return true;
 }
 
 bool ScannerHook::Stop() {
+    return stop(true);
+}
+
+bool ScannerHook::stop(bool watch) {
     if (m_installed) {
         if (!platform::keyboardHookSource().remove()) {
             qCritical() << "ScannerHook: the system did not remove the keyboard hook";
@@ -93,10 +107,50 @@ bool ScannerHook::Stop() {
         }
         m_installed = false;
     }
+    endWatch();
     // Nothing runs on the hook's thread any more: what it still holds reaches the foreground
     // program now (a cashier's last keys before a logout), not at a later Start.
     m_codes->giveBackAfterStop();
+    if (watch)
+        watchOwedReleases();
+    else
+        m_codes->forgetOwed();
     return true;
+}
+
+void ScannerHook::watchOwedReleases() {
+    if (!m_codes->owesReleases())
+        return;
+    // A release the system refused goes as soon as it takes it, not at a Start that may never
+    // come; the watch sees whether the hand pressed or released its button meanwhile, in which
+    // case the window no longer needs it.
+    platform::KeyboardHookSource& source = platform::keyboardHookSource();
+    ScannerCodes* codes = m_codes.get();
+    const bool installed = source.install([](const KeyEvent&) { return false; },
+                                          [codes](const MouseEvent& event) {
+                                              codes->watchMouse(event);
+                                              return false;
+                                          });
+    if (!installed) {
+        m_codes->forgetOwed();
+        return;
+    }
+    m_watching = true;
+    source.post([codes] { codes->tick(); }); // ticks follow as long as a release is owed
+    m_watchCheck.start();
+}
+
+void ScannerHook::endWatch() {
+    m_watchCheck.stop();
+    if (!m_watching)
+        return;
+    m_watching = false;
+    platform::KeyboardHookSource& source = platform::keyboardHookSource();
+    if (!source.remove()) {
+        // A hook that reaches nothing takes its place, and the old one is forgotten.
+        source.install([](const KeyEvent&) { return false; });
+        source.remove();
+    }
 }
 
 bool ScannerHook::isStarted() const {

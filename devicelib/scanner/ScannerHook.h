@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -49,7 +50,10 @@ public:
     bool Start();
     // Removes the hook; true also when none was installed. Keys it still holds are then given
     // back at once (after the verdicts on bursts already finished). False when the system
-    // refused: the hook stays (and keeps working, holding its keys) for a later Stop.
+    // refused: the hook stays (and keeps working, holding its keys) for a later Stop. A mouse
+    // button's release the system refused to send stays owed to its window: until it went, or
+    // the hand pressed or released that button, a hook that swallows nothing watches the mouse
+    // (isStarted() stays false) and the release is tried again; a Start takes over from it.
     bool Stop();
     // Whether the hook is installed. The system drops a hook silently (on Windows when it answered
     // late too often); it then still counts as installed but receives no key.
@@ -79,10 +83,19 @@ public:
 
 private:
     using Callback = std::function<void(int, QString)>;
+    // How often the watch for owed releases looks whether it is still needed.
+    static constexpr long kWatchCheckMs = 100;
 
     ScannerHook();
     // Decides one key of the system: true to swallow it.
     bool keyboardProc(const KeyEvent& event);
+    // Removes the hook, or the watch, and gives back what it held; then watches the mouse for the
+    // releases still owed, or gives them up.
+    bool stop(bool watch);
+    // Installs the watch when releases are still owed (they are given up when the system refuses
+    // it), and ends it.
+    void watchOwedReleases();
+    void endWatch();
 
     static std::atomic<ScannerHook*> m_pInstance;
     static QMutex m_Mutex;
@@ -93,6 +106,9 @@ private:
     std::atomic<bool> m_keyReceived{false};
     std::atomic<bool> m_mouseReceived{false};
     std::atomic<bool> m_shield{false};
+    // The watch for owed releases is installed; the timer ends it once nothing is owed.
+    bool m_watching = false;
+    QTimer m_watchCheck;
     // The callback, replaced whole; the current one is taken under the lock and called after it.
     mutable QMutex m_configMutex;
     std::shared_ptr<const Callback> m_callback;

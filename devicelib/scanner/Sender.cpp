@@ -62,13 +62,18 @@ void Sender::sendMouse(const HookedEvent& event) {
         }
     }
     const bool went = sendNow(event.mouse);
-    if (button.index < 0)
-        return;
+    if (button.index >= 0)
+        keepBooks(button, event.mouse, went);
+    if (went)
+        followHand(event);
+}
+
+void Sender::keepBooks(const ClickPairs::Button& button, const MouseEvent& mouse, bool went) {
     if (!button.down) {
         if (went) {
-            m_clicks.released(button.index);
+            m_clicks.released(button.index, true);
         } else {
-            m_clicks.owe(event.mouse);
+            m_clicks.owe(mouse);
             qWarning("scanner: the system refused a mouse button's release sent again; it is sent again "
                      "until it goes");
         }
@@ -86,7 +91,7 @@ void Sender::passed(const ClickPairs::Button& button) {
     if (button.down)
         m_clicks.passed(button.index);
     else
-        m_clicks.released(button.index);
+        m_clicks.released(button.index, true);
 }
 
 void Sender::taken(const ClickPairs::Button& button) {
@@ -97,7 +102,7 @@ void Sender::taken(const ClickPairs::Button& button) {
 bool Sender::dropsRelease(const ClickPairs::Button& button) {
     if (button.index < 0 || button.down || !m_clicks.pressDropped(button.index))
         return false;
-    m_clicks.released(button.index);
+    m_clicks.released(button.index, false);
     qWarning("scanner: a mouse button's release was dropped with its press");
     return true;
 }
@@ -159,6 +164,15 @@ void Sender::payOwed() {
         qWarning("scanner: a mouse button's release the system had refused went");
         return true;
     });
+}
+
+void Sender::followHand(const HookedEvent& event) {
+    MouseEvent move;
+    if (!event.isButtonOrWheel() || !m_moves.takeAhead(event.seq, &move))
+        return;
+    // Sent at its own point, it took the pointer back there.
+    if (move.x != event.mouse.x || move.y != event.mouse.y)
+        sendNow(move);
 }
 
 void Sender::sendMoves() {

@@ -33,7 +33,9 @@ public:
     // How often a release the system refused is tried again.
     static constexpr long kRetryMs = 50;
 
-    // Sends one event; a button or wheel turn takes the pointer moves held before it first.
+    // Sends one event; a button or wheel turn takes the pointer moves held before it first, and
+    // when the pointer went ahead of it meanwhile, takes the pointer back where the hand took it
+    // after it (a drag's press is followed by a move of its own before its release).
     void send(const HookedEvent& event);
 
     // The books on a physical button event the hook decided on: its press or release passed
@@ -53,8 +55,9 @@ public:
     bool mustFollowSent(const HookedEvent& event, Clock::time_point now);
     // An event with the program's marker came through the hook.
     void cameBack(const SentEvents::Event& event);
-    // The hook was installed anew: nothing sent before is awaited.
-    void forgetInFlight() { m_sent.clear(); }
+    // The hook was installed anew: nothing sent before holds later events back, but a release
+    // still goes behind its press sent before.
+    void hookReplaced() { m_sent.hookReplaced(); }
 
     // Whether this event must wait for the window to draw the keys sent just before it, and when
     // the window has had the time.
@@ -66,6 +69,8 @@ public:
     // Releases the system refused, sent again; whether any is still owed.
     void payOwed();
     bool owesReleases() const { return m_clicks.anyOwed(); }
+    // The owed releases are given up (nothing can tell any more whether a window needs them).
+    void forgetOwed() { m_clicks.forgetOwed(); }
 
     PointerMoves& moves() { return m_moves; }
     const PointerMoves& moves() const { return m_moves; }
@@ -75,6 +80,10 @@ public:
 private:
     void sendKey(const KeyEvent& key);
     void sendMouse(const HookedEvent& event);
+    // What became of a button's press or release sent again (went: the system took it).
+    void keepBooks(const ClickPairs::Button& button, const MouseEvent& mouse, bool went);
+    // After a button or wheel turn sent: the latest move that went ahead of it, made after it.
+    void followHand(const HookedEvent& event);
     // One mouse event into the stream, counted as on its way; false when the system refused it.
     bool sendNow(const MouseEvent& event);
 

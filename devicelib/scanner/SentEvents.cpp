@@ -64,7 +64,7 @@ bool SentEvents::cameBack(const Event& event, std::vector<Event>* lost) {
     if (at == m_events.size())
         return false; // another part of the program sent it
     for (std::size_t i = 0; i < at; ++i) {
-        if (lost && !m_events.front().isMove())
+        if (lost && !m_events.front().isMove() && !m_events.front().beforeNewHook)
             lost->push_back(m_events.front());
         popFront();
     }
@@ -76,7 +76,7 @@ bool SentEvents::waiting(Clock::time_point now, std::vector<Event>* expired) {
     bool any = false;
     // They were sent in order: the expired ones are the oldest.
     while (!m_events.empty() && now - m_events.front().sentAt > std::chrono::milliseconds(kExpiryMs)) {
-        if (expired && !m_events.front().isMove())
+        if (expired && !m_events.front().isMove() && !m_events.front().beforeNewHook)
             expired->push_back(m_events.front());
         popFront();
         any = true;
@@ -95,8 +95,11 @@ bool SentEvents::holds(const Event& event) const {
                        [&event](const Event& sent) { return sent.sameAs(event); });
 }
 
-void SentEvents::clear() {
-    m_events.clear();
+void SentEvents::hookReplaced() {
+    for (Event& event : m_events) {
+        event.unsure = true;
+        event.beforeNewHook = true;
+    }
     m_sure = 0;
     m_sureMouse = 0;
 }

@@ -19,7 +19,9 @@
 // may be taking ours: the ones still waiting then become unsure. An unsure event no longer holds
 // other events back (sending a click again into a stream that takes ours would lose it, click after
 // click); only the release of a press still waiting goes behind its press, so that a window never
-// gets the release first. Each is forgotten at its own expiry, or when it comes back.
+// gets the release first. Each is forgotten at its own expiry, or when it comes back. The ones
+// still waiting when the hook is installed anew become unsure the same way; they may have passed
+// while no hook was there, and are never counted as taken.
 //
 // Hook thread only (or a thread that plays its part while no hook is installed).
 class SentEvents {
@@ -33,7 +35,8 @@ public:
         bool down = false;      // keys: a key-down
         std::uint32_t code = 0; // keys: the virtual-key code; mouse: the hook message
         Clock::time_point sentAt;
-        bool unsure = false; // one sent before it expired unanswered
+        bool unsure = false;        // one sent before it expired unanswered, or before a new hook
+        bool beforeNewHook = false; // sent before the hook was installed anew
 
         static Event of(const platform::KeyboardHookEvent& key);
         static Event of(const platform::MouseHookEvent& mouse);
@@ -57,7 +60,10 @@ public:
     bool mouseWaiting() const { return m_sureMouse > 0; }
     // Whether this event (unsure ones too) is among them.
     bool holds(const Event& event) const;
-    void clear();
+    // The hook was installed anew: the ones still on their way may have passed while no hook was
+    // there, and never come back. They become unsure, and one that does not come back is never
+    // counted as taken on its way; a release still goes behind its press among them.
+    void hookReplaced();
 
 private:
     void popFront();

@@ -173,6 +173,35 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("payAmount")).toString().toDouble(), 6.0);
     }
 
+    // "12.50" typed into the checkout page's amount, and at once a drag over it: the left button
+    // pressed at the end of the field, moves to its start 30 ms apart, the release 60 ms after the
+    // last move. The text is selected, and "9" typed then replaces it (nothing was selected 3 times
+    // in 8: the press reached the field behind the moves, with none of its own before the release,
+    // and "9" was refused as a third decimal).
+    void aDragRightAfterTypingSelects_data() {
+        QTest::addColumn<int>("delayInput");
+        QTest::newRow("delay 150 ms") << 150;
+        QTest::newRow("delay 1000 ms") << 1000;
+    }
+    void aDragRightAfterTypingSelects() {
+        QFETCH(int, delayInput);
+        QVERIFY(openCheckoutPage(delayInput));
+        LeftTextEdit* field = page()->etAmount;
+        const QPoint end = field->mapToGlobal(QPoint(field->width() - 8, field->height() / 2));
+        const QPoint start = field->mapToGlobal(QPoint(field->width() / 2, field->height() / 2));
+        QStringList drag = x_server::move(end) + QStringList{QStringLiteral("type"), QStringLiteral("60")} +
+                           x_server::keyNames(QStringLiteral("12.50")) + QStringList{QStringLiteral("down")};
+        constexpr int kMoves = 5;
+        for (int i = 1; i <= kMoves; ++i)
+            drag += QStringList{QStringLiteral("pause"), QStringLiteral("30")} +
+                    x_server::move(end + (start - end) * i / kMoves);
+        drag += QStringList{QStringLiteral("pause"), QStringLiteral("60"), QStringLiteral("up")};
+        QVERIFY(x_server::input(drag));
+        QTRY_COMPARE_WITH_TIMEOUT(field->selectedText(), QStringLiteral("12.50"), kWaitMs);
+        QVERIFY(x_server::input({QStringLiteral("type"), QStringLiteral("60"), QStringLiteral("9")}));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("9"), kWaitMs);
+    }
+
     // "5.00" typed into a refund's amount and "确定" clicked at once: the authorisation the click
     // opens has an empty password field, and the refund goes out for 5.00.
     void refundTakesTheAmountTyped() {

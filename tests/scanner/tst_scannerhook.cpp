@@ -120,10 +120,16 @@ private slots:
     void dragRightAfterTyping_data();
     void dragRightAfterTyping();
     void aDragBegunWhileItsPressWaitsRunsFromThePressToTheRelease();
+    void aDragBegunAtOnceAfterTypingMovesBetweenItsPressAndItsRelease_data();
+    void aDragBegunAtOnceAfterTypingMovesBetweenItsPressAndItsRelease();
     void aClickAfterKeysGivenBackLetsTheWindowDrawThem();
     void aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys_data();
     void aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys();
     void aRefusedReleaseIsSentAgainUntilItGoes();
+    void anOwedReleaseOutlivesAPressOfItsButtonThatNeverWent();
+    void aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton_data();
+    void aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton();
+    void aReleaseStaysBehindItsPressAcrossAReinstall();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
@@ -146,6 +152,15 @@ private:
     std::shared_ptr<OnTheirWay> holdSentEvents(bool keys, bool mouse);
     // Every key and mouse event the windows received, in order.
     QString received() const;
+    // A physical left button event or move at (x, kMouseY).
+    void pushMouseAt(std::uint32_t message, int x, std::uint32_t time);
+    // The mouse events the windows received, each with its x: "v300" a press, "~260" a move,
+    // "^240" a release of the left button.
+    QString mousePath() const;
+    // While set, the fake system refuses the left button's presses sent again, or the releases
+    // (of the left button, unless told another).
+    struct Refusals;
+    std::shared_ptr<Refusals> refuseSentButtons();
     void armHook();
     void settleCodes();
 
@@ -280,6 +295,48 @@ QString TestScannerHook::received() const {
         passed.push_back(step);
     }
     return keyscript::render(passed);
+}
+
+void TestScannerHook::pushMouseAt(std::uint32_t message, int x, std::uint32_t time) {
+    platform::MouseHookEvent event;
+    event.message = message;
+    event.x = x;
+    event.y = keyscript::kMouseY;
+    event.time = time;
+    m_source->pushMouse(event);
+}
+
+QString TestScannerHook::mousePath() const {
+    QStringList path;
+    for (const platform::FakeKeyboardHookSource::Delivery& delivery : m_source->deliveries()) {
+        if (!delivery.isMouse || delivery.swallowed)
+            continue;
+        const std::uint32_t message = delivery.mouse.message;
+        const char* kind = message == platform::mousemsg::Move             ? "~"
+                           : message == platform::mousemsg::LeftButtonDown ? "v"
+                           : message == platform::mousemsg::LeftButtonUp   ? "^"
+                                                                           : "?";
+        path.append(kind + QString::number(delivery.mouse.x));
+    }
+    return path.join(' ');
+}
+
+struct TestScannerHook::Refusals {
+    std::atomic<bool> presses{false};
+    std::atomic<bool> releases{false};
+    std::atomic<std::uint32_t> releaseMessage{platform::mousemsg::LeftButtonUp};
+};
+
+std::shared_ptr<TestScannerHook::Refusals> TestScannerHook::refuseSentButtons() {
+    auto refusals = std::make_shared<Refusals>();
+    m_input->setRefusal([refusals](const platform::FakeInput::Event& event) {
+        if (event.kind != platform::FakeInput::Kind::HookedMouse)
+            return false;
+        if (event.mouseMessage == platform::mousemsg::LeftButtonDown)
+            return refusals->presses.load();
+        return event.mouseMessage == refusals->releaseMessage && refusals->releases.load();
+    });
+    return refusals;
 }
 
 void TestScannerHook::burstsAndTyping_data() {
@@ -820,6 +877,43 @@ void TestScannerHook::aDragBegunWhileItsPressWaitsRunsFromThePressToTheRelease()
                                     QPoint(keyscript::kMouseX + 50, keyscript::kMouseY)}));
 }
 
+// A drag begun at once after typing: its press waits with the digits while the pointer follows the
+// hand (the moves held behind the press go after a short wait, later ones pass). The press, sent
+// later at its own point, takes the pointer back there: the window must still get a move of the
+// drag after it and before the release, or a text field takes no drag (under Wine nothing was
+// selected, 3 times in 8).
+void TestScannerHook::aDragBegunAtOnceAfterTypingMovesBetweenItsPressAndItsRelease_data() {
+    QTest::addColumn<bool>("releaseWhileThePressWaits");
+    QTest::addColumn<QString>("windows"); // what the windows receive, moves left out
+    QTest::newRow("the release while the press waits") << true << "12@v@^A";
+    QTest::newRow("the release after the press went") << false << "12@vA@^";
+}
+void TestScannerHook::aDragBegunAtOnceAfterTypingMovesBetweenItsPressAndItsRelease() {
+    QFETCH(bool, releaseWhileThePressWaits);
+    QFETCH(QString, windows);
+    ScannerHook::getInstance()->setDelayInputTime(60000); // the run ends by the letter below
+    push("12", 1000, 60);
+    pushMouseAt(platform::mousemsg::LeftButtonDown, 300, 1130); // at the end of the text
+    pushMouseAt(platform::mousemsg::Move, 280, 1170);
+    pushMouseAt(platform::mousemsg::Move, 260, 1200);
+    QTRY_VERIFY(!received().isEmpty()); // the moves waited long enough; the press still waits
+    pushMouseAt(platform::mousemsg::Move, 240, 1230);
+    if (releaseWhileThePressWaits) {
+        pushMouseAt(platform::mousemsg::LeftButtonUp, 240, 1290);
+        push("A", 2000);
+    } else {
+        push("A", 2000);
+        QTRY_VERIFY(received().contains(QLatin1String("@v")));
+        pushMouseAt(platform::mousemsg::LeftButtonUp, 240, 1290);
+    }
+    QTRY_COMPARE(received().remove(QLatin1Char('~')), windows);
+    // Before the press only moves; after it, where the hand took the pointer, then the release.
+    const QString path = mousePath();
+    const int press = path.indexOf(QLatin1String("v300"));
+    QVERIFY2(press > 0 && !path.left(press).contains(QLatin1Char('^')), qPrintable(path));
+    QCOMPARE(path.mid(press), QStringLiteral("v300 ~240 ^240"));
+}
+
 // A window lays its text out as it draws it: a press handled right behind the keys given back
 // before it (before the window drew them) lands in the old layout. It follows them only after the
 // window had time to draw them.
@@ -913,18 +1007,32 @@ void TestScannerHook::aClickJustAfterTheSilenceLetsTheWindowDrawTheKeys() {
 // A release sent again that the system refuses leaves the window's button down: it is sent again,
 // on a timer when no event comes, until it goes.
 void TestScannerHook::aRefusedReleaseIsSentAgainUntilItGoes() {
-    const auto refuse = std::make_shared<std::atomic<bool>>(true);
-    m_input->setRefusal([refuse](const platform::FakeInput::Event& event) {
-        return *refuse && event.kind == platform::FakeInput::Kind::HookedMouse &&
-               event.mouseMessage == platform::mousemsg::LeftButtonUp;
-    });
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releases = true;
     push("12@A", 1000, 10); // the letter ends the run: the digits, the click, the letter
     QTRY_COMPARE(received(), QStringLiteral("12@vA"));
-    *refuse = false;
+    refusals->releases = false;
     QTRY_COMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setRefusal(nullptr);
     push("@", 9000);
     QCOMPARE(received(), QStringLiteral("12@vA@^@")); // owed nothing: the next click passes whole
+}
+
+// A release owed to its window stays owed while the same button is pressed again among held
+// digits: that press waits, and when the system refuses it too it never reaches the window (it
+// had settled the release, and the window kept the button down for good).
+void TestScannerHook::anOwedReleaseOutlivesAPressOfItsButtonThatNeverWent() {
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releases = true;
+    push("12@A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12@vA"));
+    refusals->presses = true;
+    push("34@vB", 2000, 10); // the press waits among the digits, and is refused
+    QTRY_COMPARE(received(), QStringLiteral("12@vA34B"));
+    push("@^", 3000); // goes the way of its press
+    refusals->presses = false;
+    refusals->releases = false;
+    QTRY_COMPARE(received(), QStringLiteral("12@vA34B@^"));
 }
 
 // An event sent long ago that never came back is forgotten by itself: a press sent again a moment
@@ -1061,6 +1169,53 @@ void TestScannerHook::aFailedInstallGivesBackWhatWasHeld() {
     QVERIFY(hook->Start());
     QTRY_VERIFY(m_source->isIdle());
     QCOMPARE(m_input->events().size(), sent); // nothing kept for this hook
+}
+
+// A release the system refused is still owed when the hook goes (a logout, the scanner switched
+// off): it reaches its window as soon as the system takes it, not at a Start that may never come.
+// When the hand pressed and released its button meanwhile, the window no longer needs it: it is
+// not sent, then or at the next Start (it went after the cashier's clicks made meanwhile).
+void TestScannerHook::aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton_data() {
+    QTest::addColumn<bool>("handClicks");
+    QTest::addColumn<QString>("windows");
+    QTest::newRow("the system takes it after the stop") << false << "12&vA&^";
+    QTest::newRow("the hand clicks its button meanwhile") << true << "12&vA&";
+}
+void TestScannerHook::aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton() {
+    QFETCH(bool, handClicks);
+    QFETCH(QString, windows);
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
+    refusals->releases = true;
+    ScannerHook* hook = ScannerHook::getInstance();
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
+    QVERIFY(hook->Stop());
+    QVERIFY(!hook->isStarted());
+    if (handClicks)
+        push("&", 5000);
+    QTest::qWait(3 * int(Sender::kRetryMs));
+    refusals->releases = false;
+    QTRY_COMPARE(received(), windows);
+    QTRY_VERIFY(!m_source->isInstalled()); // nothing watches the mouse once nothing is owed
+    QVERIFY(hook->Start());
+    QTest::qWait(3 * int(Sender::kRetryMs));
+    QCOMPARE(received(), windows); // nothing was kept for this hook
+}
+
+// A new install of the hook (the keep-alive, the window picker) while a press sent again is still on
+// its way: its release goes behind it, not past it (the window got the release first).
+void TestScannerHook::aReleaseStaysBehindItsPressAcrossAReinstall() {
+    const std::shared_ptr<OnTheirWay> onTheirWay = holdSentEvents(true, true);
+    push("12@vA");
+    QTRY_COMPARE(onTheirWay->size(), std::size_t(7));
+    QTest::qWait(int(ScannerCodes::kSettleMs) + 10); // the window drew the keys sent
+    QVERIFY(ScannerHook::getInstance()->Start());
+    push("@^", 2000);
+    QTRY_COMPARE(onTheirWay->size(), std::size_t(8));
+    QCOMPARE(received(), QString());
+    onTheirWay->arrive(m_source);
+    QCOMPARE(received(), QStringLiteral("12@vA@^"));
 }
 
 namespace {

@@ -259,6 +259,40 @@ TEST_CASE(keyboardHookRunsPostedTasks) {
     CHECK(!hook->post([] {}));
 }
 
+// Under Wine the system calls the hook again from inside SendInput, for the key sent. A task posted
+// to the hook's thread meanwhile (the scanner's tick: the silence that gives held digits back)
+// never runs inside such a nested call, where the scanner, busy with the call under way, would let
+// it go: it runs once the outer call has returned.
+TEST_CASE(postedTasksRunBetweenHookCallsNeverInsideOne) {
+    TypingWindow& window = TypingWindow::shown();
+    std::unique_ptr<platform::Input> input = platform::createNativeInput();
+    std::unique_ptr<platform::KeyboardHookSource> hook = platform::createNativeKeyboardHookSource();
+    std::atomic<int> depth{0};
+    std::atomic<bool> nested{false};
+    std::atomic<int> taskDepth{-1};
+    REQUIRE(hook->install([&](const platform::KeyboardHookEvent& event) {
+        const int at = ++depth;
+        if (at > 1)
+            nested = true;
+        if (event.isDown() && event.vkCode == 'P') {
+            // Posted from another thread, as the scanner's worker does, before the key is sent.
+            std::thread([&] { hook->post([&] { taskDepth = depth.load(); }); }).join();
+            press(*input, 'Q', platform::kSyntheticKeyMarker);
+        } else if (at > 1) {
+            ::Sleep(50); // inside the nested call: time for the task, were it to run here
+        }
+        --depth;
+        return true; // the window gets none of them
+    }));
+    press(*input, 'P', platform::kSyntheticKeyMarker);
+    pumpUntil([&] { return taskDepth.load() >= 0; }, 3000);
+    harness::note(nested.load() ? "the hook was called again from inside SendInput"
+                                : "the hook was never called from inside SendInput");
+    CHECK_EQ(taskDepth.load(), 0);
+    CHECK_EQ(window.text(), std::string());
+    CHECK(hook->remove());
+}
+
 TEST_CASE(keyboardHookCallbackMayRemoveTheHook) {
     TypingWindow& window = TypingWindow::shown();
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
