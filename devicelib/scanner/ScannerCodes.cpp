@@ -131,8 +131,10 @@ void ScannerCodes::drainNested() {
 }
 
 void ScannerCodes::tick() {
+    // The hook's thread runs its tasks between calls of the hook, never inside one (nor inside the
+    // calls that Wine makes from within SendInput): a call is never under way here.
     if (m_depth > 0)
-        return; // the call under way carries it out
+        return;
     ++m_depth;
     const auto now = Clock::now();
     catchUp(now);
