@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -32,4 +33,9 @@ void LeftTextEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(QColor(QString::fromLatin1(kCaptionColor)));
     const int y = QFontMetrics(font()).height() / 3 + height() / 2;
     painter.drawText(kCaptionX, y, m_leftText);
+}
+
+void LeftTextEdit::mousePressEvent(QMouseEvent* event) {
+    repaint(); // places the text as typed so far, which the press is measured against
+    QLineEdit::mousePressEvent(event);
 }

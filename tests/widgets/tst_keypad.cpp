@@ -226,6 +226,29 @@ private slots:
         QVERIFY(plain != captioned);
     }
 
+    // "12.50" typed into the right-aligned amount and at once a drag over it from its end to its
+    // start, before the field painted the last keys (a loaded machine, keys given back by the
+    // scanner hook): the whole text is selected, not "12." (the press was measured against the
+    // text as last painted, and "9" typed then made 950.00 of it).
+    void leftTextEditTakesAPressInTheTextAsTyped() {
+        LeftTextEdit field;
+        field.resize(320, 64);
+        field.setStyleSheet(QStringLiteral("padding-left:100px;padding-right:5px;"));
+        field.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QTest::keyClicks(&field, QStringLiteral("12."));
+        QTest::qWait(50); // painted
+        QTest::keyClicks(&field, QStringLiteral("50"));
+        const int y = field.height() / 2;
+        QTest::mousePress(&field, Qt::LeftButton, Qt::NoModifier, QPoint(field.width() - 8, y));
+        QMouseEvent move(QEvent::MouseMove, QPoint(field.width() / 2, y), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&field, &move);
+        QTest::mouseRelease(&field, Qt::LeftButton, Qt::NoModifier, QPoint(field.width() / 2, y));
+        QCOMPARE(field.selectedText(), QStringLiteral("12.50"));
+    }
+
     void captureCombination_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
