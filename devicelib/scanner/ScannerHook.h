@@ -92,8 +92,8 @@ private:
     // Removes the hook, or the watch, and gives back what it held; then watches the mouse for the
     // releases still owed, or gives them up.
     bool stop(bool watch);
-    // Installs the watch when releases are still owed (they are given up when the system refuses
-    // it), and ends it.
+    // The watch for owed releases: installed while releases are still owed (they are given up
+    // when the system refuses it), and ended.
     void watchOwedReleases();
     void endWatch();
 
