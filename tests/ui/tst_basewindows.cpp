@@ -64,6 +64,10 @@ public:
         }
         return false;
     }
+    // From here on the window system answers at once. A real one refuses as the request is made;
+    // this one refuses when the program hears of the activation, which can be after a window shown
+    // since took the keys, and it would then hand them back to the holder.
+    void answerAtOnce() { m_holder = nullptr; }
     int givenBack = 0;
 
 private:
@@ -316,6 +320,7 @@ void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers() {
     asking.show();
     QTRY_VERIFY(windowSystem.givenBack > 0);
     if (anotherWindowTakesThem) {
+        windowSystem.answerAtOnce();
         later.show();
         later.activateWindow();
         QTRY_VERIFY(later.isActiveWindow());
