@@ -116,6 +116,9 @@ std::size_t g_next;
 std::size_t g_count;
 std::size_t g_bytes;
 SRWLOCK g_quarantineLock = SRWLOCK_INIT;
+// ntdll's RtlDllShutdownInProgress: true once the process ends and its libraries are unloaded.
+using ShutdownInProgressFn = BOOLEAN(NTAPI*)();
+ShutdownInProgressFn g_shutdownInProgress;
 std::atomic<bool> g_failed{false};
 
 [[noreturn]] void fail() {
@@ -220,6 +223,12 @@ void __cdecl guardedFree(void* block) {
     entry.header->magic = kFreed;
     std::memset(block, kFreedFill, entry.header->size);
     const std::size_t size = entry.header->size;
+
+    // Once the process ends, the other threads are gone: the watch may have been ended in the middle
+    // of a check, the lock still held, and a block freed as the libraries are unloaded waited for
+    // it for good (a test program that had passed hung at its exit). The block stays as freed.
+    if (g_shutdownInProgress && g_shutdownInProgress())
+        return;
 
     Quarantined out[4];
     int outCount = 0;
@@ -481,6 +490,8 @@ bool startHeapGuard(const wchar_t* reportPath) {
                                                             MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!g_quarantine)
         return false;
+    g_shutdownInProgress = reinterpret_cast<ShutdownInProgressFn>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress")));
     ::InitializeCriticalSection(&g_reportLock);
     g_report = ::CreateFileW(reportPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
