@@ -81,11 +81,8 @@ bool ScannerCodes::inputMouse(const MouseEvent& event) {
         return false;
     }
     // Every move of the system comes here: while nothing waits, it passes before anything else.
-    if (isMove && m_depth == 0 && (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now)))) {
-        if (m_movesFree)
-            m_sender.moves().wentAhead(event);
+    if (isMove && m_depth == 0 && movePasses(event, now))
         return false;
-    }
     const HookedEvent hooked(event, now, m_nextSeq++);
     if (m_depth > 0) {
         m_nested.push_back(hooked); // decided in its turn, when the call it came in ends
@@ -236,13 +233,18 @@ bool ScannerCodes::decideMouse(const HookedEvent& hooked) {
 bool ScannerCodes::decideMove(const HookedEvent& hooked) {
     const auto now = Clock::now();
     catchUp(now);
-    if (m_movesFree || (m_sender.moves().empty() && !mouseWaits(now))) {
-        if (m_movesFree)
-            m_sender.moves().wentAhead(hooked.mouse);
+    if (movePasses(hooked.mouse, now))
         return false;
-    }
     m_sender.moves().hold(hooked);
     return true;
+}
+
+bool ScannerCodes::movePasses(const MouseEvent& move, Clock::time_point now) {
+    if (m_movesFree) {
+        m_sender.moves().wentAhead(move); // ahead of the button that still waits
+        return true;
+    }
+    return m_sender.moves().empty() && !mouseWaits(now);
 }
 
 bool ScannerCodes::mouseWaits(Clock::time_point now) {

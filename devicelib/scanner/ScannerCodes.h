@@ -135,6 +135,9 @@ private:
     ScanResult decideKey(const HookedEvent& hooked);
     bool decideMouse(const HookedEvent& hooked);
     bool decideMove(const HookedEvent& hooked);
+    // Whether a move passes at once: nothing waits or is on its way, or moves pass while a button
+    // waits (the pointer follows the hand), in which case it is kept as gone ahead of it.
+    bool movePasses(const MouseEvent& move, Clock::time_point now);
     // Ends a call of the hook (for the event it was called for, and whether that one is
     // swallowed): the events that came nested in it are decided and sent in their turn. Returns
     // whether the event is swallowed after all.

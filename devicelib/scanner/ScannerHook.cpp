@@ -49,12 +49,8 @@ ScannerHook::~ScannerHook() {
     const bool stopped = stop(false);
     m_codes->stopWorker(); // nothing more is posted to the hook's thread nor delivered
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    if (!stopped) {
-        // The system keeps the hook: a hook that reaches nothing takes its place, and the old
-        // one, with its callback and its waiting tasks, is forgotten.
-        source.install([](const KeyEvent&) { return false; });
-        source.remove();
-    }
+    if (!stopped)
+        forgetRefusedHook(source);
     m_codes.reset();
     m_delivery.reset();
     QMutexLocker locker(&m_Mutex);
@@ -146,11 +142,15 @@ void ScannerHook::endWatch() {
         return;
     m_watching = false;
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    if (!source.remove()) {
-        // A hook that reaches nothing takes its place, and the old one is forgotten.
-        source.install([](const KeyEvent&) { return false; });
-        source.remove();
-    }
+    if (!source.remove())
+        forgetRefusedHook(source);
+}
+
+void ScannerHook::forgetRefusedHook(platform::KeyboardHookSource& source) {
+    // A hook that reaches nothing takes its place, and the old one, with its callbacks and its
+    // waiting tasks, is forgotten.
+    source.install([](const KeyEvent&) { return false; });
+    source.remove();
 }
 
 bool ScannerHook::isStarted() const {

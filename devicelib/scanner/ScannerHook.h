@@ -96,6 +96,8 @@ private:
     // when the system refuses it), and ended.
     void watchOwedReleases();
     void endWatch();
+    // The system refused to remove a hook (or the watch) and keeps it.
+    static void forgetRefusedHook(platform::KeyboardHookSource& source);
 
     static std::atomic<ScannerHook*> m_pInstance;
     static QMutex m_Mutex;
