@@ -93,10 +93,16 @@ bool ScannerHook::Start() {
     }
     // Work posted to the hook replaced here was dropped with it: verdicts reached and a silence
     // passed meanwhile are carried out now, not at the next key. What the old hook had sent may
-    // have passed while no hook was there, and holds nothing back any more.
+    // have passed while no hook was there, and holds nothing back any more. Without its mouse side
+    // the hook sees none of the hand's clicks: a release still owed is given up, not tried blind
+    // (it would follow the hand's own click of its button).
     ScannerCodes* codes = m_codes.get();
-    source.post([codes] {
+    StoppedHook* stopped = m_stopped.get();
+    const bool seesMouse = source.isMouseInstalled();
+    source.post([codes, stopped, seesMouse] {
         codes->hookReplaced();
+        if (!seesMouse)
+            stopped->forgetOwed();
         codes->tick();
     });
     return true;

@@ -46,16 +46,18 @@ public:
     // so that a later getInstance() makes a new one.
     ~ScannerHook() override;
 
-    // Removes a hook that is still installed and installs it again; false when the system refuses
-    // (what the removed hook still held is then given back at once, as at a Stop).
+    // Removes a hook that is still installed (or the watch after a Stop) and installs it again;
+    // false when the system refuses (what the removed hook still held is then given back at once,
+    // and releases still owed are given up). A hook installed without its mouse side (the system
+    // may refuse it alone) gives the releases still owed up too: it cannot see the hand's clicks.
     bool Start();
     // Stops the hook; true also when none was installed. Keys and clicks it still holds are given
     // back before it returns (after the verdicts on bursts already finished), on the hook's thread
     // with the hook still installed (StoppedHook); then the hook is removed. False when the system
-    // refused: the hook stays (and keeps working, holding its keys) for a later Stop. A mouse
-    // button's release the system refused to send stays owed to its window: until it went, or
-    // the hand pressed or released that button, the hook stays as a watch that swallows nothing
-    // (isStarted() is false) and the release is tried again; a Start takes over from it.
+    // refused to remove it: the hook stays and keeps working (holding keys again) for a later
+    // Stop. A mouse button's release the system refused to send stays owed to its window: until it
+    // went, or the hand pressed or released that button, the hook stays as a watch that swallows
+    // nothing (isStarted() is false) and the release is tried again; a Start takes over from it.
     bool Stop();
     // Whether the hook is installed. The system drops a hook silently (on Windows when it answered
     // late too often); it then still counts as installed but receives no key.

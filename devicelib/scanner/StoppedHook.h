@@ -68,7 +68,7 @@ private:
     enum class Phase { Running, GivingBack, Watching };
     // Giving back: everything goes once no verdict is awaited any more, or the wait is over.
     void lookAgain();
-    void giveBack();
+    // Watching: whether releases are still owed, and a tick to try them again.
     void keepWatching();
 
     ScannerCodes& m_codes;

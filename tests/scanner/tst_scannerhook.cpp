@@ -157,6 +157,7 @@ private slots:
     void aReleaseStaysBehindItsPressAcrossAReinstall();
     void theHandsClickAsAStopGivesBackSettlesTheReleaseOwed();
     void whatAStopGivesBackIsNeverTakenForLost();
+    void anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
@@ -223,6 +224,7 @@ void TestScannerHook::init() {
         [source = m_source](const platform::MouseHookEvent& event) { source->pushMouse(event); });
     m_source->setInstallFails(false);
     m_source->setRemoveFails(false);
+    m_source->setMouseInstallFails(false);
     armHook();
 }
 
@@ -1302,6 +1304,30 @@ void TestScannerHook::whatAStopGivesBackIsNeverTakenForLost() {
     QTRY_COMPARE(received(), QStringLiteral("12&vA34@v&^@^"));
     QMutexLocker locker(&scannerReports().mutex);
     QVERIFY2(scannerReports().all.filter(QStringLiteral("taken on their way")).isEmpty(),
+             qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// A hook whose mouse side the system refused sees none of the hand's clicks: a release still owed
+// is given up rather than tried blind (it went after the hand's own click of its button), and no
+// watch is left after a Stop.
+void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
+    refusals->releases = true;
+    ScannerHook* hook = ScannerHook::getInstance();
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
+    m_source->setMouseInstallFails(true);
+    QVERIFY(hook->Start()); // installed anew (the keep-alive): the keys go on alone
+    QVERIFY(!m_source->isMouseInstalled());
+    push("&", 5000); // passes unseen
+    refusals->releases = false;
+    QTest::qWait(3 * int(Sender::kRetryMs));
+    QCOMPARE(received(), QStringLiteral("12&vA&"));
+    QVERIFY(hook->Stop());
+    QVERIFY(!m_source->isInstalled());
+    QMutexLocker locker(&scannerReports().mutex);
+    QVERIFY2(!scannerReports().all.filter(QStringLiteral("given up")).isEmpty(),
              qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
 }
 
