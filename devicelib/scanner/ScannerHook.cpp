@@ -177,7 +177,7 @@ bool ScannerHook::renewMouseHook() {
     if (!m_installed)
         return false;
     if (!platform::keyboardHookSource().renewMouseHook()) {
-        qWarning() << "ScannerHook: the mouse hook could not be installed anew";
+        qCritical() << "ScannerHook: the mouse hook could not be installed anew";
         return false;
     }
     return true;

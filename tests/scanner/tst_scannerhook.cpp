@@ -239,10 +239,15 @@ void TestScannerHook::cleanup() {
     m_source->clearRecords();
     m_input->clear();
     m_recorder.clear();
-    ScannerReports& reports = scannerReports();
-    QMutexLocker locker(&reports.mutex);
-    reports.unlogged.clear();
-    reports.all.clear();
+    // What the scanner reports reaches the program's log.
+    QStringList unlogged;
+    {
+        ScannerReports& reports = scannerReports();
+        QMutexLocker locker(&reports.mutex);
+        unlogged.swap(reports.unlogged);
+        reports.all.clear();
+    }
+    QVERIFY2(unlogged.isEmpty(), qPrintable(unlogged.join(QStringLiteral(" | "))));
 }
 
 // Bursts are judged and their codes handed on in order: once a last code of its own has arrived,
