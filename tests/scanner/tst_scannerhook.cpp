@@ -158,6 +158,7 @@ private slots:
     void theHandsClickAsAStopGivesBackSettlesTheReleaseOwed();
     void whatAStopGivesBackIsNeverTakenForLost();
     void anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse();
+    void aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
@@ -1334,6 +1335,37 @@ void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
     QMutexLocker locker(&scannerReports().mutex);
     QVERIFY2(!scannerReports().all.filter(QStringLiteral("given up")).isEmpty(),
              qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// The hook's thread does not get to a Stop in time (held up in a long task): the hook is removed
+// and what it held goes from the stopping thread all the same, once.
+void TestScannerHook::aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    push("12", 1000, 10);
+    const auto stopGaveUp = [] {
+        QMutexLocker locker(&scannerReports().mutex);
+        return !scannerReports().all.filter(QStringLiteral("did not give back")).isEmpty();
+    };
+    std::atomic<bool> started{false};
+    std::thread busy([this, &started, stopGaveUp] {
+        m_source->post([&started, stopGaveUp] {
+            started = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!stopGaveUp() && waited.elapsed() < 60000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    });
+    while (!started)
+        std::this_thread::yield();
+    const bool stopped = hook->Stop();
+    busy.join();
+    QVERIFY(stopped);
+    QVERIFY(stopGaveUp());
+    QVERIFY(!m_source->isInstalled());
+    QCOMPARE(received(), QStringLiteral("12"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
 }
 
 namespace {
