@@ -121,6 +121,7 @@ public:
     }
     bool remove() override { return native_->remove(); }
     bool isInstalled() const override { return native_->isInstalled(); }
+    bool isMouseInstalled() const override { return native_->isMouseInstalled(); }
     bool renewMouseHook() override { return native_->renewMouseHook(); }
     bool post(std::function<void()> task) override { return native_->post(std::move(task)); }
 

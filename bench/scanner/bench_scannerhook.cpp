@@ -52,6 +52,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_callback != nullptr;
     }
+    bool isMouseInstalled() const override { return false; } // keys only
     bool post(std::function<void()> task) override {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_callback)

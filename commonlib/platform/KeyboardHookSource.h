@@ -66,7 +66,7 @@ public:
     // the system's one input stream, so that a click and the keys around it are decided in the
     // order the person made them. The mouse callback answers as the keyboard's does. When the
     // system refuses the mouse hook alone, the keyboard hook is installed all the same and the
-    // mouse callback is never called (the outcome is true).
+    // mouse callback is never called (the outcome is true; isMouseInstalled() tells).
     virtual bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) = 0;
     // Removes the hook. True when none was installed or it was removed: the callback is then not
     // running on another thread and is never called again. False when the system refused: the
@@ -75,6 +75,10 @@ public:
     // Whether a hook is installed. The system may drop a hook without a word; it then still
     // counts as installed here, and its callback receives nothing.
     virtual bool isInstalled() const = 0;
+    // Whether the installed hook's mouse side is in: false when no hook with a mouse callback is
+    // installed, or the system refused the mouse hook (a renewal may still bring it in). One the
+    // system dropped without a word still counts as in.
+    virtual bool isMouseInstalled() const = 0;
     // Installs the mouse hook of the installed hook anew, for one the system may have dropped (it
     // drops each hook on its own: the keys may go on while the mouse callback hears nothing). On
     // the hook's thread, between two events, the new mouse hook is installed before the old one

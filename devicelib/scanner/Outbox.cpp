@@ -75,7 +75,7 @@ void Outbox::flushAll() {
         m_stages.pop_front();
         if (!stage.isGate && !stage.decided) {
             if (!stage.run.empty())
-                qWarning("scanner: a burst still being judged when the hook was removed was dropped");
+                qCritical("scanner: a burst still being judged when the hook was removed was dropped");
             stage.isCode = true;
         }
         finish(stage);

@@ -1,7 +1,5 @@
 #include "ScannerCodes.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 namespace {
@@ -123,7 +121,6 @@ void ScannerCodes::drainNested() {
             break;
         }
     }
-    m_owing = m_sender.owesReleases();
     --m_depth;
 }
 
@@ -276,9 +273,13 @@ void ScannerCodes::askForTick(Clock::time_point now) {
         due = std::min(due, m_sender.moves().oldest() + std::chrono::milliseconds(kMoveLagMs));
     if (m_sender.owesReleases())
         due = std::min(due, now + std::chrono::milliseconds(Sender::kRetryMs));
-    if (due == Clock::time_point::max())
-        return;
-    if (due < m_tickAsked || m_tickAsked <= now) {
+    if (due != Clock::time_point::max())
+        tickAt(due);
+}
+
+void ScannerCodes::tickAt(Clock::time_point due) {
+    // The worker keeps the earliest tick asked for until it ran.
+    if (due < m_tickAsked || m_tickAsked <= Clock::now()) {
         m_judge.tickAt(due);
         m_tickAsked = due;
     }
@@ -288,41 +289,28 @@ void ScannerCodes::hookReplaced() {
     m_sender.hookReplaced();
 }
 
-void ScannerCodes::giveBackAfterStop() {
-    // Every finished burst still waiting gets its verdict from the worker (none once it ended).
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kStopVerdictWaitMs);
-    for (;;) {
-        applyVerdicts();
-        if (!m_outbox.waitsForVerdict() || !m_judge.waitForVerdict(deadline))
-            break;
-    }
+bool ScannerCodes::awaitsVerdicts() {
     applyVerdicts();
-    // Nothing is kept for a later hook, and nothing waits for a window to draw: the hook is gone.
+    return m_outbox.waitsForVerdict();
+}
+
+void ScannerCodes::giveBackAll() {
+    ++m_depth; // events that come while it is sent wait behind it
+    applyVerdicts();
+    // Nothing is kept for a later hook, and nothing waits for a window to draw.
     m_sender.setStopping(true);
     m_outbox.flushAll();
     giveBack();
     m_sender.sendMoves();
+    // Nothing is held any more: what came meanwhile follows as it came.
+    while (!m_nested.empty()) {
+        const HookedEvent next = m_nested.front();
+        m_nested.pop_front();
+        m_outbox.put(next);
+    }
     m_sender.moves().forgetAhead();
     m_movesFree = false;
     m_sender.payOwed();
     m_sender.setStopping(false);
-    m_owing = m_sender.owesReleases();
-}
-
-void ScannerCodes::watchMouse(const MouseEvent& event) {
-    if (!platform::mousemsg::isButtonOrWheel(event.message))
-        return;
-    if (event.dwExtraInfo == platform::kSyntheticKeyMarker)
-        m_sender.cameBack(SentEvents::Event::of(event));
-    else
-        m_sender.passed(ClickPairs::of(event)); // the window has the button's state from the hand
-    m_owing = m_sender.owesReleases();
-}
-
-void ScannerCodes::forgetOwed() {
-    if (m_sender.owesReleases())
-        qWarning("scanner: no hook sees the mouse any more: the mouse button releases the system refused "
-                 "are given up");
-    m_sender.forgetOwed();
-    m_owing = false;
+    --m_depth;
 }

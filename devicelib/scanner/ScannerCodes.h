@@ -54,11 +54,12 @@ struct ScanResult {
 // press sent later still goes at its own point, and the latest place the hand took the pointer
 // after it follows it, so a drag still runs from its press over its moves to its release).
 //
-// input(), inputMouse() and tick() run on the hook's thread (giveBackAfterStop() on the thread
-// that removed the hook, which then plays its part). Under Wine the system calls the hook again
-// from inside SendInput, for the events sent and for any that came meanwhile (on Windows it does
-// not): a physical event that comes so waits until the call it came in has sent all it sends, so
-// that it cannot overtake them.
+// Everything here runs on the hook's thread (or, while no hook is installed, on a thread that
+// plays its part). At a Stop, StoppedHook has what is held given back (giveBackAll) and watches
+// the mouse with the books kept here. Under Wine the system calls the hook again from inside
+// SendInput, for the events sent and for any that came meanwhile (on Windows it does not): a
+// physical event that comes so waits until the call it came in has sent all it sends, so that it
+// cannot overtake them.
 class KVDEVICELIB_EXPORT ScannerCodes {
 public:
     using Clock = std::chrono::steady_clock;
@@ -72,8 +73,6 @@ public:
     static constexpr long kMouseFreshMs = Sender::kMouseFreshMs;
     // Pointer moves follow a mouse event that waits or is on its way at most this long.
     static constexpr long kMoveLagMs = 100;
-    // How long giveBackAfterStop() waits at most for the verdicts on finished bursts.
-    static constexpr long kStopVerdictWaitMs = 500;
 
     using HookPost = BurstJudge::Post;
     using CodeHandler = BurstJudge::CodeHandler;
@@ -105,27 +104,27 @@ public:
     void stopWorker();
     // The hook was installed anew: events still on their way no longer hold others back (they
     // may have passed while no hook was there), but a release still goes behind its press among
-    // them. Hook thread.
+    // them.
     void hookReplaced();
-    // The hook was removed, so nothing runs on its thread any more; called on the thread that
-    // removed it. Waits for the verdicts on bursts still being judged (at most kStopVerdictWaitMs;
-    // the worker reaches them within about BurstJudge::kHandOffSliceMs) and carries them out; a
-    // burst still without one loses its keys (a code among them is still handed on) and the log
-    // says so. Then gives every key still held back as typing at once instead of at the silence,
-    // and sends the mouse events waiting (a press held for longer than kMouseFreshMs is dropped
-    // with its release): nothing stays queued for a later hook. Releases the system refused stay
-    // owed (owesReleases()).
-    void giveBackAfterStop();
+    // A tick at due at the latest.
+    void tickAt(Clock::time_point due);
 
-    // Whether releases the system refused are still owed to their windows (any thread).
-    bool owesReleases() const { return m_owing; }
-    // While the hook is removed but releases are still owed: a mouse event of the system, which
-    // passes. One of an owed release's button settles it (the window has the button's state from
-    // the hand); tick() tries the rest again. On the thread that watches.
-    void watchMouse(const MouseEvent& event);
-    // No hook nor watch sees the mouse any more: the owed releases are given up, not sent late
-    // after what the hand did meanwhile. While no hook runs.
-    void forgetOwed();
+    // For a Stop (StoppedHook). Carries out the verdicts reached; whether a finished burst still
+    // waits for one (the worker reaches it within about BurstJudge::kHandOffSliceMs).
+    bool awaitsVerdicts();
+    // Waits until a verdict is there, the worker ended, or the deadline; whether one is there.
+    // Only while no hook runs: the hook's thread never waits.
+    bool waitForVerdict(Clock::time_point deadline) { return m_judge.waitForVerdict(deadline); }
+    // Everything held goes now, in order, and nothing stays queued for a later hook: the verdicts
+    // reached are carried out; a burst still without one loses its keys (a code among them is still
+    // handed on) and the log says so; the keys held are given back as typing at once instead of at
+    // the silence; the mouse events waiting are sent (a press held for longer than kMouseFreshMs is
+    // dropped with its release), and nothing waits for a window to draw. Events that come while it
+    // is sent (inside SendInput) go after it, as they came. Releases the system refused stay owed.
+    void giveBackAll();
+    // The books on what the hook sent and on each button's press, for watching the mouse after a
+    // Stop.
+    Sender& sender() { return m_sender; }
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys) { return HeldRun::digitsOf(keys); }
@@ -157,7 +156,6 @@ private:
     std::shared_ptr<const Patterns> patterns();
 
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
-    std::atomic<bool> m_owing{false};
 
     // Hook thread only.
     // How deep the calls of the hook are nested, and the physical events that came nested.

@@ -1,6 +1,7 @@
 #include "ScannerHook.h"
 
 #include "CodeDelivery.h"
+#include "StoppedHook.h"
 #include "platform/KeyboardHookSource.h"
 
 #include <QtDebug>
@@ -24,9 +25,15 @@ ScannerHook* ScannerHook::getInstance() {
 ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
     // The worker notices the silence and judges finished bursts; what is given back is sent from
     // the hook's thread, in order with everything the hook sends. Codes go from the worker to the
-    // delivery thread.
+    // delivery thread. After each of the worker's ticks, a Stop under way (or the watch after it)
+    // takes its turn.
     m_codes = std::make_unique<ScannerCodes>(
-        [](std::function<void()> task) { platform::keyboardHookSource().post(std::move(task)); },
+        [this](std::function<void()> tick) {
+            platform::keyboardHookSource().post([this, tick = std::move(tick)] {
+                tick();
+                m_stopped->ticked();
+            });
+        },
         [this](QString code) {
             std::shared_ptr<const Callback> callback;
             {
@@ -36,21 +43,28 @@ ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
             if (callback) // without one, a matching burst is still swallowed
                 m_delivery->deliver(std::move(callback), 0, std::move(code));
         });
+    m_stopped = std::make_unique<StoppedHook>(*m_codes);
     m_watchCheck.setInterval(int(kWatchCheckMs));
     connect(&m_watchCheck, &QTimer::timeout, this, [this] {
-        if (!m_codes->owesReleases())
+        if (!m_stopped->owesReleases())
             endWatch();
     });
 }
 
 ScannerHook::~ScannerHook() {
-    // Keys still held are given back first, with the worker still there to judge finished bursts;
-    // nothing watches the mouse after the program.
-    const bool stopped = stop(false);
+    m_watchCheck.stop();
+    if (m_installed || m_watching) {
+        platform::KeyboardHookSource& source = platform::keyboardHookSource();
+        if (!source.remove())
+            forgetRefusedHook(source);
+    }
+    m_installed = false;
+    m_watching = false;
+    // Nothing runs on the hook's thread any more: what it held goes now, with the worker still
+    // there to judge finished bursts. Nothing watches the mouse after the program.
+    m_stopped->giveBackNow();
     m_codes->stopWorker(); // nothing more is posted to the hook's thread nor delivered
-    platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    if (!stopped)
-        forgetRefusedHook(source);
+    m_stopped.reset();
     m_codes.reset();
     m_delivery.reset();
     QMutexLocker locker(&m_Mutex);
@@ -60,80 +74,74 @@ ScannerHook::~ScannerHook() {
 
 bool ScannerHook::Start() {
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    // Installing replaces a hook still installed, or the watch (the hook carries on with the
-    // releases still owed).
+    // Installing replaces a hook still installed, or the watch: the hook decides again, and carries
+    // on with the releases still owed.
     m_watchCheck.stop();
     m_watching = false;
     m_installed = false;
     m_keyReceived = false;
+    m_stopped->resume();
     // The mouse comes to the same thread as the keys: a click must not overtake the digits held.
     m_installed = source.install([this](const KeyEvent& event) { return keyboardProc(event); },
-                                 [this](const MouseEvent& event) {
-                                     m_mouseReceived.store(true, std::memory_order_relaxed);
-                                     return m_codes->inputMouse(event);
-                                 });
+                                 [this](const MouseEvent& event) { return mouseProc(event); });
     if (!m_installed) {
         qCritical() << "ScannerHook: the keyboard hook could not be installed";
         // The hook it replaced is gone too: what it still held reaches the foreground program now,
         // not minutes later at a Start that succeeds.
-        m_codes->giveBackAfterStop();
-        watchOwedReleases();
+        m_stopped->giveBackNow();
         return false;
     }
     // Work posted to the hook replaced here was dropped with it: verdicts reached and a silence
     // passed meanwhile are carried out now, not at the next key. What the old hook had sent may
-    // have passed while no hook was there, and holds nothing back any more.
+    // have passed while no hook was there, and holds nothing back any more. Without its mouse side
+    // the hook sees none of the hand's clicks: a release still owed is given up, not tried blind
+    // (it would follow the hand's own click of its button).
     ScannerCodes* codes = m_codes.get();
-    source.post([codes] {
+    StoppedHook* stopped = m_stopped.get();
+    const bool seesMouse = source.isMouseInstalled();
+    source.post([codes, stopped, seesMouse] {
         codes->hookReplaced();
+        if (!seesMouse)
+            stopped->forgetOwed();
         codes->tick();
     });
     return true;
 }
 
 bool ScannerHook::Stop() {
-    return stop(true);
-}
-
-bool ScannerHook::stop(bool watch) {
-    if (m_installed) {
-        if (!platform::keyboardHookSource().remove()) {
-            qCritical() << "ScannerHook: the system did not remove the keyboard hook";
-            return false;
-        }
-        m_installed = false;
-    }
-    endWatch();
-    // Nothing runs on the hook's thread any more: what it still holds reaches the foreground
-    // program now (a cashier's last keys before a logout), not at a later Start.
-    m_codes->giveBackAfterStop();
-    if (watch)
-        watchOwedReleases();
-    else
-        m_codes->forgetOwed();
-    return true;
-}
-
-void ScannerHook::watchOwedReleases() {
-    if (!m_codes->owesReleases())
-        return;
-    // A release the system refused goes as soon as it takes it, not at a Start that may never
-    // come; the watch sees whether the hand pressed or released its button meanwhile, in which
-    // case the window no longer needs it.
+    if (!m_installed)
+        return true; // nothing is held; a watch carries on
     platform::KeyboardHookSource& source = platform::keyboardHookSource();
-    ScannerCodes* codes = m_codes.get();
-    const bool installed = source.install([](const KeyEvent&) { return false; },
-                                          [codes](const MouseEvent& event) {
-                                              codes->watchMouse(event);
-                                              return false;
-                                          });
-    if (!installed) {
-        m_codes->forgetOwed();
-        return;
+    // The hook's thread gives back what the hook holds, with the hook still installed: what it
+    // sends comes back through it, and the hand's use of a button meanwhile is seen. The hook then
+    // only watches the mouse while releases are still owed.
+    StoppedHook* stopped = m_stopped.get();
+    const bool seesMouse = source.isMouseInstalled();
+    stopped->expectGiveBack();
+    const auto deadline = StoppedHook::Clock::now() + std::chrono::milliseconds(kStopWaitMs);
+    const bool posted = source.post([stopped, seesMouse] { stopped->begin(seesMouse); });
+    if (!posted || !stopped->waitGivenBack(deadline)) {
+        qCritical("ScannerHook: the hook's thread did not give back what the hook held in time; it is "
+                  "given back without the hook");
+        m_installed = false;
+        if (!source.remove())
+            forgetRefusedHook(source);
+        stopped->giveBackNow(); // nothing runs on the hook's thread any more
+        return true;
     }
-    m_watching = true;
-    source.post([codes] { codes->tick(); }); // ticks follow as long as a release is owed
-    m_watchCheck.start();
+    m_installed = false;
+    if (stopped->owesReleases()) {
+        m_watching = true;
+        m_watchCheck.start();
+        return true;
+    }
+    if (!source.remove()) {
+        qCritical() << "ScannerHook: the system did not remove the keyboard hook";
+        stopped->resume();
+        m_installed = true;
+        return false;
+    }
+    return true;
 }
 
 void ScannerHook::endWatch() {
@@ -169,7 +177,7 @@ bool ScannerHook::renewMouseHook() {
     if (!m_installed)
         return false;
     if (!platform::keyboardHookSource().renewMouseHook()) {
-        qWarning() << "ScannerHook: the mouse hook could not be installed anew";
+        qCritical() << "ScannerHook: the mouse hook could not be installed anew";
         return false;
     }
     return true;
@@ -223,7 +231,16 @@ void ScannerHook::setShieldEntityInput(bool shield) {
 
 bool ScannerHook::keyboardProc(const KeyEvent& event) {
     m_keyReceived.store(true, std::memory_order_relaxed);
+    if (m_stopped->watching())
+        return m_stopped->key(event);
     if (m_shield && event.dwExtraInfo == 0)
         return true; // neither held nor passed on
     return m_codes->input(event).intercept;
+}
+
+bool ScannerHook::mouseProc(const MouseEvent& event) {
+    m_mouseReceived.store(true, std::memory_order_relaxed);
+    if (m_stopped->watching())
+        return m_stopped->mouse(event);
+    return m_codes->inputMouse(event);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CodeDelivery;
+class StoppedHook;
 
 // The process-wide low-level keyboard hook that tells a barcode scanner's bursts from typing.
 //
@@ -45,15 +46,18 @@ public:
     // so that a later getInstance() makes a new one.
     ~ScannerHook() override;
 
-    // Removes a hook that is still installed and installs it again; false when the system refuses
-    // (what the removed hook still held is then given back at once, as at a Stop).
+    // Removes a hook that is still installed (or the watch after a Stop) and installs it again;
+    // false when the system refuses (what the removed hook still held is then given back at once,
+    // and releases still owed are given up). A hook installed without its mouse side (the system
+    // may refuse it alone) gives the releases still owed up too: it cannot see the hand's clicks.
     bool Start();
-    // Removes the hook; true also when none was installed. Keys it still holds are then given
-    // back at once (after the verdicts on bursts already finished). False when the system
-    // refused: the hook stays (and keeps working, holding its keys) for a later Stop. A mouse
-    // button's release the system refused to send stays owed to its window: until it went, or
-    // the hand pressed or released that button, a hook that swallows nothing watches the mouse
-    // (isStarted() stays false) and the release is tried again; a Start takes over from it.
+    // Stops the hook; true also when none was installed. Keys and clicks it still holds are given
+    // back before it returns (after the verdicts on bursts already finished), on the hook's thread
+    // with the hook still installed (StoppedHook); then the hook is removed. False when the system
+    // refused to remove it: the hook stays and keeps working (holding keys again) for a later
+    // Stop. A mouse button's release the system refused to send stays owed to its window: until it
+    // went, or the hand pressed or released that button, the hook stays as a watch that swallows
+    // nothing (isStarted() is false) and the release is tried again; a Start takes over from it.
     bool Stop();
     // Whether the hook is installed. The system drops a hook silently (on Windows when it answered
     // late too often); it then still counts as installed but receives no key.
@@ -85,16 +89,15 @@ private:
     using Callback = std::function<void(int, QString)>;
     // How often the watch for owed releases looks whether it is still needed.
     static constexpr long kWatchCheckMs = 100;
+    // How long a Stop waits at most for the hook's thread to give back what it held (the verdicts
+    // on finished bursts included); the hook is then removed and it goes from the stopping thread.
+    static constexpr long kStopWaitMs = 2000;
 
     ScannerHook();
-    // Decides one key of the system: true to swallow it.
+    // Decide one key or mouse event of the system: true to swallow it.
     bool keyboardProc(const KeyEvent& event);
-    // Removes the hook, or the watch, and gives back what it held; then watches the mouse for the
-    // releases still owed, or gives them up.
-    bool stop(bool watch);
-    // The watch for owed releases: installed while releases are still owed (they are given up
-    // when the system refuses it), and ended.
-    void watchOwedReleases();
+    bool mouseProc(const MouseEvent& event);
+    // The watch for owed releases ends: the hook, which no longer decides, is removed.
     void endWatch();
     // The system refused to remove a hook (or the watch) and keeps it.
     static void forgetRefusedHook(platform::KeyboardHookSource& source);
@@ -103,12 +106,14 @@ private:
     static QMutex m_Mutex;
 
     std::unique_ptr<ScannerCodes> m_codes;
+    std::unique_ptr<StoppedHook> m_stopped;
     std::unique_ptr<CodeDelivery> m_delivery;
     std::atomic<bool> m_installed{false};
     std::atomic<bool> m_keyReceived{false};
     std::atomic<bool> m_mouseReceived{false};
     std::atomic<bool> m_shield{false};
-    // The watch for owed releases is installed; the timer ends it once nothing is owed.
+    // The stopped hook stays installed as the watch for owed releases; the timer ends it once
+    // nothing is owed.
     bool m_watching = false;
     QTimer m_watchCheck;
     // The callback, replaced whole; the current one is taken under the lock and called after it.

@@ -52,11 +52,10 @@ void Sender::sendMouse(const HookedEvent& event) {
         if (waited > kMouseFreshMs) {
             if (button.index >= 0) {
                 m_clicks.dropped(button.index);
-                qWarning(
-                    "scanner: a mouse press held %lld ms when the hook went was dropped, with its release",
-                    waited);
+                qInfo("scanner: a mouse press held %lld ms when the hook went was dropped, with its release",
+                      waited);
             } else {
-                qWarning("scanner: a mouse wheel turn held %lld ms when the hook went was dropped", waited);
+                qInfo("scanner: a mouse wheel turn held %lld ms when the hook went was dropped", waited);
             }
             return;
         }
@@ -74,14 +73,14 @@ void Sender::keepBooks(const ClickPairs::Button& button, const MouseEvent& mouse
             m_clicks.released(button.index, true);
         } else {
             m_clicks.owe(mouse);
-            qWarning("scanner: the system refused a mouse button's release sent again; it is sent again "
-                     "until it goes");
+            qCritical("scanner: the system refused a mouse button's release sent again; it is sent again "
+                      "until it goes");
         }
     } else if (went) {
         m_clicks.sent(button.index);
     } else {
         m_clicks.dropped(button.index);
-        qWarning("scanner: the system refused a mouse press sent again; it is dropped with its release");
+        qCritical("scanner: the system refused a mouse press sent again; it is dropped with its release");
     }
 }
 
@@ -103,7 +102,7 @@ bool Sender::dropsRelease(const ClickPairs::Button& button) {
     if (button.index < 0 || button.down || !m_clicks.pressDropped(button.index))
         return false;
     m_clicks.released(button.index, false);
-    qWarning("scanner: a mouse button's release was dropped with its press");
+    qInfo("scanner: a mouse button's release was dropped with its press");
     return true;
 }
 
@@ -111,9 +110,9 @@ bool Sender::inFlight(Clock::time_point now) {
     m_scratch.clear();
     const bool waiting = m_sent.waiting(now, &m_scratch);
     if (!m_scratch.empty())
-        qWarning("scanner: %d events sent into the input stream did not come back through the hook in "
-                 "time; they no longer hold later events back",
-                 int(m_scratch.size()));
+        qInfo("scanner: %d events sent into the input stream did not come back through the hook in "
+              "time; they no longer hold later events back",
+              int(m_scratch.size()));
     return waiting;
 }
 
@@ -137,9 +136,9 @@ void Sender::cameBack(const SentEvents::Event& event) {
     m_sent.cameBack(event, &m_scratch);
     if (m_scratch.empty())
         return;
-    qWarning("scanner: %d events sent into the input stream were taken on their way (another program's "
-             "hook)",
-             int(m_scratch.size()));
+    qCritical("scanner: %d events sent into the input stream were taken on their way (another program's "
+              "hook)",
+              int(m_scratch.size()));
     for (const SentEvents::Event& lost : m_scratch) {
         if (!lost.isMouse)
             continue;
@@ -161,7 +160,7 @@ void Sender::payOwed() {
     m_clicks.payOwed([this](const MouseEvent& release) {
         if (!sendNow(release))
             return false;
-        qWarning("scanner: a mouse button's release the system had refused went");
+        qInfo("scanner: a mouse button's release the system had refused went");
         return true;
     });
 }

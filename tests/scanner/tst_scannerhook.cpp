@@ -5,6 +5,7 @@
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
 #include "scanner/ScannerHook.h"
+#include "scanner/StoppedHook.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -78,6 +79,30 @@ QString paced(const QString& code, int at, const QString& mouse, int pauseMs) {
     return script + "#";
 }
 
+// What the scanner reported at levels the program's log never writes (it writes info, critical
+// and fatal lines only), and everything it reported.
+struct ScannerReports {
+    QMutex mutex;
+    QStringList unlogged;
+    QStringList all;
+};
+ScannerReports& scannerReports() {
+    static ScannerReports reports;
+    return reports;
+}
+QtMessageHandler g_previousHandler = nullptr;
+void recordScannerReport(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("scanner")) || message.startsWith(QLatin1String("ScannerHook"))) {
+        ScannerReports& reports = scannerReports();
+        QMutexLocker locker(&reports.mutex);
+        reports.all.append(message);
+        if (type == QtDebugMsg || type == QtWarningMsg)
+            reports.unlogged.append(message);
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 QStringList kindZero(const QStringList& codes) {
     QStringList result;
     for (const QString& code : codes)
@@ -130,6 +155,10 @@ private slots:
     void aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton_data();
     void aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton();
     void aReleaseStaysBehindItsPressAcrossAReinstall();
+    void theHandsClickAsAStopGivesBackSettlesTheReleaseOwed();
+    void whatAStopGivesBackIsNeverTakenForLost();
+    void anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse();
+    void aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
@@ -171,6 +200,7 @@ private:
 };
 
 void TestScannerHook::initTestCase() {
+    g_previousHandler = qInstallMessageHandler(&recordScannerReport);
     auto source = std::make_unique<platform::FakeKeyboardHookSource>();
     auto input = std::make_unique<platform::FakeInput>();
     m_source = source.get();
@@ -195,6 +225,7 @@ void TestScannerHook::init() {
         [source = m_source](const platform::MouseHookEvent& event) { source->pushMouse(event); });
     m_source->setInstallFails(false);
     m_source->setRemoveFails(false);
+    m_source->setMouseInstallFails(false);
     armHook();
 }
 
@@ -209,6 +240,15 @@ void TestScannerHook::cleanup() {
     m_source->clearRecords();
     m_input->clear();
     m_recorder.clear();
+    // What the scanner reports reaches the program's log.
+    QStringList unlogged;
+    {
+        ScannerReports& reports = scannerReports();
+        QMutexLocker locker(&reports.mutex);
+        unlogged.swap(reports.unlogged);
+        reports.all.clear();
+    }
+    QVERIFY2(unlogged.isEmpty(), qPrintable(unlogged.join(QStringLiteral(" | "))));
 }
 
 // Bursts are judged and their codes handed on in order: once a last code of its own has arrived,
@@ -1218,6 +1258,116 @@ void TestScannerHook::aReleaseStaysBehindItsPressAcrossAReinstall() {
     QCOMPARE(received(), QStringLiteral("12@vA@^"));
 }
 
+// A release owed at a Stop (a logout) is settled by the hand's own click of its button, also one
+// made while the keys held go back: the window gets no release after the hand's click (it got the
+// owed one after the hand's whole click).
+void TestScannerHook::theHandsClickAsAStopGivesBackSettlesTheReleaseOwed() {
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
+    refusals->releases = true;
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
+    push("34", 2000, 10); // held
+    // The hand clicks the right button as the first key given back goes out.
+    auto clicked = std::make_shared<std::atomic<bool>>(false);
+    m_input->setKeySink([source = m_source, clicked](const platform::KeyboardHookEvent& event) {
+        source->push(event);
+        if (clicked->exchange(true))
+            return;
+        for (const keyscript::Step& step : keyscript::parseSteps(QStringLiteral("&"), 5000))
+            source->pushMouse(step.mouse);
+    });
+    QVERIFY(hook->Stop());
+    QTRY_VERIFY(m_source->isIdle());
+    refusals->releases = false;
+    QTest::qWait(3 * int(Sender::kRetryMs));
+    QTRY_VERIFY(!m_source->isInstalled());
+    QCOMPARE(received(), QStringLiteral("12&vA3v&3^4"));
+}
+
+// What a Stop gives back comes back through the hook like anything it sends: when a release owed
+// after it comes back, none of it counts as taken on its way by another program, and a press among
+// it keeps its release (it was counted lost, and after a Start the hand's release was swallowed:
+// the window kept the button down).
+void TestScannerHook::whatAStopGivesBackIsNeverTakenForLost() {
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
+    refusals->releases = true;
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
+    push("34@v", 2000, 10); // the left press waits among the digits held
+    QVERIFY(hook->Stop());
+    QTRY_COMPARE(received(), QStringLiteral("12&vA34@v"));
+    refusals->releases = false;
+    QTRY_COMPARE(received(), QStringLiteral("12&vA34@v&^")); // the owed release goes
+    QTRY_VERIFY(!m_source->isInstalled());
+    QVERIFY(hook->Start());
+    push("@^", 9000);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA34@v&^@^"));
+    QMutexLocker locker(&scannerReports().mutex);
+    QVERIFY2(scannerReports().all.filter(QStringLiteral("taken on their way")).isEmpty(),
+             qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// A hook whose mouse side the system refused sees none of the hand's clicks: a release still owed
+// is given up rather than tried blind (it went after the hand's own click of its button), and no
+// watch is left after a Stop.
+void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
+    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
+    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
+    refusals->releases = true;
+    ScannerHook* hook = ScannerHook::getInstance();
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
+    m_source->setMouseInstallFails(true);
+    QVERIFY(hook->Start()); // installed anew (the keep-alive): the keys go on alone
+    QVERIFY(!m_source->isMouseInstalled());
+    push("&", 5000); // passes unseen
+    refusals->releases = false;
+    QTest::qWait(3 * int(Sender::kRetryMs));
+    QCOMPARE(received(), QStringLiteral("12&vA&"));
+    QVERIFY(hook->Stop());
+    QVERIFY(!m_source->isInstalled());
+    QMutexLocker locker(&scannerReports().mutex);
+    QVERIFY2(!scannerReports().all.filter(QStringLiteral("given up")).isEmpty(),
+             qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// The hook's thread does not get to a Stop in time (held up in a long task): the hook is removed
+// and what it held goes from the stopping thread all the same, once.
+void TestScannerHook::aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    push("12", 1000, 10);
+    const auto stopGaveUp = [] {
+        QMutexLocker locker(&scannerReports().mutex);
+        return !scannerReports().all.filter(QStringLiteral("did not give back")).isEmpty();
+    };
+    std::atomic<bool> started{false};
+    std::thread busy([this, &started, stopGaveUp] {
+        m_source->post([&started, stopGaveUp] {
+            started = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!stopGaveUp() && waited.elapsed() < 60000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    });
+    while (!started)
+        std::this_thread::yield();
+    const bool stopped = hook->Stop();
+    busy.join();
+    QVERIFY(stopped);
+    QVERIFY(stopGaveUp());
+    QVERIFY(!m_source->isInstalled());
+    QCOMPARE(received(), QStringLiteral("12"));
+    QVERIFY(keyscript::allSynthetic(m_source->passed()));
+}
+
 namespace {
 
 // The scanner's buffer on its own, fed on the test's thread, which also runs what the worker
@@ -1271,6 +1421,7 @@ public:
     QMutex mutex;
     std::vector<std::function<void()>> posted;
     ScannerCodes codes;
+    StoppedHook stopped{codes}; // for the hook gone: it gives back here
 };
 
 // What the fake input was asked to send, in the script form.
@@ -1319,7 +1470,7 @@ void TestScannerHook::aClickIsSentHoweverLongItWaitedUnlessTheHookWent() {
         buffer.codes.setDelayInputTime(60000);
         buffer.feed("56@v", 1000);
         QTest::qWait(int(ScannerCodes::kMouseFreshMs) + 200);
-        buffer.codes.giveBackAfterStop();
+        buffer.stopped.giveBackNow();
         QCOMPARE(sent(*m_input), QStringLiteral("56")); // the press is not sent, nor is its release
         buffer.feed("@^", 5000);
         QCOMPARE(sent(*m_input), QStringLiteral("56"));
@@ -1335,14 +1486,14 @@ void TestScannerHook::aBurstNotJudgedByTheStopIsDropped() {
     buffer.codes.setDelayInputTime(60000);
     buffer.feed("1234#@56", 1000);
     QVERIFY(buffer.judging.tryAcquire(1, 5000));
-    buffer.codes.giveBackAfterStop(); // gives up on the verdict after a while
+    buffer.stopped.giveBackNow(); // gives up on the verdict after a while
     QCOMPARE(sent(*m_input), QStringLiteral("@56"));
     buffer.verdictAllowed.release();
     buffer.feed("7777#5", 9000);
     QTRY_COMPARE(buffer.codesFound.size(), 2);
     std::size_t ran = 0;
     QTRY_VERIFY((ran += buffer.runPosted()) > 0);
-    buffer.codes.giveBackAfterStop();
+    buffer.stopped.giveBackNow();
     QCOMPARE(sent(*m_input), QStringLiteral("@565"));
     QCOMPARE(buffer.codesFound, (QStringList{QStringLiteral("1234"), QStringLiteral("7777")}));
 }

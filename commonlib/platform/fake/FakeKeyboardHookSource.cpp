@@ -9,13 +9,16 @@ bool FakeKeyboardHookSource::install(KeyboardHookCallback callback, MouseHookCal
     mouseCallback_.reset();
     dropped_ = false;
     mouseDropped_ = false;
+    mouseRefused_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
     if (installFails_ || !callback)
         return false;
     callback_ = std::make_shared<KeyboardHookCallback>(std::move(callback));
-    if (mouseCallback)
+    if (mouseCallback) {
         mouseCallback_ = std::make_shared<MouseHookCallback>(std::move(mouseCallback));
+        mouseRefused_ = mouseInstallFails_;
+    }
     ++installCount_;
     return true;
 }
@@ -30,6 +33,7 @@ bool FakeKeyboardHookSource::remove() {
     mouseCallback_.reset();
     dropped_ = false;
     mouseDropped_ = false;
+    mouseRefused_ = false;
     for (auto it = queue_.begin(); it != queue_.end();)
         it = it->task ? queue_.erase(it) : it + 1;
     // A callback running on another thread finishes before the hook is gone.
@@ -43,12 +47,18 @@ bool FakeKeyboardHookSource::isInstalled() const {
     return callback_ != nullptr;
 }
 
+bool FakeKeyboardHookSource::isMouseInstalled() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return callback_ && mouseCallback_ && !mouseRefused_;
+}
+
 bool FakeKeyboardHookSource::renewMouseHook() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!callback_ || !mouseCallback_)
+    if (!callback_ || !mouseCallback_ || mouseInstallFails_)
         return false;
     // Between two events, as the hook's thread does it: the next mouse event reaches the callback.
     mouseDropped_ = false;
+    mouseRefused_ = false;
     ++mouseRenewCount_;
     return true;
 }
@@ -73,6 +83,11 @@ void FakeKeyboardHookSource::setInstallFails(bool fails) {
 void FakeKeyboardHookSource::setRemoveFails(bool fails) {
     std::lock_guard<std::mutex> lock(mutex_);
     removeFails_ = fails;
+}
+
+void FakeKeyboardHookSource::setMouseInstallFails(bool fails) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mouseInstallFails_ = fails;
 }
 
 void FakeKeyboardHookSource::setDropped(bool dropped) {
@@ -128,7 +143,8 @@ void FakeKeyboardHookSource::enqueue(Item item) {
         }
         bool swallowed = false;
         if (next.isMouse) {
-            std::shared_ptr<MouseHookCallback> callback = mouseDropped_ ? nullptr : mouseCallback_;
+            std::shared_ptr<MouseHookCallback> callback =
+                mouseDropped_ || mouseRefused_ ? nullptr : mouseCallback_;
             lock.unlock();
             swallowed = callback ? (*callback)(next.mouse) : false;
         } else {

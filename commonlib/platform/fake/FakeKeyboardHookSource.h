@@ -40,12 +40,16 @@ public:
     bool install(KeyboardHookCallback callback, MouseHookCallback mouseCallback) override;
     bool remove() override;
     bool isInstalled() const override;
+    bool isMouseInstalled() const override;
     bool renewMouseHook() override;
     bool post(std::function<void()> task) override;
 
     // Scripted failures: install refuses (nothing installed); remove refuses (the hook stays).
     void setInstallFails(bool fails);
     void setRemoveFails(bool fails);
+    // The system refuses the mouse hook: an install with a mouse callback puts the keyboard hook in
+    // alone (mouse events pass without reaching the mouse callback), and a renewal fails.
+    void setMouseInstallFails(bool fails);
     // The system dropped the hook: it still counts as installed, but events pass without
     // reaching the callback. A new install ends it.
     void setDropped(bool dropped);
@@ -85,6 +89,8 @@ private:
     std::shared_ptr<MouseHookCallback> mouseCallback_;
     bool installFails_ = false;
     bool removeFails_ = false;
+    bool mouseInstallFails_ = false;
+    bool mouseRefused_ = false; // the installed hook's mouse side was refused
     bool dropped_ = false;      // keys
     bool mouseDropped_ = false; // mouse events
     int installCount_ = 0;

@@ -10,6 +10,7 @@ public:
     bool install(KeyboardHookCallback, MouseHookCallback) override { return false; }
     bool remove() override { return true; }
     bool isInstalled() const override { return false; }
+    bool isMouseInstalled() const override { return false; }
     bool renewMouseHook() override { return false; }
     bool post(std::function<void()>) override { return false; }
 };

@@ -93,6 +93,7 @@ public:
         return true;
     }
     bool isInstalled() const override { return thread_.running(); }
+    bool isMouseInstalled() const override { return thread_.running() && thread_.secondInstalled(); }
     bool post(std::function<void()> task) override { return thread_.post(std::move(task)); }
 
 private:

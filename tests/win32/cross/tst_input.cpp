@@ -574,7 +574,8 @@ TEST_CASE(displayModesGiveTheVirtualScreen) {
 
 // The mouse hook installed anew alone, as the scanner's keep-alive mode does when keys came but
 // no mouse event: the mouse callback still hears the buttons in line with the keys, each once,
-// also while events arrive from another thread during one renewal after another.
+// also while events arrive from another thread during one renewal after another; the source says
+// whether its mouse side is in.
 TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
     TypingWindow::shown();
     std::unique_ptr<platform::Input> input = platform::createNativeInput();
@@ -582,6 +583,7 @@ TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
     CHECK(!hook->renewMouseHook()); // nothing installed
     REQUIRE(hook->install([](const platform::KeyboardHookEvent&) { return false; }));
     CHECK(!hook->renewMouseHook()); // no mouse callback
+    CHECK(!hook->isMouseInstalled());
     // The clicks land on the bare desktop, away from the window.
     REQUIRE(input->moveCursor(100, 600));
 
@@ -600,9 +602,11 @@ TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
                 seen.add("u");
             return false;
         }));
+    CHECK(hook->isMouseInstalled());
     for (int i = 0; i < 3; ++i)
         CHECK(hook->renewMouseHook());
     CHECK(hook->isInstalled());
+    CHECK(hook->isMouseInstalled());
     const auto click = [&] {
         input->sendMouseButton(platform::MouseButton::Left, true);
         input->sendMouseButton(platform::MouseButton::Left, false);
@@ -641,6 +645,7 @@ TEST_CASE(mouseHookRenewedAloneHearsButtonsInLineOnceEach) {
     CHECK(seen.thread() != 0);
     CHECK(hook->remove());
     CHECK(!hook->renewMouseHook());
+    CHECK(!hook->isMouseInstalled());
 }
 
 // The GUI thread asks for the renewal and must not hang on a hook's thread that is stuck (in a
