@@ -336,7 +336,9 @@ void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers() {
         windowSystem.answerAtOnce();
         later.show();
         later.activateWindow();
-        QTRY_VERIFY(later.isActiveWindow());
+        // The program hears that the later window took the keys (under Windows isActiveWindow()
+        // is true once the system's foreground window changed, before the program hears of it).
+        QTRY_COMPARE(QApplication::activeWindow(), &later);
     }
     QTest::qWait(slowForMs + 500);
     QVERIFY2(
