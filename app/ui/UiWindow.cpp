@@ -42,19 +42,51 @@ bool blockedByModal(const QWidget* window) {
 // still has them, the request is made again, however long the window manager takes. Once the
 // window has had them, or another window took them (one the cashier clicked, a window shown
 // later, a foreign program's window such as the POS), or a modal window blocks it, nothing more is
-// asked.
-void askActivation(const QPointer<QWidget>& window, const QPointer<QWidget>& holder) {
-    window->raise();
-    window->activateWindow();
-    if (!holder || holder == window || window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
-        return;
+// asked. A window has one such request pending however often it is brought to the front: a new
+// one asks at once and takes over the pending one, with its own holder.
+class PendingActivation : public QTimer {
+public:
+    // The window's pending request, made when it has none.
+    static PendingActivation* of(QWidget* window) {
+        const QList<QTimer*> timers = window->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QTimer* timer : timers) {
+            if (auto* pending = dynamic_cast<PendingActivation*>(timer))
+                return pending;
+        }
+        return new PendingActivation(window);
     }
-    QTimer::singleShot(kActivationRetryMs, window, [window, holder]() {
-        if (window && holder && window->isVisible() && !window->isActiveWindow() &&
-            QApplication::activeWindow() == holder && !blockedByModal(window))
-            askActivation(window, holder);
-    });
-}
+
+    void ask(QWidget* holder) {
+        m_holder = holder;
+        askNow();
+    }
+
+private:
+    explicit PendingActivation(QWidget* window) : QTimer(window), m_window(window) {
+        setSingleShot(true);
+        setInterval(kActivationRetryMs);
+        connect(this, &QTimer::timeout, this, [this]() {
+            if (m_holder && m_window->isVisible() && !m_window->isActiveWindow() &&
+                QApplication::activeWindow() == m_holder && !blockedByModal(m_window))
+                askNow();
+        });
+    }
+
+    void askNow() {
+        m_window->raise();
+        m_window->activateWindow();
+        if (!m_holder || m_holder == m_window ||
+            m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+            stop();
+            return;
+        }
+        if (!isActive())
+            start();
+    }
+
+    QWidget* m_window; // the timer's parent
+    QPointer<QWidget> m_holder;
+};
 } // namespace
 
 void UiWindow::bringToFront(QWidget* window) {
@@ -64,7 +96,7 @@ void UiWindow::bringToFront(QWidget* window) {
     QWidget* holder = QApplication::activeWindow();
     if (!holder && window->parentWidget())
         holder = window->parentWidget()->window();
-    askActivation(QPointer<QWidget>(window), QPointer<QWidget>(holder));
+    PendingActivation::of(window)->ask(holder);
 }
 
 void UiWindow::startDrag(QWidget* window) {

@@ -87,12 +87,14 @@ private slots:
         // A virtual display on a free number, its empty screen black. Xvfb picks the number itself
         // and writes it once it accepts connections: a number chosen here from the files in /tmp
         // could be taken meanwhile by another server starting beside this test (xvfb-run, another
-        // test), whose display this test would then have used.
-        m_x.process.start(m_xvfb,
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                           QStringLiteral("0"),
-                           QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
-                           QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // test), whose display this test would then have used. -noreset: an X server resets when
+        // its last client leaves, and the reset closes a connection that came just then (a
+        // program starting as the picture taker or another program leaves).
+        m_x.process.start(m_xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                   QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
+                                   QStringLiteral("-br"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                   QStringLiteral("-noreset")});
         QVERIFY(m_x.process.waitForStarted());
         QVERIFY2(
             QTest::qWaitFor(

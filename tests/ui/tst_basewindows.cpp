@@ -85,6 +85,18 @@ protected:
     }
 };
 
+// Counts the raises of a window: every ask for the keys raises the window first.
+class RaiseCounter : public QObject {
+public:
+    explicit RaiseCounter(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange)
+            ++raises;
+        return false;
+    }
+    int raises = 0;
+};
+
 void pressKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat = false) {
     QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(target, &event);
@@ -258,6 +270,7 @@ private slots:
 
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers_data();
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers();
+    void aWindowBroughtToTheFrontAgainAsksNoMoreOften();
 
     void formKeepsItselfInFrontOnlyAsTheSettingAllows() {
         KvUiManage* ui = KvUiManage::getInstance();
@@ -323,13 +336,46 @@ void TestBaseWindows::aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers() {
         windowSystem.answerAtOnce();
         later.show();
         later.activateWindow();
-        QTRY_VERIFY(later.isActiveWindow());
+        // The program hears that the later window took the keys (under Windows isActiveWindow()
+        // is true once the system's foreground window changed, before the program hears of it).
+        QTRY_COMPARE(QApplication::activeWindow(), &later);
     }
     QTest::qWait(slowForMs + 500);
     QVERIFY2(
         asking.isActiveWindow() != anotherWindowTakesThem,
         qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString()));
     QCOMPARE(later.isActiveWindow(), anotherWindowTakesThem);
+}
+
+// A window brought to the front many times while the window system leaves the keys elsewhere has
+// one pending ask: it is asked again once per interval, not once per call.
+void TestBaseWindows::aWindowBroughtToTheFrontAgainAsksNoMoreOften() {
+    KvUiManage::getInstance()->setTopMostSetting([]() { return false; });
+    QCoreApplication::processEvents();
+    m_form->foregroundTimer.stop();
+    QWidget holder;
+    QWidget asking;
+    holder.show();
+    holder.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+    SlowWindowSystem windowSystem(&asking, &holder, 60000);
+    asking.show();
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+
+    RaiseCounter counter(&asking);
+    QElapsedTimer clock;
+    clock.start();
+    const int calls = 10;
+    for (int i = 0; i < calls; ++i)
+        UiWindow::bringToFront(&asking);
+    QCOMPARE(counter.raises, calls); // each call asks at once
+    // The asks that follow: one every 150 ms at most, however many calls were made.
+    QTRY_VERIFY(counter.raises >= calls + 3);
+    const int askedAgain = counter.raises - calls;
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(askedAgain <= elapsed / 150 + 1,
+             qPrintable(QStringLiteral("asked again %1 times in %2 ms").arg(askedAgain).arg(elapsed)));
+    QVERIFY(!asking.isActiveWindow());
 }
 
 QTEST_MAIN(TestBaseWindows)
