@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // A dialog that refuses to close until allowed, like the payment result dialog.
@@ -27,11 +29,15 @@ class StubbornDialog : public BaseDialog {
 public:
     bool closable = false;
     int fills = 0;
+    // Runs in an accepted close, as the operator choice starts the payment there.
+    std::function<void()> onClose;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (closable) {
             event->accept();
+            if (onClose)
+                onClose();
         } else {
             event->ignore();
         }
@@ -235,15 +241,19 @@ private slots:
     // and closed again before the dialog closes changes nothing.
     void aWindowOpenedBeforeADialogClosesKeepsTheKeys_data() {
         QTest::addColumn<int>("opened");
+        QTest::addColumn<bool>("inItsClose");
         QTest::addColumn<bool>("goneFirst");
-        QTest::newRow("a confirmation") << int(Confirmation) << false;
-        QTest::newRow("a base dialog") << int(Dialog) << false;
-        QTest::newRow("a modal base dialog") << int(ModalDialog) << false;
-        QTest::newRow("a confirmation answered first") << int(Confirmation) << true;
+        QTest::newRow("a confirmation") << int(Confirmation) << false << false;
+        QTest::newRow("a base dialog") << int(Dialog) << false << false;
+        QTest::newRow("a modal base dialog") << int(ModalDialog) << false << false;
+        QTest::newRow("a confirmation, in its close") << int(Confirmation) << true << false;
+        QTest::newRow("a modal base dialog, in its close") << int(ModalDialog) << true << false;
+        QTest::newRow("a confirmation answered first") << int(Confirmation) << false << true;
     }
 
     void aWindowOpenedBeforeADialogClosesKeepsTheKeys() {
         QFETCH(int, opened);
+        QFETCH(bool, inItsClose);
         QFETCH(bool, goneFirst);
         m_desktop.setForeignForeground(0x4242);
         QPointer<StubbornDialog> dialog = new StubbornDialog;
@@ -253,17 +263,24 @@ private slots:
         // The desktop's foreground is the dialog when it opens the next window.
         m_desktop.foreground = {UiWindow::handleOf(dialog), QCoreApplication::applicationPid()};
         QPointer<QWidget> later;
-        if (opened == Confirmation) {
-            DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), nullptr);
-            later = shownMessage();
-        } else {
+        const auto open = [opened, &later] {
+            if (opened == Confirmation) {
+                DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), nullptr);
+                later = shownMessage();
+                return;
+            }
             auto* next = new StubbornDialog;
             next->closable = true;
             next->setModal(opened == ModalDialog);
             next->show();
             later = next;
+        };
+        if (inItsClose) {
+            dialog->onClose = open;
+        } else {
+            open();
+            QVERIFY(later);
         }
-        QVERIFY(later);
         if (goneFirst) {
             later->close();
             QTRY_VERIFY(later.isNull());
@@ -271,6 +288,7 @@ private slots:
 
         dialog->close();
         QTRY_VERIFY(dialog.isNull());
+        QVERIFY(goneFirst || later);
         if (goneFirst) {
             QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
             return;
