@@ -27,6 +27,7 @@
 #include "ui/UiTimings.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -246,7 +247,9 @@ void TestAuthorisationWindows::cleanup() {
     if (QWidget* form = KvUiManage::getInstance()->forms.value(QStringLiteral("TradeDetailForm")))
         form->hide();
     m_program.logOut();
-    m_program.sandbox().control(QStringLiteral("fault"), QJsonObject{{"clear", true}});
+    // Faults gone, and the trades as the demo made them (a completion uses up the open
+    // pre-authorisation that the revocation asks for).
+    m_program.sandbox().control(QStringLiteral("reset"));
     closeToastsAndDialogs();
 }
 
@@ -403,6 +406,12 @@ void TestAuthorisationWindows::completionsConfirmationIsInFrontOfTheDetail() {
     QVERIFY(click(confirm));
     QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(shownWindow<PayResultDialog>(), kWaitMs);
+    QJsonArray made;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(made = m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray())
+             .isEmpty(),
+        kWaitMs);
+    QCOMPARE(made.first().toObject().value("amount").toString(), QStringLiteral("100.00"));
 }
 
 // The waiting prompt's cash button closes the prompt, then the cash payment asks cashier02's
