@@ -188,13 +188,11 @@ void SettingAutoCheckoutForm::buildStepRows() {
         row.key->setObjectName(QStringLiteral("etKey_%1").arg(i));
         row.key->setFixedWidth(kKeyEditWidth);
         row.key->setEnabled(false);
-        row.count = new QLineEdit(layoutContent);
-        row.count->setObjectName(QStringLiteral("etCount_%1").arg(i));
+        row.count = centredEdit(QStringLiteral("etCount_%1").arg(i), layoutContent);
         row.count->setFixedWidth(kCountEditWidth);
         row.count->setMaxLength(1);
         row.count->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,100}")), row.count));
-        row.count->setAlignment(Qt::AlignCenter);
         row.count->setMinimumHeight(kRowHeight);
         row.count->setEnabled(false);
         row.countLabel = new QLabel(QStringLiteral("次"), layoutContent);
@@ -202,10 +200,8 @@ void SettingAutoCheckoutForm::buildStepRows() {
         row.countLabel->setFixedWidth(kCountLabelWidth);
         row.countLabel->setMinimumHeight(kRowHeight);
         row.countLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        row.point = new QLineEdit(layoutContent);
-        row.point->setObjectName(QStringLiteral("etPoint_%1").arg(i));
+        row.point = centredEdit(QStringLiteral("etPoint_%1").arg(i), layoutContent);
         row.point->setEnabled(false);
-        row.point->setAlignment(Qt::AlignCenter);
         row.point->setMinimumHeight(kRowHeight);
         row.point->setFixedWidth(kKeyEditWidth);
         row.point->hide();

@@ -167,10 +167,8 @@ void SettingIdentifyForm::buildSerialRows(QWidget* parent) {
     rows->addLayout(amountRow);
 
     QHBoxLayout* disturbRow = rowLayout();
-    etDisturbData = new QLineEdit(layoutCom);
-    etDisturbData->setObjectName(QStringLiteral("etDisturbData"));
+    etDisturbData = centredEdit(QStringLiteral("etDisturbData"), layoutCom);
     etDisturbData->setMinimumHeight(26);
-    etDisturbData->setAlignment(Qt::AlignCenter);
     QLabel* disturbLabel = label(QStringLiteral("label_4"), QStringLiteral("清除干扰数据："), layoutCom);
     disturbRow->addWidget(disturbLabel);
     disturbRow->addWidget(etDisturbData, 1);

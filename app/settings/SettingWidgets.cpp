@@ -1,6 +1,7 @@
 #include "SettingWidgets.h"
 
 #include "ui/Button.h"
+#include "ui/PressAtTypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,13 +42,19 @@ void fillChoices(QComboBox* box, const QStringList& entries, const QString& want
     box->setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
 }
 
-QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent) {
+QLineEdit* centredEdit(const QString& name, QWidget* parent) {
     QLineEdit* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    edit->setAlignment(Qt::AlignCenter);
+    PressAtTypedText::install(edit);
+    return edit;
+}
+
+QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent) {
+    QLineEdit* edit = centredEdit(name, parent);
     edit->setMaxLength(maxLength);
     edit->setMaximumWidth(50);
     edit->setMinimumHeight(24);
-    edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
 

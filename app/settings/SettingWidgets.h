@@ -26,6 +26,8 @@ void selectIndex(QComboBox* box, int index);
 // Fills the box with the entries and selects the wanted one (exact match), else the first entry;
 // without entries nothing is selected.
 void fillChoices(QComboBox* box, const QStringList& entries, const QString& wanted);
+// A line edit whose text is centred; a press lands in the text as typed so far (PressAtTypedText).
+QLineEdit* centredEdit(const QString& name, QWidget* parent);
 // A short centred number edit, at most 50 pixels wide.
 QLineEdit* numberEdit(const QString& name, int maxLength, QWidget* parent);
 // A borderless text button in the theme colour.

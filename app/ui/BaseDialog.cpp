@@ -5,6 +5,7 @@
 #include "UiWindow.h"
 #include "VirtualKey.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -86,9 +87,40 @@ void BaseDialog::onShown() {
 }
 
 void BaseDialog::onClosed() {
-    if (unlist()) {
-        KvUiManage::getInstance()->giveForegroundTo(previousForeground);
+    QWidget* holder = keyHolderShownSince();
+    if (!unlist()) {
+        return;
     }
+    if (!holder) {
+        KvUiManage::getInstance()->giveForegroundTo(previousForeground);
+        return;
+    }
+    // The window that came after this one keeps the keys: given back to the window this dialog
+    // came from, the foreground would cover it (a confirmation the dialog opened as it closed sat
+    // under the trade detail window, which it blocked, and took a blind Enter).
+    if (auto* later = qobject_cast<BaseDialog*>(holder)) {
+        if (later->previousForeground == UiWindow::handleOf(this)) {
+            later->previousForeground = previousForeground;
+        }
+    }
+    UiWindow::bringToFront(holder);
+}
+
+QWidget* BaseDialog::keyHolderShownSince() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible()) {
+        return modal;
+    }
+    QWidget* newest = nullptr;
+    bool after = false;
+    for (const QPointer<QWidget>& dialog : openDialogs) {
+        if (dialog.data() == this) {
+            after = true;
+        } else if (after && dialog && dialog->isVisible()) {
+            newest = dialog;
+        }
+    }
+    return newest;
 }
 
 bool BaseDialog::unlist() {

@@ -5,9 +5,13 @@
 #include <QPointer>
 
 // Base of the program's dialogs: on top, modal unless a dialog says otherwise, deleted when
-// closed, listed while open, centred over the current form when shown, where it takes the keys;
-// it gives the foreground back to the window that had it when the dialog opened. A subclass may refuse to
-// close (ignore the close event): it then stays listed and counted, and keeps the focus.
+// closed, listed while open, centred over the current form when shown, where it takes the keys.
+// Closed, it gives the foreground back to the window that had it when the dialog opened, unless a
+// window shown since still holds the keys (a confirmation the dialog opened as it closed, a modal
+// window, a base dialog opened after it): that window keeps them and is brought to the front, and a
+// base dialog among them gives the foreground back, when it closes, to where this one came from. A
+// subclass may refuse to close (ignore the close event): it then stays listed and counted, and keeps
+// the focus.
 class BaseDialog : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +48,9 @@ protected:
 private:
     void onShown();
     void onClosed();
+    // The window shown since this dialog that holds the keys: a modal window other than this one,
+    // else the newest base dialog on screen listed after this one; null when there is none.
+    QWidget* keyHolderShownSince() const;
     // Takes the dialog out of the list and the count; false when it was not listed.
     bool unlist();
     void centreOverCurrentForm();

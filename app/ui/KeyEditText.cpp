@@ -1,5 +1,6 @@
 #include "KeyEditText.h"
 
+#include "PressAtTypedText.h"
 #include "VirtualKey.h"
 
 #include <QKeyEvent>
@@ -28,6 +29,7 @@ KeyEditText::KeyEditText(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignCenter);
     setMinimumHeight(kMinimumHeight);
     setContextMenuPolicy(Qt::NoContextMenu);
+    PressAtTypedText::install(this);
 }
 
 void KeyEditText::bind(QObject* hotkey, const Defaults& defaults) {

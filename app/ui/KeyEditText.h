@@ -8,7 +8,8 @@
 
 // The line edit in which a hot key or a replayed key of an auto-checkout step is recorded. It
 // takes no text: a key press with its Ctrl, Alt and Shift state becomes the key combination of
-// the bound hot key and its text ("Ctrl+Shift+F5"); Backspace clears it.
+// the bound hot key and its text ("Ctrl+Shift+F5"); Backspace clears it. The text is centred, and a
+// press lands in it as it is now (PressAtTypedText).
 //
 // The bound hot key is any QObject with the int properties nativeKey (Windows virtual-key code)
 // and nativeMods (hot-key modifier bits: 1 Alt, 2 Ctrl, 4 Shift) and the QString property

@@ -1,8 +1,9 @@
 #include "LeftTextEdit.h"
 
+#include "PressAtTypedText.h"
+
 #include <QEvent>
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kCaptionX = 5;
 LeftTextEdit::LeftTextEdit(QWidget* parent) : QLineEdit(parent) {
     installEventFilter(this);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    PressAtTypedText::install(this);
 }
 
 bool LeftTextEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -33,9 +35,4 @@ void LeftTextEdit::paintEvent(QPaintEvent* event) {
     painter.setPen(QColor(QString::fromLatin1(kCaptionColor)));
     const int y = QFontMetrics(font()).height() / 3 + height() / 2;
     painter.drawText(kCaptionX, y, m_leftText);
-}
-
-void LeftTextEdit::mousePressEvent(QMouseEvent* event) {
-    repaint(); // places the text as typed so far, which the press is measured against
-    QLineEdit::mousePressEvent(event);
 }

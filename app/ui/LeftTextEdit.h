@@ -4,10 +4,8 @@
 #include <QString>
 
 // A line edit that tells its page when it receives the focus (so that the page can point the
-// keypad at it) and paints a grey caption inside its left end. A press lands in the text as it is
-// now: a line edit places aligned text as it paints it, and keys typed just before a press and not
-// yet painted (on a loaded machine, or given back together by the scanner hook) would put the press
-// in the old place (a drag over "12.50" typed at once selected "12.").
+// keypad at it) and paints a grey caption inside its left end. A press lands in the text as typed
+// so far (PressAtTypedText): a drag over "12.50" typed at once selects "12.50".
 class LeftTextEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString leftText READ leftText WRITE setLeftText)
@@ -26,7 +24,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QString m_leftText;

@@ -4,12 +4,16 @@
 // the refund dialog (which stays open while it waits), the completion's confirmation (which asks
 // as it answers), the waiting prompt's cash button (which closes first) and the trade detail
 // window's revocation. The authorisation dialog comes in front and takes the keys; an action
-// cancelled meanwhile never runs, even when the verification answers after the cancel.
+// cancelled meanwhile never runs, even when the verification answers after the cancel. The
+// completion's own confirmation, opened as the completion closes, stays in front of the window
+// the completion came from.
 #include "CheckoutTestSupport.h"
 #include "HttpTestSupport.h"
 #include "LoggedInFixture.h"
 
+#include "WindowsApiUtil.h"
 #include "checkout/MainLogic.h"
+#include "checkout/PayResultDialog.h"
 #include "checkout/ScanCodeDialog.h"
 #include "model/PayData.h"
 #include "records/AuthFinishDialog.h"
@@ -23,9 +27,11 @@
 #include "ui/UiTimings.h"
 
 #include <QComboBox>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QtTest>
 
 #include <thread>
@@ -170,6 +176,25 @@ private:
 };
 #endif
 
+// The desktop's foreground window as the system reports it while the program is in front: the
+// program's window with the keys, which a dialog gives the foreground back to when it closes (the
+// platform fakes report none).
+void foregroundFollowsTheWindows() {
+    KvUiManage::getInstance()->setForegroundWindowAccess(
+        [] {
+            KvUiManage::ForegroundWindow foreground;
+            if (QWindow* window = QGuiApplication::focusWindow()) {
+                foreground.window = quintptr(window->winId());
+                foreground.processId = QCoreApplication::applicationPid();
+            }
+            return foreground;
+        },
+        [](quintptr window) {
+            WindowsApiUtil::setForegroundWindow(WId(window));
+            return true;
+        });
+}
+
 // Chooses 王芳 (admin, who holds every permission) in the authorisation dialog.
 void chooseAdmin(PermissionDialog* question) {
     auto* accounts = question->findChild<QComboBox*>(QStringLiteral("cbAccount"));
@@ -189,6 +214,7 @@ private slots:
     void refundCancelledWhileAuthorisationIsAsked();
     void refundCancelledWhileVerificationIsUnderWay();
     void completionAsksAsItsConfirmationCloses();
+    void completionsConfirmationIsInFrontOfTheDetail();
     void cashButtonClosesItsPromptThenAsks();
     void revocationWindowHiddenWhileAsked();
     void authorisationTakesTheKeysFromASlowWindowManager();
@@ -214,13 +240,16 @@ void TestAuthorisationWindows::initTestCase() {
     timings.buttonDebounceMs = 200;
     UiTimings::set(timings);
     QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
+    foregroundFollowsTheWindows();
 }
 
 void TestAuthorisationWindows::cleanup() {
     if (QWidget* form = KvUiManage::getInstance()->forms.value(QStringLiteral("TradeDetailForm")))
         form->hide();
     m_program.logOut();
-    m_program.sandbox().control(QStringLiteral("fault"), QJsonObject{{"clear", true}});
+    // Faults gone, and the trades as the demo made them (a completion uses up the open
+    // pre-authorisation that the revocation asks for).
+    m_program.sandbox().control(QStringLiteral("reset"));
     closeToastsAndDialogs();
 }
 
@@ -349,6 +378,40 @@ void TestAuthorisationWindows::completionAsksAsItsConfirmationCloses() {
     QVERIFY(question);
     QVERIFY(type(QString(), QStringLiteral("Escape")));
     QTRY_VERIFY(!question);
+}
+
+// admin completes 100 of the pre-authorisation. The completion asks its confirmation, then closes:
+// the confirmation stays in front of the trade detail window the completion came from, and a click
+// on its "确定" where the cashier sees it answers it and pays. The foreground went back to the
+// detail window over it: the confirmation kept the keys unseen, the detail window it blocked did
+// nothing, and a blind Enter completed the charge. Seen without a window manager and under Wine;
+// openbox keeps a modal window above the program's others whatever they ask.
+void TestAuthorisationWindows::completionsConfirmationIsInFrontOfTheDetail() {
+    logInAs(QStringLiteral("admin"));
+    TradeDetailForm* form = openTrade(kOpenAuth);
+    QVERIFY(form);
+    QVERIFY(click(form->btnAuthFinish));
+    QPointer<AuthFinishDialog> dialog;
+    QTRY_VERIFY_WITH_TIMEOUT((dialog = shownWindow<AuthFinishDialog>()) && dialog->isActiveWindow(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->etAmount->hasFocus(), kWaitMs);
+    QVERIFY(type(QStringLiteral("100")));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->etAmount->text(), QStringLiteral("100"), kWaitMs);
+    QVERIFY(click(dialog->btnFinish));
+    QPointer<MessageDialog> confirmation;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (confirmation = qobject_cast<MessageDialog*>(QApplication::activeWindow())) && !dialog, kWaitMs);
+    LoggedInFixture::settle();
+    auto* confirm = confirmation->findChild<Button*>(QStringLiteral("btnConfirm"));
+    QVERIFY(confirm && confirm->isVisible());
+    QVERIFY(click(confirm));
+    QTRY_VERIFY_WITH_TIMEOUT(!confirmation, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shownWindow<PayResultDialog>(), kWaitMs);
+    QJsonArray made;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(made = m_program.sandbox().controlGet(QStringLiteral("trades")).value("trades").toArray())
+             .isEmpty(),
+        kWaitMs);
+    QCOMPARE(made.first().toObject().value("amount").toString(), QStringLiteral("100.00"));
 }
 
 // The waiting prompt's cash button closes the prompt, then the cash payment asks cashier02's

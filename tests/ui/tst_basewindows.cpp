@@ -1,5 +1,6 @@
-// The base dialog's list and close accounting, its placement over the current form, the
-// debounced button, the base form's foreground timer, and a window asking for the keys.
+// The base dialog's list and close accounting, its foreground hand-back, its placement over the
+// current form, the debounced button, the base form's foreground timer, and a window asking for
+// the keys.
 
 #include "AppInfo.h"
 #include "HeldDebounce.h"
@@ -7,7 +8,9 @@
 #include "UiTestForms.h"
 #include "ui/BaseDialog.h"
 #include "ui/Button.h"
+#include "ui/DialogManage.h"
 #include "ui/KvUiManage.h"
+#include "ui/MessageDialog.h"
 #include "ui/Toast.h"
 #include "ui/UiTimings.h"
 #include "ui/UiWindow.h"
@@ -17,6 +20,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 // A dialog that refuses to close until allowed, like the payment result dialog.
@@ -24,17 +29,33 @@ class StubbornDialog : public BaseDialog {
 public:
     bool closable = false;
     int fills = 0;
+    // Runs in an accepted close, as the operator choice starts the payment there.
+    std::function<void()> onClose;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         if (closable) {
             event->accept();
+            if (onClose)
+                onClose();
         } else {
             event->ignore();
         }
     }
     void initData() override { ++fills; }
 };
+
+// What a dialog opens before it closes.
+enum Opened { Confirmation, Dialog, ModalDialog };
+
+MessageDialog* shownMessage() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (auto* message = qobject_cast<MessageDialog*>(w); message && message->isVisible())
+            return message;
+    }
+    return nullptr;
+}
 
 QList<Toast*> toasts() {
     QList<Toast*> result;
@@ -132,6 +153,18 @@ private slots:
         QTRY_VERIFY(toasts().isEmpty());
     }
 
+    // Dialogs a failed test left open.
+    void cleanup() {
+        DialogManage::closeAllMessages();
+        const QList<QPointer<QWidget>> open = BaseDialog::openDialogs;
+        for (const QPointer<QWidget>& dialog : open) {
+            if (auto* stubborn = dynamic_cast<StubbornDialog*>(dialog.data()))
+                stubborn->closable = true;
+            if (dialog)
+                dialog->close();
+        }
+    }
+
     void dialogIsListedWhileOpenAndHandsTheForegroundBack() {
         m_desktop.setForeignForeground(0x4242);
         QPointer<StubbornDialog> dialog = new StubbornDialog;
@@ -198,6 +231,75 @@ private slots:
         accepted->accept();
         QTRY_VERIFY(accepted.isNull());
         QCOMPARE(BaseDialog::openDialogCount, 0);
+    }
+
+    // A dialog that opens another window and then closes (the completion asks its confirmation,
+    // then goes): the window opened keeps the keys, and the foreground is not handed back over it
+    // to the window the dialog came from (the confirmation sat under the
+    // trade detail window, which it blocked, and a blind Enter answered it). A base dialog opened
+    // so gives the foreground, when it closes, to where the first one came from. A window opened
+    // and closed again before the dialog closes changes nothing.
+    void aWindowOpenedBeforeADialogClosesKeepsTheKeys_data() {
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<bool>("inItsClose");
+        QTest::addColumn<bool>("goneFirst");
+        QTest::newRow("a confirmation") << int(Confirmation) << false << false;
+        QTest::newRow("a base dialog") << int(Dialog) << false << false;
+        QTest::newRow("a modal base dialog") << int(ModalDialog) << false << false;
+        QTest::newRow("a confirmation, in its close") << int(Confirmation) << true << false;
+        QTest::newRow("a modal base dialog, in its close") << int(ModalDialog) << true << false;
+        QTest::newRow("a confirmation answered first") << int(Confirmation) << false << true;
+    }
+
+    void aWindowOpenedBeforeADialogClosesKeepsTheKeys() {
+        QFETCH(int, opened);
+        QFETCH(bool, inItsClose);
+        QFETCH(bool, goneFirst);
+        m_desktop.setForeignForeground(0x4242);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->closable = true;
+        dialog->setModal(false);
+        dialog->show();
+        // The desktop's foreground is the dialog when it opens the next window.
+        m_desktop.foreground = {UiWindow::handleOf(dialog), QCoreApplication::applicationPid()};
+        QPointer<QWidget> later;
+        const auto open = [opened, &later] {
+            if (opened == Confirmation) {
+                DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), nullptr);
+                later = shownMessage();
+                return;
+            }
+            auto* next = new StubbornDialog;
+            next->closable = true;
+            next->setModal(opened == ModalDialog);
+            next->show();
+            later = next;
+        };
+        if (inItsClose) {
+            dialog->onClose = open;
+        } else {
+            open();
+            QVERIFY(later);
+        }
+        if (goneFirst) {
+            later->close();
+            QTRY_VERIFY(later.isNull());
+        }
+
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+        QVERIFY(goneFirst || later);
+        if (goneFirst) {
+            QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+            return;
+        }
+        // Which window the system then activates and shows in front is the window manager's: the
+        // tests on an X display with one (tst_authorisationwindows) look at it.
+        QVERIFY(m_desktop.activated.empty());
+        later->close();
+        QTRY_VERIFY(later.isNull());
+        if (opened != Confirmation)
+            QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
     }
 
     void dialogIsPlacedOverTheCurrentForm_data() {

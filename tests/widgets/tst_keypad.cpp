@@ -1,10 +1,12 @@
 // The on-screen keypad typing into the focused edit as numeric-keypad key events, the line edit
-// that reports its focus and paints its caption, and the key capture edit bound to a hot key.
+// that reports its focus and paints its caption, the key capture edit bound to a hot key, and a
+// press in the program's aligned fields right after typing.
 
 #include "AppInfo.h"
 #include "HeldDebounce.h"
 #include "TempProgramDir.h"
 #include "VirtualKey.h"
+#include "settings/SettingWidgets.h"
 #include "ui/Button.h"
 #include "ui/KeyEditText.h"
 #include "ui/Keyboard.h"
@@ -17,6 +19,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -60,6 +64,58 @@ protected:
         return false;
     }
 };
+
+// The fields of the program whose text is not left-aligned, as the program makes them.
+enum Field { AmountField, HotKeyField, CentredField, NumberField };
+
+QLineEdit* makeField(Field field) {
+    switch (field) {
+    case AmountField: {
+        auto* amount = new LeftTextEdit;
+        amount->setLeftText(QStringLiteral("收款金额"));
+        amount->setStyleSheet(QStringLiteral("padding-left:100px;padding-right:5px;"));
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        amount->resize(320, 64);
+        return amount;
+    }
+    case HotKeyField: {
+        auto* hotKey = new KeyEditText;
+        hotKey->resize(150, 30);
+        return hotKey;
+    }
+    case CentredField: {
+        QLineEdit* centred = SettingWidgets::centredEdit(QStringLiteral("etDisturbData"), nullptr);
+        centred->resize(200, 26);
+        return centred;
+    }
+    case NumberField: {
+        QLineEdit* number = SettingWidgets::numberEdit(QStringLiteral("etDelayTime"), 4, nullptr);
+        number->resize(50, 24);
+        return number;
+    }
+    }
+    return nullptr;
+}
+
+// A field shown with the painted keys typed and painted, then the held keys typed and not yet
+// painted; null when it was not shown.
+std::unique_ptr<QLineEdit> typedField(Field field, const QStringList& painted, const QStringList& held) {
+    std::unique_ptr<QLineEdit> edit(makeField(field));
+    edit->show();
+    if (!QTest::qWaitForWindowExposed(edit.get()))
+        return nullptr;
+    const auto type = [&edit](const QStringList& keys) {
+        for (const QString& name : keys) {
+            const int key = QKeySequence(name)[0];
+            QTest::keyClick(edit.get(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        }
+    };
+    type(painted);
+    edit->repaint();
+    type(held);
+    return edit;
+}
 
 // A checkout-like page: an amount edit with the amount rule, another edit and the keypad.
 struct Page {
@@ -226,27 +282,57 @@ private slots:
         QVERIFY(plain != captioned);
     }
 
-    // "12.50" typed into the right-aligned amount and at once a drag over it from its end to its
-    // start, before the field painted the last keys (a loaded machine, keys given back by the
-    // scanner hook): the whole text is selected, not "12." (the press was measured against the
-    // text as last painted, and "9" typed then made 950.00 of it).
-    void leftTextEditTakesAPressInTheTextAsTyped() {
-        LeftTextEdit field;
-        field.resize(320, 64);
-        field.setStyleSheet(QStringLiteral("padding-left:100px;padding-right:5px;"));
-        field.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        field.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&field));
-        QTest::keyClicks(&field, QStringLiteral("12."));
-        QTest::qWait(50); // painted
-        QTest::keyClicks(&field, QStringLiteral("50"));
-        const int y = field.height() / 2;
-        QTest::mousePress(&field, Qt::LeftButton, Qt::NoModifier, QPoint(field.width() - 8, y));
-        QMouseEvent move(QEvent::MouseMove, QPoint(field.width() / 2, y), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(&field, &move);
-        QTest::mouseRelease(&field, Qt::LeftButton, Qt::NoModifier, QPoint(field.width() / 2, y));
-        QCOMPARE(field.selectedText(), QStringLiteral("12.50"));
+    // Keys typed and painted, more keys typed, and at once a drag from a point in the field to its
+    // left end, before the field painted the last keys (a loaded machine, keys given back together
+    // by the scanner hook): the press lands where the text is now, so the drag selects what the
+    // cashier sees under it. A line edit lays aligned or scrolled text out only as it paints it, and
+    // measured against the text as last painted the drag selected "12." of "12.50" (and "9" typed
+    // then made 950.00 of it), or "1" of "12" in a centred settings field. Every field of the
+    // program that is not left-aligned is made by one of these.
+    void aDragRightAfterTypingStartsInTheTextAsTyped_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QStringList>("painted");
+        QTest::addColumn<QStringList>("held");
+        QTest::newRow("amount, right-aligned after its caption")
+            << int(AmountField) << QStringList{"1", "2", "."} << QStringList{"5", "0"};
+        QTest::newRow("hot key, centred")
+            << int(HotKeyField) << QStringList{"F2"} << QStringList{"Ctrl+Shift+F5"};
+        QTest::newRow("settings, centred") << int(CentredField) << QStringList{"1"} << QStringList{"2"};
+        QTest::newRow("settings number, centred") << int(NumberField) << QStringList{"1"} << QStringList{"2"};
+    }
+
+    void aDragRightAfterTypingStartsInTheTextAsTyped() {
+        QFETCH(int, field);
+        QFETCH(QStringList, painted);
+        QFETCH(QStringList, held);
+
+        // Where a press at each point would land, as last painted and as the text is now.
+        std::unique_ptr<QLineEdit> probe = typedField(Field(field), painted, held);
+        QVERIFY(probe);
+        const int y = probe->height() / 2;
+        QVector<int> asPainted;
+        QVector<int> asTyped;
+        for (int x = 0; x < probe->width(); ++x)
+            asPainted << probe->cursorPositionAt(QPoint(x, y));
+        probe->repaint();
+        for (int x = 0; x < probe->width(); ++x)
+            asTyped << probe->cursorPositionAt(QPoint(x, y));
+        const QString text = probe->text();
+        // A point where the two differ, at the end of the text if there is one.
+        int at = -1;
+        for (int x = 0; x < asTyped.size(); ++x) {
+            if (asTyped[x] != asPainted[x] && (at < 0 || asTyped[x] == text.size()))
+                at = x;
+        }
+        QVERIFY2(at >= 0, "the keys typed last do not move the text");
+
+        std::unique_ptr<QLineEdit> edit = typedField(Field(field), painted, held);
+        QTest::mousePress(edit.get(), Qt::LeftButton, Qt::NoModifier, QPoint(at, y));
+        QMouseEvent move(QEvent::MouseMove, QPoint(1, y), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.get(), &move);
+        QTest::mouseRelease(edit.get(), Qt::LeftButton, Qt::NoModifier, QPoint(1, y));
+        QCOMPARE(edit->selectedText(), text.left(asTyped[at]));
+        QVERIFY(!edit->selectedText().isEmpty());
     }
 
     void captureCombination_data() {
