@@ -107,6 +107,7 @@ private slots:
     // A case's own payment hook points into its frame: it goes with the case.
     void cleanup() {
         m_action->hooks.onMicropayResult = [](HttpResult*, QPointer<PayData>) {};
+        m_sandbox.control(QStringLiteral("release")); // a reply a failed check left held
     }
 
     // The signature and the header values are one set: the sandbox checks the signature.
@@ -493,7 +494,7 @@ private slots:
                              {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
                               {"kind", "status"},
                               {"status", refreshStatus},
-                              {"delay_ms", 500}})
+                              {"hold", true}})
                     .value("ok")
                     .toBool());
         QList<std::shared_ptr<CallbackRecord>> records;
@@ -502,6 +503,14 @@ private slots:
             m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
                            false, false);
         }
+        // The refresh answers once every request waits for it: the first started it, the others
+        // wait behind it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), 2, 10000);
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("release"),
+                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)}})
+                    .value("ok")
+                    .toBool());
         for (const auto& record : records) {
             QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
             QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
