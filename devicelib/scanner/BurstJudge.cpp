@@ -29,6 +29,14 @@ void BurstJudge::stop() {
         m_worker.join();
 }
 
+void BurstJudge::holdVerdicts(bool hold) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = hold;
+    }
+    m_wake.notify_all();
+}
+
 void BurstJudge::setSilence(long ms) {
     m_silence = ms;
     m_wake.notify_all(); // a waiting worker takes the new silence at once
@@ -95,7 +103,7 @@ void BurstJudge::run() {
     bursts.reserve(kBurstCapacity);
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stop) {
-        if (!m_toJudge.empty()) {
+        if (!m_toJudge.empty() && !m_held) {
             bursts.swap(m_toJudge); // the list keeps a buffer with room
             lock.unlock();
             std::vector<Verdict> verdicts;

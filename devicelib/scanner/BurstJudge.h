@@ -64,6 +64,10 @@ public:
     // Ends the worker: nothing more is judged, posted or handed on. The destructor does too.
     void stop();
 
+    // Tests: while held, finished bursts wait unjudged (a stop still gives up on them after its
+    // wait); released, they are judged in order.
+    void holdVerdicts(bool hold);
+
 private:
     struct Burst {
         std::uint64_t id = 0;
@@ -82,6 +86,7 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_verdictsReady;
     bool m_stop = false;
+    bool m_held = false;
     bool m_armed = false; // keys are held: watch for the silence after the latest one
     Clock::time_point m_lastHeldAt;
     Clock::time_point m_tickDue = Clock::time_point::max();

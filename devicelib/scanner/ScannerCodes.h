@@ -102,6 +102,8 @@ public:
     void tick();
     // Ends the worker (nothing more is judged, posted or handed on); the destructor does too.
     void stopWorker();
+    // Tests: while held, finished bursts wait for their verdicts (BurstJudge::holdVerdicts).
+    void holdVerdictsForTesting(bool hold) { m_judge.holdVerdicts(hold); }
     // The hook was installed anew: events still on their way no longer hold others back (they
     // may have passed while no hook was there), but a release still goes behind its press among
     // them.

@@ -229,6 +229,10 @@ void ScannerHook::setShieldEntityInput(bool shield) {
     m_shield = shield;
 }
 
+void ScannerHook::holdVerdictsForTesting(bool hold) {
+    m_codes->holdVerdictsForTesting(hold);
+}
+
 bool ScannerHook::keyboardProc(const KeyEvent& event) {
     m_keyReceived.store(true, std::memory_order_relaxed);
     if (m_stopped->watching())

@@ -85,6 +85,10 @@ public:
     void setDelayOutputTime(long ms);
     void setShieldEntityInput(bool shield);
 
+    // Tests: while held, a finished burst waits for its verdict, and what comes after it waits
+    // behind it; released, the verdicts come in order.
+    void holdVerdictsForTesting(bool hold);
+
 private:
     using Callback = std::function<void(int, QString)>;
     // How often the watch for owed releases looks whether it is still needed.

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -24,6 +26,7 @@ public:
     };
 
     ~ReplayRecorder() {
+        release();
         if (m_input)
             m_input->setKeySink(nullptr);
     }
@@ -38,7 +41,30 @@ public:
             }
             if (hook)
                 hook->push(event);
+            if (event.isUp())
+                holdIfAsked(static_cast<int>(event.vkCode));
         });
+    }
+
+    // The replay's thread stops once the key-up of vk has reached the hook, until release(): the
+    // test acts while the replay is between that key and its next step, however slow the machine.
+    void holdAfterKeyUp(int vk) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holdVk = vk;
+        m_held = false;
+    }
+    // Whether the replay stopped there within timeoutMs.
+    bool waitUntilHeld(int timeoutMs) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_holdChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_held; });
+    }
+    // Lets a held replay go on; nothing is held any more.
+    void release() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_holdVk = 0;
+        }
+        m_holdChanged.notify_all();
     }
 
     // Forgets the keys and the clicks and starts the clock again.
@@ -99,8 +125,20 @@ public:
     }
 
 private:
+    void holdIfAsked(int vk) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_holdVk == 0 || vk != m_holdVk)
+            return;
+        m_held = true;
+        m_holdChanged.notify_all();
+        m_holdChanged.wait(lock, [this] { return m_holdVk == 0; });
+    }
+
     platform::FakeInput* m_input = nullptr;
     mutable std::mutex m_mutex;
+    std::condition_variable m_holdChanged;
+    int m_holdVk = 0; // the key whose key-up holds the replay; 0 for none
+    bool m_held = false;
     QElapsedTimer m_clock;
     std::vector<Key> m_keys;
 };

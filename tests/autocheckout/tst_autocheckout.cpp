@@ -20,7 +20,7 @@
 #include "scanner/ScannerHook.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -119,14 +119,14 @@ private:
     platform::WindowHandle m_pos = 0;
     platform::WindowHandle m_other = 0;
     QWidget m_form; // stands for the program's current form
+    AutoCheckoutTimings m_timings;
     int m_logMark = 0;
 };
 
 void TestAutoCheckout::initTestCase() {
-    AutoCheckoutTimings timings;
-    timings.pressGapMs = kGapMs;
-    timings.handBackGraceMs = kGraceMs;
-    AutoCheckoutTimings::set(timings);
+    m_timings.pressGapMs = kGapMs;
+    m_timings.handBackGraceMs = kGraceMs;
+    AutoCheckoutTimings::set(m_timings);
     QVERIFY(m_program.setUp());
     logged::start();
     m_keys.attach(input(), keyboard());
@@ -159,7 +159,11 @@ void TestAutoCheckout::init() {
 }
 
 void TestAutoCheckout::cleanup() {
+    m_keys.release(); // a replay a failed check left held
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
+    input()->setRefusal(nullptr);
+    desktop()->setForegroundWatch(nullptr);
+    AutoCheckoutTimings::set(m_timings);
     KvUiManage::getInstance()->currentForm = nullptr;
     m_form.hide();
 }
@@ -285,10 +289,30 @@ void TestAutoCheckout::repeatsAndPauses() {
     keyStep(2, 'B');
     script()->setStep(10);
     script()->setInputAmount(1);
+    // The cursor's moves timed on the replay's own thread: the last one, as the replay ends, puts
+    // the cursor back.
+    struct Moves {
+        std::mutex mutex;
+        QList<qint64> at;
+    };
+    const auto moves = std::make_shared<Moves>();
+    const ReplayRecorder* keys = &m_keys;
+    input()->setRefusal([moves, keys](const platform::FakeInput::Event& event) {
+        if (event.kind == platform::FakeInput::Kind::MouseMove) {
+            std::lock_guard<std::mutex> lock(moves->mutex);
+            moves->at << keys->now();
+        }
+        return false;
+    });
     const qint64 started = m_keys.now();
     AutoCheckoutManage::start(QStringLiteral("wx_pay"), kOrder, QStringLiteral("1"));
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
-    const qint64 done = m_keys.now();
+    qint64 done = 0;
+    {
+        std::lock_guard<std::mutex> lock(moves->mutex);
+        QCOMPARE(moves->at.size(), 2);
+        done = moves->at.last();
+    }
 
     const QList<qint64> presses = m_keys.downTimes('A');
     QCOMPARE(presses.size(), 3);
@@ -362,12 +386,15 @@ void TestAutoCheckout::shield_data() {
 void TestAutoCheckout::shield() {
     QFETCH(bool, shieldKeyboard);
     shared()->setShieldKeyboard(shieldKeyboard);
-    script()->setPeriodSecond(300);
     keyStep(0, 'A');
     keyStep(1, 'B');
+    m_keys.holdAfterKeyUp('A'); // the cashier types between the replay's two steps
     AutoCheckoutManage::start(QStringLiteral("wx_pay"), kOrder, kPaid);
-    QTRY_COMPARE(m_keys.downs(), QList<int>{'A'});
-    QCOMPARE(physicalKeySwallowed('Q'), shieldKeyboard);
+    QVERIFY(m_keys.waitUntilHeld(kDoneMs));
+    QCOMPARE(m_keys.downs(), QList<int>{'A'});
+    const bool swallowed = physicalKeySwallowed('Q');
+    m_keys.release();
+    QCOMPARE(swallowed, shieldKeyboard);
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
     QCOMPARE(m_keys.downs(), (QList<int>{'A', 'B'}));
     QTRY_VERIFY(keyboard()->isIdle());
@@ -393,15 +420,24 @@ void TestAutoCheckout::stops_data() {
 void TestAutoCheckout::stops() {
     QFETCH(bool, cancel);
     shared()->setShieldKeyboard(true);
-    script()->setPeriodSecond(300);
+    if (cancel) {
+        // The pause after the click is the longest a script may have: the end of the program
+        // comes inside it, and ends it at once.
+        script()->setPeriodSecond(10000);
+    } else {
+        // Another program comes to the front as the click's button goes up.
+        input()->setRefusal([this](const platform::FakeInput::Event& event) {
+            if (event.kind == platform::FakeInput::Kind::ButtonUp)
+                desktop()->setForegroundWindow(m_other);
+            return false;
+        });
+    }
     clickStep(0, 50, 60);
     keyStep(1, 'B');
     AutoCheckoutManage::start(QStringLiteral("wx_pay"), kOrder, kPaid);
     QTRY_VERIFY(m_keys.mouse().contains(QStringLiteral("up")));
     if (cancel)
         AutoCheckoutManage::cancelAll();
-    else
-        QVERIFY(desktop()->setForegroundWindow(m_other));
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
     QCOMPARE(m_keys.downs(), QList<int>());
     QCOMPARE(m_keys.mouse().last(), QStringLiteral("move 11,22"));
@@ -411,26 +447,41 @@ void TestAutoCheckout::stops() {
 }
 
 void TestAutoCheckout::waitsForTheHandBack_data() {
-    QTest::addColumn<int>("handBackMs");
+    QTest::addColumn<QString>("handBack");
     QTest::addColumn<bool>("replayed");
-    QTest::newRow("handed back during the first delay") << 50 << true;
-    QTest::newRow("handed back within the grace") << 250 << true;
-    QTest::newRow("never handed back") << -1 << false;
+    QTest::newRow("handed back as the replay starts") << "at the start" << true;
+    QTest::newRow("handed back within the grace") << "when looked for" << true;
+    QTest::newRow("never handed back") << "never" << false;
 }
 
 // The program's own window has the foreground when the replay starts; the replay waits for the POS
 // (the first delay plus the grace) and sends nothing anywhere else.
 void TestAutoCheckout::waitsForTheHandBack() {
-    QFETCH(int, handBackMs);
+    QFETCH(QString, handBack);
     QFETCH(bool, replayed);
     platform::FakeWindow own;
     own.processId = QCoreApplication::applicationPid();
-    QVERIFY(desktop()->setForegroundWindow(desktop()->addWindow(own)));
+    const platform::WindowHandle ownWindow = desktop()->addWindow(own);
+    QVERIFY(desktop()->setForegroundWindow(ownWindow));
     script()->setDelayMillisecond(100);
     keyStep(0, 'A');
-    if (handBackMs >= 0)
-        QTimer::singleShot(handBackMs, this, [this]() { desktop()->setForegroundWindow(m_pos); });
+    if (handBack != QLatin1String("never")) {
+        // However late the hand-back comes on a loaded machine, it is within the grace.
+        AutoCheckoutTimings timings = m_timings;
+        timings.handBackGraceMs = kDoneMs;
+        AutoCheckoutTimings::set(timings);
+    }
+    if (handBack == QLatin1String("when looked for")) {
+        // The POS comes back once the replay, past its first delay, found the program's window.
+        const QThread* gui = QThread::currentThread();
+        desktop()->setForegroundWatch([this, gui, ownWindow](platform::WindowHandle answer) {
+            if (QThread::currentThread() != gui && answer == ownWindow)
+                desktop()->setForegroundWindow(m_pos);
+        });
+    }
     AutoCheckoutManage::start(QStringLiteral("wx_pay"), kOrder, kPaid);
+    if (handBack == QLatin1String("at the start"))
+        QVERIFY(desktop()->setForegroundWindow(m_pos));
     QTRY_VERIFY_WITH_TIMEOUT(AutoCheckoutManage::waitForDone(0), kDoneMs);
     QCOMPARE(m_keys.downs(), replayed ? QList<int>{'A'} : QList<int>());
     if (!replayed)
@@ -455,17 +506,19 @@ void TestAutoCheckout::oneReplayAtATime() {
 // The replay works on the copy taken when it was queued: the settings page replacing the shared
 // settings and logout clearing the cache meanwhile change nothing of it.
 void TestAutoCheckout::outlivesTheSettings() {
-    script()->setPeriodSecond(200);
     keyStep(0, 'A');
     keyStep(1, 'B');
     clickStep(2, 3, 4);
     script()->setStep(10);
+    m_keys.holdAfterKeyUp('A');
     AutoCheckoutManage::start(QStringLiteral("wx_pay"), kOrder, kPaid);
-    QTRY_COMPARE(m_keys.downs(), QList<int>{'A'});
+    QVERIFY(m_keys.waitUntilHeld(kDoneMs));
+    QCOMPARE(m_keys.downs(), QList<int>{'A'});
     CacheManage* cache = CacheManage::getInstance();
     delete cache->settingAutoCheckout.data();
     cache->settingAutoCheckout = new SettingAutoCheckout();
     cache->closeAll();
+    m_keys.release();
     QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
     QCOMPARE(m_keys.downs(), QList<int>{'A'} << 'B' << kOrderKeys);
     QVERIFY(m_keys.mouse().contains(QStringLiteral("move 3,4")));

@@ -81,7 +81,7 @@ private slots:
         QVERIFY2(m_program.setUp(), qPrintable(m_program.errorString()));
         SettingScan scan; // scanning on, every channel
         scan.setOpenScanMonitor(true);
-        scan.setDelayTime(150);
+        scan.setDelayTime(60000); // no silence turns a code into typing, however slowly it is pushed
         QVERIFY(SettingHelper::save(&scan));
         m_keys.attach(m_program.fakes().input, m_program.fakes().keyboard);
         m_pos = PosWindows{m_program.fakes().desktop}.addProgram("TPosMain", "收银台", kPosPid);
@@ -108,6 +108,7 @@ private slots:
     }
 
     void cleanup() {
+        m_keys.release(); // a replay a failed check left held
         QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
         m_program.logOut();
         shown::deleteToasts();
@@ -139,7 +140,6 @@ private slots:
     // payment"; a logout while it runs leaves it intact.
     void scannedPaymentReplaysThroughLogout() {
         const int wx = SettingAutoCheckout::TenderWx;
-        script(wx)->setPeriodSecond(300);
         keyStep(wx, 0, 'A');
         keyStep(wx, 1, 'B', 2);
         script(wx)->setStep(10);
@@ -155,9 +155,12 @@ private slots:
         QPointer<PayData> payData = payment(QStringLiteral("12.50"), scanned);
         logic()->startPay(payData, true, false);
         QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("支付成功"), 20000);
+        m_keys.holdAfterKeyUp('A'); // the logout comes between the replay's steps
         QTest::keyClick(payDialog(), Qt::Key_Escape);
-        QTRY_COMPARE(m_keys.downs(), QList<int>{'A'});
+        QVERIFY(m_keys.waitUntilHeld(kDoneMs));
+        QCOMPARE(m_keys.downs(), QList<int>{'A'});
         m_program.logOut();
+        m_keys.release();
         QVERIFY(AutoCheckoutManage::waitForDone(kDoneMs));
         QCOMPARE(m_keys.downs(), (QList<int>{'A', 'B', 'B', 97, 98, 110, 101, 96}));
     }

@@ -21,11 +21,13 @@
 
 namespace payment_road {
 
-// Scanning on, every channel, as the scan page saves it (read at the next login).
+// Scanning on, every channel, as the scan page saves it (read at the next login). The delay input
+// time is a minute: a burst pushed by a test thread that the machine stalls is still one burst
+// (its Enter ends it), never typing given back after a silence.
 inline bool enableScanning() {
     SettingScan scan;
     scan.setOpenScanMonitor(true);
-    scan.setDelayTime(150);
+    scan.setDelayTime(60000);
     return SettingHelper::save(&scan);
 }
 

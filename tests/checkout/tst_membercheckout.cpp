@@ -131,6 +131,7 @@ private slots:
     }
 
     void cleanup() {
+        release(); // a reply a failed check left held: the logout waits for every request
         m_program.logOut();
         DialogManage::closeAllMessages();
         shown::deleteToasts();
@@ -319,9 +320,8 @@ private slots:
     void oneCalculationAtATime() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         const int before = m_program.sandbox().requests(kCalcPath).size();
-        // Held back far longer than a loaded machine takes to see the request arrive: the answer
-        // must not be in before the checks below.
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 3000}, {"times", 1}});
+        // Held back until the checks below are done.
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"hold", true}, {"times", 1}});
         click(7001);
         QVERIFY(form()->isCalculating());
         QCOMPARE(form()->btnPay->text(), CheckoutMemberForm::CALCULATING_TEXT);
@@ -332,6 +332,7 @@ private slots:
         QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
         QVERIFY(form()->isCalculating());
         QCOMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
+        release();
         QVERIFY(settled(10000));
         const QJsonArray sent = m_program.sandbox().requests(kCalcPath);
         QCOMPARE(sent.size(), before + 2);
@@ -347,8 +348,8 @@ private slots:
     void chosenCouponTurnedUnusable() {
         QVERIFY(open(kZhangSan, QStringLiteral("30.00")));
         QCOMPARE(chosen(), (QList<qint64>{7001}));
-        // Held back until well after the answer given below (as above).
-        fault({{"path", kCalcPath}, {"kind", "delay"}, {"delay_ms", 2000}, {"times", 1}});
+        // Held back until after the answer given below.
+        fault({{"path", kCalcPath}, {"kind", "delay"}, {"hold", true}, {"times", 1}});
         const int before = m_program.sandbox().requests(kCalcPath).size() + 1;
         form()->cbUsePoint->setChecked(false);
         QVERIFY(form()->isCalculating());
@@ -365,6 +366,7 @@ private slots:
         QCOMPARE(form()->lbOrderAmount->text(), QStringLiteral("￥1.00"));
         QTRY_COMPARE(m_program.sandbox().requests(kCalcPath).size(), before + 1);
         QVERIFY(cardIds(bodyOf(m_program.sandbox().requests(kCalcPath).last())).isEmpty());
+        release();
         QVERIFY(settled());
         QVERIFY(form()->lbOrderAmount->text() != QStringLiteral("￥1.00"));
     }
@@ -437,6 +439,10 @@ private:
     }
 
     void fault(const QJsonObject& rule) { QVERIFY(payment_road::fault(m_program.sandbox(), rule)); }
+    // Lets the requests held by fault rules go on.
+    void release() {
+        QVERIFY(m_program.sandbox().control(QStringLiteral("release")).value(QStringLiteral("ok")).toBool());
+    }
 
     QJsonArray trades() { return payment_road::trades(m_program.sandbox()); }
 

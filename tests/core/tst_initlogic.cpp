@@ -67,7 +67,8 @@ struct ScanSettings {
     bool scan = true;
     bool alwaysOnline = false;
     bool wx = true, ali = true, member = true, unionPay = true;
-    int delay = 150;
+    // A minute: a burst pushed by a test thread that the machine stalls is still one burst.
+    int delay = 60000;
     void save() const {
         SettingScan setting;
         setting.setOpenScanMonitor(scan);

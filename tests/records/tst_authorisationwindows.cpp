@@ -244,6 +244,8 @@ void TestAuthorisationWindows::initTestCase() {
 }
 
 void TestAuthorisationWindows::cleanup() {
+    // A reply a failed check left held: the logout waits for every request.
+    m_program.sandbox().control(QStringLiteral("release"));
     if (QWidget* form = KvUiManage::getInstance()->forms.value(QStringLiteral("TradeDetailForm")))
         form->hide();
     m_program.logOut();
@@ -338,8 +340,9 @@ void TestAuthorisationWindows::refundCancelledWhileAuthorisationIsAsked() {
 // the late "granted" does nothing.
 void TestAuthorisationWindows::refundCancelledWhileVerificationIsUnderWay() {
     logInAs(QStringLiteral("cashier01"));
+    // The verification is answered only once the refund is cancelled.
     m_program.sandbox().control(QStringLiteral("fault"),
-                                QJsonObject{{"path", kVerifyPath}, {"kind", "delay"}, {"delay_ms", 1500}});
+                                QJsonObject{{"path", kVerifyPath}, {"kind", "delay"}, {"hold", true}});
     TradeDetailForm* form = openTrade(kPartlyRefunded);
     QVERIFY(form);
     QPointer<RefundDialog> dialog = openRefund(form);
@@ -354,6 +357,7 @@ void TestAuthorisationWindows::refundCancelledWhileVerificationIsUnderWay() {
     QVERIFY(click(dialog->btnCancel));
     QTRY_VERIFY(!dialog);
     QTRY_COMPARE_WITH_TIMEOUT(requests(kVerifyPath), 1, kWaitMs);
+    m_program.sandbox().control(QStringLiteral("release"), QJsonObject{{"path", kVerifyPath}});
     LoggedInFixture::settle();
     QTest::qWait(300);
     QVERIFY(!shownWindow<MessageDialog>());

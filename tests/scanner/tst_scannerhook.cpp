@@ -709,7 +709,13 @@ void TestScannerHook::clicksKeepTheirPlace() {
     QFETCH(QStringList, codes);
     QFETCH(bool, clickSentAgain);
 
+    // Each row's place of the click holds however slowly the script is pushed: no silence ends
+    // the held digits (the letters end them), and a burst's verdict comes only after the script.
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(60000);
+    hook->holdVerdictsForTesting(true);
     push(script + "Z");
+    hook->holdVerdictsForTesting(false);
     settleCodes();
     QTRY_COMPARE(received(), windows + "Z");
     QCOMPARE(m_recorder.codes(), kindZero(codes));

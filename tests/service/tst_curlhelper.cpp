@@ -425,12 +425,22 @@ private slots:
         QVERIFY2(fresh.start(), qPrintable(fresh.errorString()));
         const QByteArray url = fresh.baseUrl() + kLoginPath;
         QCOMPARE(signedPost(url, loginBody("123456")).code, 0);
-        QVERIFY(fresh.control(QStringLiteral("scenario"), {{"delay_ms", 500}}).value("ok").toBool());
+        // Neither is answered before both have arrived: whichever comes second finds the warm
+        // connection busy.
+        const QString path = QString::fromLatin1(kLoginPath);
+        QVERIFY(fresh
+                    .control(QStringLiteral("fault"),
+                             {{"path", path}, {"kind", "delay"}, {"hold", true}, {"times", 0}})
+                    .value("ok")
+                    .toBool());
         int codes[2] = {-1, -1};
         std::thread first([&] { codes[0] = signedPost(url, loginBody("123456")).code; });
         std::thread second([&] { codes[1] = signedPost(url, loginBody("123456")).code; });
+        const bool bothArrived = QTest::qWaitFor([&] { return fresh.requests(path).size() == 3; }, 30000);
+        fresh.control(QStringLiteral("release"), {{"path", path}});
         first.join();
         second.join();
+        QVERIFY(bothArrived);
         QCOMPARE(codes[0], 0);
         QCOMPARE(codes[1], 0);
         const QList<QJsonObject> tls = tlsOf(fresh, QString::fromLatin1(kLoginPath));

@@ -107,6 +107,7 @@ private slots:
     // A case's own payment hook points into its frame: it goes with the case.
     void cleanup() {
         m_action->hooks.onMicropayResult = [](HttpResult*, QPointer<PayData>) {};
+        m_sandbox.control(QStringLiteral("release")); // a reply a failed check left held
     }
 
     // The signature and the header values are one set: the sandbox checks the signature.
@@ -352,7 +353,7 @@ private slots:
         };
         post();
         QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 1, 10000);
-        expireAccessAndSlowRefresh(0);
+        expireAccess();
         post();
         QTRY_COMPARE_WITH_TIMEOUT(arrivals->size(), 2, 10000);
         QVERIFY(m_sandbox
@@ -412,13 +413,16 @@ private slots:
     void concurrentExpiredTokensShareOneRefresh() {
         login();
         const QByteArray oldToken = SessionCache::taskContext().accessToken;
-        expireAccessAndSlowRefresh(1500);
+        expireAccess(true);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < 3; ++i) {
             records << std::make_shared<CallbackRecord>();
             m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
                            false, false);
         }
+        // The refresh is answered once every request has met the expired token.
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), 2, 10000);
+        releaseRefresh();
         for (const auto& record : records)
             QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
         QTest::qWait(200);
@@ -449,15 +453,17 @@ private slots:
         QFETCH(int, requests);
         QFETCH(int, succeeded);
         login();
-        // Long enough that every request has met the expired token before the refresh is answered,
-        // also in the Windows build behind the heap guard, whose requests start slowly.
-        expireAccessAndSlowRefresh(5000);
+        expireAccess(true);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < requests; ++i) {
             records << std::make_shared<CallbackRecord>();
             m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
                            false, false);
         }
+        // The refresh is answered once every request has met the expired token (the Windows build
+        // behind the heap guard starts its requests slowly).
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), requests - 1, 15000);
+        releaseRefresh();
         for (const auto& record : records)
             QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QTest::qWait(300);
@@ -493,7 +499,7 @@ private slots:
                              {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
                               {"kind", "status"},
                               {"status", refreshStatus},
-                              {"delay_ms", 500}})
+                              {"hold", true}})
                     .value("ok")
                     .toBool());
         QList<std::shared_ptr<CallbackRecord>> records;
@@ -502,6 +508,10 @@ private slots:
             m_action->post(kListPath, QJsonObject{{"getTime", i}}, CallbackRecord::into(records.last()),
                            false, false);
         }
+        // The refresh answers once every request waits for it: the first started it, the others
+        // wait behind it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), 2, 10000);
+        releaseRefresh();
         for (const auto& record : records) {
             QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 10000);
             QCOMPARE(record->calls[0].status, RESPONSE_FAIL);
@@ -520,7 +530,7 @@ private slots:
     // sent again, even when the refresh succeeds afterwards.
     void logoutEmptiesTheWaitingList() {
         login();
-        expireAccessAndSlowRefresh(800);
+        expireAccess(true);
         QList<std::shared_ptr<CallbackRecord>> records;
         for (int i = 0; i < 2; ++i) {
             records << std::make_shared<CallbackRecord>();
@@ -537,7 +547,8 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(
             m_sandbox.requests(QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)).size(), 1, 10000);
-        QTest::qWait(1500); // the refresh's reply arrives and is ignored
+        releaseRefresh();
+        settleEarlierRequests(); // the refresh's reply arrives and is ignored
         QCOMPARE(m_sandbox.requests(QString::fromLatin1(kListPath)).size(), 2);
         for (const auto& record : records)
             QCOMPARE(record->calls.size(), 1);
@@ -880,13 +891,23 @@ private:
         return false;
     }
 
-    void expireAccessAndSlowRefresh(int delayMs) {
+    // Every access token expires; with hold, the refresh is answered only at releaseRefresh().
+    void expireAccess(bool holdRefresh = false) {
         QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
+        if (!holdRefresh)
+            return;
         QVERIFY(m_sandbox
                     .control(QStringLiteral("fault"),
                              {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
                               {"kind", "delay"},
-                              {"delay_ms", delayMs}})
+                              {"hold", true}})
+                    .value("ok")
+                    .toBool());
+    }
+    void releaseRefresh() {
+        QVERIFY(m_sandbox
+                    .control(QStringLiteral("release"),
+                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)}})
                     .value("ok")
                     .toBool());
     }

@@ -174,11 +174,12 @@ private slots:
         QVERIFY(!codeNum.isEmpty());
 
         int scanned = 0;
+        // One query, its answer handled before the case reads it.
         auto poll = [&]() {
             const int before = m_sandbox.requests("/api/User/queryLoginCode").size();
             m_action->queryLoginCode(codeNum, [&scanned]() { ++scanned; });
-            QTRY_VERIFY_WITH_TIMEOUT(m_sandbox.requests("/api/User/queryLoginCode").size() > before, 10000);
-            QTest::qWait(300);
+            settleEarlierRequests();
+            QCOMPARE(m_sandbox.requests("/api/User/queryLoginCode").size(), before + 1);
         };
         poll();
         QCOMPARE(scanned, 0);
@@ -333,10 +334,8 @@ private slots:
 
         for (int mode : {1, 0, 5, 3, 2})
             m_action->tradeDetail(tradeId, QString(), mode);
-        // Four of the five answers call on (mode 5 does nothing), in whatever order they come back;
-        // a little longer for anything more.
-        QTRY_VERIFY_WITH_TIMEOUT(m_calls.size() >= 4, 10000);
-        QTest::qWait(300);
+        // Four of the five answers call on (mode 5 does nothing), in whatever order they come back.
+        settleEarlierRequests();
         std::sort(m_calls.begin(), m_calls.end());
         QCOMPARE(m_calls, QStringList({QStringLiteral("printRefund:%1").arg(tradeId),
                                        QStringLiteral("printTrade:%1:0:0").arg(tradeId),
@@ -478,7 +477,7 @@ private:
                       },
                       10000);
         m_deskCodeRequests = m_sandbox.requests("/api/Staff/getDeskCode").size();
-        QTest::qWait(200);
+        settleEarlierRequests(); // and whatever else the login sent, before its calls are forgotten
         m_calls.clear();
         if (ok)
             closeToastsAndDialogs(); // "登录成功"

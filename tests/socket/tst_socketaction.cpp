@@ -149,15 +149,21 @@ private slots:
     }
 
     void init() {
-        // A message an earlier case left on screen is not this case's.
-        MessageDialog::closeAll();
         socket()->closeAndReconnect(false, false);
         socket()->stopPollTimer();
+        // A notice poll an earlier case left under way is answered before the reset: answered
+        // after it, its token unknown, it would end that case's login while this case waits for
+        // the reset's reply, and the expired login's message would stand on this case's screen.
+        for (int round = 0; round < 5; ++round) { // an answer may send the next request
+            requestsDone();
+            QCoreApplication::processEvents();
+        }
+        // A message an earlier case left on screen is not this case's.
+        MessageDialog::closeAll();
         QVERIFY(m_sandbox.control(QStringLiteral("reset")).value(QStringLiteral("ok")).toBool());
         m_received = Received();
         cache()->broadcastTimes.clear();
-        logIn();
-        QVERIFY(cache()->loginResult);
+        QVERIFY(logIn());
     }
 
     // A case's payment hooks point into its frame: they go with the case.
@@ -751,15 +757,17 @@ private:
     // Notice requests over HTTPS so far.
     int polls() { return m_sandbox.requests(QStringLiteral("/api/Order/getBroadcast")).size(); }
 
-    // A new login result in the cache, with a fresh access token of the sandbox.
-    void logIn() {
+    // A new login result in the cache, with a fresh access token of the sandbox; false when the
+    // sandbox gave none (the cache keeps what it had).
+    bool logIn() {
         const QJsonObject data = loginData(m_sandbox.baseUrl(), "admin");
         if (data.value(QStringLiteral("accessToken")).toString().isEmpty())
-            return;
+            return false;
         LoginResult* result = new LoginResult();
         result->setAccessToken(data.value(QStringLiteral("accessToken")).toString());
         result->setRefreshToken(data.value(QStringLiteral("refreshToken")).toString());
         cache()->replaceLoginResult(result);
+        return true;
     }
 
     void connectAndLogin() {

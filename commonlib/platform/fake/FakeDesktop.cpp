@@ -97,8 +97,21 @@ bool FakeDesktop::isAvailable() {
 }
 
 WindowHandle FakeDesktop::foregroundWindow() {
+    WindowHandle answer;
+    std::function<void(WindowHandle)> watch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer = available ? foreground : 0;
+        watch = foregroundWatch_;
+    }
+    if (watch)
+        watch(answer);
+    return answer;
+}
+
+void FakeDesktop::setForegroundWatch(std::function<void(WindowHandle)> watch) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return available ? foreground : 0;
+    foregroundWatch_ = std::move(watch);
 }
 
 std::int64_t FakeDesktop::windowProcessId(WindowHandle handle) {

@@ -4,6 +4,7 @@
 
 #include "../Desktop.h"
 
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -53,6 +54,9 @@ public:
     void setText(WindowHandle handle, const std::string& text);
     // Makes the window's thread stop (or start again) answering messages.
     void setHung(WindowHandle handle, bool hung);
+    // Called on the asking thread with each answer of foregroundWindow(), outside the fake's lock
+    // (it may change the foreground for the next answer); none by default.
+    void setForegroundWatch(std::function<void(WindowHandle)> watch);
 
     bool isAvailable() override;
     WindowHandle foregroundWindow() override;
@@ -89,6 +93,7 @@ private:
     mutable std::mutex mutex_;
     std::list<FakeWindow> windows_; // a list: pointers handed out stay valid while others are added
     WindowHandle nextHandle_ = 0x10;
+    std::function<void(WindowHandle)> foregroundWatch_;
 };
 
 } // namespace platform

@@ -81,10 +81,19 @@ async def fault(request):
     ctx = _ctx(request)
     body = await _body(request)
     if body.get("clear"):
-        ctx.scenario.faults.clear()
+        ctx.scenario.clear_faults()
         return ok()
     ctx.scenario.add_fault(body)
     return ok({"scenario": ctx.scenario.to_json()})
+
+
+async def release(request):
+    ctx = _ctx(request)
+    path = (await _body(request)).get("path", "*")
+    if not isinstance(path, str):
+        return bad("path must be a text")
+    ctx.scenario.release(path)
+    return ok()
 
 
 async def requests(request):
@@ -287,6 +296,7 @@ def make_app(ctx):
     r.add_post("/control/reset", reset)
     r.add_post("/control/scenario", scenario)
     r.add_post("/control/fault", fault)
+    r.add_post("/control/release", release)
     r.add_get("/control/requests", requests)
     r.add_delete("/control/requests", clear_requests)
     r.add_post("/control/push", push)

@@ -435,6 +435,8 @@ async def api(request):
             delay += rule.delay_ms
     if delay:
         await asyncio.sleep(delay / 1000.0)
+    if rule is not None and rule.kind not in PROCESSING_KINDS:
+        await ctx.scenario.wait_if_held(rule)
     if rule is not None and rule.kind == "drop" and not rule.process:
         entry["verdict"] = "dropped"
         _abort(request)
@@ -487,12 +489,14 @@ async def api(request):
         # handled; the reply leaves after the delay, when a client may have given up on it
         entry["verdict"] = "answered late"
         await asyncio.sleep(rule.delay_ms / 1000.0)
+        await ctx.scenario.wait_if_held(rule)
         return json_response(text)
     if rule is not None and rule.kind == "lost":
         # handled; the connection stays silent for the delay, then closes without a reply
         entry["verdict"] = "lost after processing"
         if rule.delay_ms:
             await asyncio.sleep(rule.delay_ms / 1000.0)
+        await ctx.scenario.wait_if_held(rule)
         _abort(request)
         return web.Response(status=500)
     if rule is not None and (rule.kind == "truncated" or rule.process):

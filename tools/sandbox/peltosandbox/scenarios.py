@@ -4,6 +4,7 @@ The switches are sticky until changed or reset. Reply faults are rules matched b
 apply a number of times (0: until removed).
 """
 
+import asyncio
 import copy
 from dataclasses import asdict, dataclass
 
@@ -90,6 +91,7 @@ class FaultRule:
     times: int = 1
     process: bool = False
     http_status: int = 200
+    hold: bool = False  # the request waits where the delay waits until released
     used: int = 0
 
     def matches(self, path):
@@ -159,6 +161,9 @@ class Scenario:
         self.reset()
 
     def reset(self):
+        if hasattr(self, "faults"):
+            self.release()
+        self._gates = {}  # the path of a holding rule -> what its held requests wait for
         self.state = copy.deepcopy(DEFAULTS)
         self.state["qr"]["auto"] = self.qr_auto
         self.faults = []
@@ -199,7 +204,7 @@ class Scenario:
         rule = FaultRule()
         for key, value in spec.items():
             if key not in ("path", "kind", "status", "message", "body", "delay_ms", "times",
-                           "process", "http_status"):
+                           "process", "http_status", "hold"):
                 raise ScenarioError("unknown fault member %s" % key)
             _check_type("fault." + key, getattr(rule, key), value)
             setattr(rule, key, value)
@@ -218,6 +223,28 @@ class Scenario:
                     self.faults.remove(rule)
                 return rule
         return None
+
+    async def wait_if_held(self, rule):
+        """A request of a holding rule waits here until the rule's path is released."""
+        if rule is None or not rule.hold:
+            return
+        gate = self._gates.get(rule.path)
+        if gate is None:
+            gate = self._gates[rule.path] = asyncio.Event()
+        await gate.wait()
+
+    def release(self, path="*"):
+        """Lets the requests held by the rules of path ("*": every rule) go on, and removes those
+        rules' holds: later requests are not held."""
+        for rule in self.faults:
+            if rule.hold and (path == "*" or rule.path == path):
+                rule.hold = False
+        for held in [p for p in self._gates if path == "*" or p == path]:
+            self._gates.pop(held).set()
+
+    def clear_faults(self):
+        self.release()
+        self.faults.clear()
 
     def to_json(self):
         return {"switches": copy.deepcopy(self.state), "faults": [asdict(f) for f in self.faults]}

@@ -2,6 +2,7 @@
 
 import http.client
 import json
+import threading
 import time
 
 import pytest
@@ -83,6 +84,57 @@ def test_delay_and_repeated_faults(sb, token):
     started = time.monotonic()
     call(sb, token)
     assert time.monotonic() - started < 0.3
+
+
+@pytest.mark.parametrize("fault, let_go, verdict", [
+    ({"kind": "delay"}, {"path": PATH}, "ok"),
+    ({"kind": "delay", "path": "*"}, {}, "ok"),
+    ({"kind": "late", "process": True}, {"path": PATH}, "answered late"),
+    ({"kind": "drop"}, {"path": PATH}, "dropped"),
+])
+def test_held_requests_wait_until_released(sb, token, fault, let_go, verdict):
+    sb.ctl("/control/fault", dict({"path": PATH, "hold": True, "times": 0}, **fault))
+    replies = []
+
+    def ask():
+        try:
+            replies.append(call(sb, token))
+        except (http.client.HTTPException, OSError) as e:
+            replies.append(e)
+
+    asking = [threading.Thread(target=ask) for _ in range(2)]
+    for thread in asking:
+        thread.start()
+    deadline = time.monotonic() + 10
+    while len(sb.control("GET", "/control/requests?path=" + PATH)[1]["requests"]) < 2:
+        assert time.monotonic() < deadline, "the requests did not arrive"
+        time.sleep(0.02)
+    assert replies == []  # both arrived, and both are held
+    sb.ctl("/control/release", let_go)
+    for thread in asking:
+        thread.join(10)
+    assert len(replies) == 2
+    entries = sb.control("GET", "/control/requests?path=" + PATH)[1]["requests"]
+    assert [e.get("verdict") for e in entries] == [verdict, verdict]
+    if verdict != "dropped":
+        assert all(json.loads(r[1])["status"] == 1 for r in replies)
+    # released: the rule holds nothing any more
+    if verdict != "dropped":
+        assert json.loads(call(sb, token)[1])["status"] == 1
+
+
+def test_a_reset_lets_held_requests_go(sb, token):
+    sb.ctl("/control/fault", {"path": PATH, "kind": "delay", "hold": True})
+    replies = []
+    asking = threading.Thread(target=lambda: replies.append(call(sb, token)))
+    asking.start()
+    deadline = time.monotonic() + 10
+    while not sb.control("GET", "/control/requests?path=" + PATH)[1]["requests"]:
+        assert time.monotonic() < deadline, "the request did not arrive"
+        time.sleep(0.02)
+    sb.ctl("/control/reset")
+    asking.join(10)
+    assert len(replies) == 1 and replies[0][0] == 200
 
 
 def test_global_delay_switch_and_clearing_faults(sb, token):
