@@ -125,6 +125,12 @@ void WindowsApiUtil::hideInTaskbar(QWidget* widget, bool noActivate) {
     window->setWindowTitle(QString());
 }
 
+bool WindowsApiUtil::startsDrag(const QPoint& pressedAt, const QPoint& movedTo) {
+    if ((movedTo - pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return false;
+    return platform::desktop().primaryButtonDown().value_or(true);
+}
+
 bool WindowsApiUtil::DrogForm(QWidget* widget) {
     if (!widget)
         return false;

@@ -26,7 +26,14 @@ public:
     // Gives the window no task-bar button (a tool window); with noActivate it also never takes
     // the focus when shown or clicked. Then clears its title.
     static void hideInTaskbar(QWidget* widget, bool noActivate);
+    // Whether a move of the pointer from where the left button was pressed starts dragging the
+    // window: it went the system's drag distance from the press, and the button is still down as
+    // the system has taken the input so far. A window's events may be older than that: a press
+    // and its release sent together both reached the system before the window took the press, and
+    // a system move started then follows the pointer until the next click. Where the system cannot
+    // tell, the window's own event counts.
+    static bool startsDrag(const QPoint& pressedAt, const QPoint& movedTo);
     // Starts the system's move of a frameless window with the mouse; call it from a mouse-move
-    // handler while the left button is held. False when the window system cannot do it.
+    // handler while the left button is held (startsDrag). False when the window system cannot do it.
     static bool DrogForm(QWidget* widget);
 };

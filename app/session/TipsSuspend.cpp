@@ -102,8 +102,10 @@ void TipsSuspend::showEvent(QShowEvent* event) {
 }
 
 void TipsSuspend::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         isPressed = true;
+        pressedAt = event->globalPos();
+    }
     QMainWindow::mousePressEvent(event);
 }
 
@@ -114,7 +116,8 @@ void TipsSuspend::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TipsSuspend::mouseMoveEvent(QMouseEvent* event) {
-    if (isPressed && (event->buttons() & Qt::LeftButton) && WindowsApiUtil::DrogForm(this))
+    if (isPressed && (event->buttons() & Qt::LeftButton) &&
+        WindowsApiUtil::startsDrag(pressedAt, event->globalPos()) && WindowsApiUtil::DrogForm(this))
         isPressed = false;
     QMainWindow::mouseMoveEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
 #include <QTimer>
 
 namespace Ui {
@@ -34,6 +35,7 @@ public:
 
     // The left button is down on the notice.
     bool isPressed = false;
+    QPoint pressedAt; // where, on the screen
     // Closes the notice when it fires.
     QTimer closeTimer;
     // Display time in seconds; 0 means 5.

@@ -117,6 +117,7 @@ void WindowSuspend::moveSettled() {
 void WindowSuspend::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         isPressed = true;
+        pressedAt = event->globalPos();
     } else if (event->button() == Qt::RightButton) {
         WindowsMenu::getInstance()->popupAt(x(), y() + kMenuBelow);
     }
@@ -138,7 +139,8 @@ void WindowSuspend::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void WindowSuspend::mouseMoveEvent(QMouseEvent* event) {
     // The window system moves the window from here on; it may keep the button release.
-    if (isPressed && (event->buttons() & Qt::LeftButton) && WindowsApiUtil::DrogForm(this))
+    if (isPressed && (event->buttons() & Qt::LeftButton) &&
+        WindowsApiUtil::startsDrag(pressedAt, event->globalPos()) && WindowsApiUtil::DrogForm(this))
         isPressed = false;
     QMainWindow::mouseMoveEvent(event);
 }

@@ -35,6 +35,7 @@ public:
 
     // The left button went down on the window and has not been released (nor handed to a drag).
     bool isPressed = false;
+    QPoint pressedAt; // where, on the screen
     // Re-asserts the top-most place while the window shows.
     QTimer topMostTimer;
 

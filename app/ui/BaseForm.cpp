@@ -5,6 +5,7 @@
 #include "UiTimings.h"
 #include "UiWindow.h"
 #include "VirtualKey.h"
+#include "WindowsApiUtil.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -62,6 +63,7 @@ bool BaseForm::event(QEvent* event) {
 void BaseForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed = true;
+        pressedAt = event->globalPos();
     }
     QMainWindow::mousePressEvent(event);
 }
@@ -74,7 +76,8 @@ void BaseForm::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BaseForm::mouseMoveEvent(QMouseEvent* event) {
-    if (pressed && (event->buttons() & Qt::LeftButton) && !isChildForm) {
+    if (pressed && (event->buttons() & Qt::LeftButton) && !isChildForm &&
+        WindowsApiUtil::startsDrag(pressedAt, event->globalPos())) {
         UiWindow::startDrag(this);
     }
     QMainWindow::mouseMoveEvent(event);

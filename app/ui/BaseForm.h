@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ public:
     bool isChildForm = false;
     // The left button went down on the form.
     bool pressed = false;
+    QPoint pressedAt; // where, on the screen
     // Brings the form to the front at every tick while it runs.
     QTimer foregroundTimer;
 

@@ -6,6 +6,7 @@
 #include "KvUiManage.h"
 #include "UiWindow.h"
 #include "VirtualKey.h"
+#include "WindowsApiUtil.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -120,8 +121,14 @@ void MessageDialog::on_btnClose_clicked() {
     close();
 }
 
+void MessageDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_pressedAt = event->globalPos();
+    QDialog::mousePressEvent(event);
+}
+
 void MessageDialog::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
+    if ((event->buttons() & Qt::LeftButton) && WindowsApiUtil::startsDrag(m_pressedAt, event->globalPos())) {
         UiWindow::startDrag(this);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -34,6 +35,7 @@ public:
     bool confirmed = false;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -50,5 +52,6 @@ private:
 
     Ui::MessageDialog* ui;
     bool m_counted = false;
+    QPoint m_pressedAt; // the left button's last press on the dialog, on the screen
     static QList<QPointer<MessageDialog>> s_shown;
 };

@@ -103,6 +103,7 @@ public:
     bool cursorPosition(int*, int*) const override { return false; }
     bool sendMouseButton(platform::MouseButton, bool) override { return true; }
     bool sendMouseEvent(const platform::MouseHookEvent&, std::uintptr_t) override { return true; }
+    int doubleClickTimeMs() const override { return 500; }
     std::string keyName(std::uint32_t, bool) const override { return std::string(); }
 
     std::vector<platform::KeyboardHookEvent> pending;

@@ -88,6 +88,10 @@ public:
     virtual WindowHandle windowAtPoint(ScreenPoint point) = 0;
     // The mouse cursor's position on the screen (GetCursorPos), nothing when it cannot be read.
     virtual std::optional<ScreenPoint> cursorPosition() = 0;
+    // Whether the primary mouse button is down now as the system has taken the input so far
+    // (GetAsyncKeyState, the left button unless the buttons are swapped), nothing when unknown.
+    // A window's own event may be older: a press and its release can both be taken already.
+    virtual std::optional<bool> primaryButtonDown() = 0;
     // The first top-level window of this class and title, both given (FindWindowW; class names
     // are compared without regard to case); 0 when there is none.
     virtual WindowHandle findWindow(const std::string& className, const std::string& title) = 0;

@@ -39,6 +39,10 @@ public:
     // any other message, or when the event was not sent.
     virtual bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) = 0;
 
+    // How close in time two presses of a button must come for a window to take them as a double
+    // click (GetDoubleClickTime; the cashier may change it while the program runs).
+    virtual int doubleClickTimeMs() const = 0;
+
     // The system's name of a key given by its scan code and extended-key flag ("Enter",
     // "Num Enter", "Right Ctrl"); empty for an unknown key.
     virtual std::string keyName(std::uint32_t scanCode, bool extended) const = 0;

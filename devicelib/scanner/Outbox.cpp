@@ -22,8 +22,8 @@ bool Outbox::waitsForVerdict() const {
 void Outbox::put(const HookedEvent& event) {
     if (!m_stages.empty())
         m_stages.back().behind.push_back(event);
-    else if (event.isButtonOrWheel() && m_sender.mustSettle(event, Clock::now()))
-        openGate(false).behind.push_back(event);
+    else if (m_sender.mustWait(event, Clock::now()))
+        openGate(event, false).behind.push_back(event);
     else
         m_sender.send(event);
 }
@@ -97,9 +97,9 @@ void Outbox::finish(Stage& stage) {
 void Outbox::flush(HookedList& events) {
     const auto now = Clock::now();
     for (std::size_t i = 0; i < events.size(); ++i) {
-        if (m_sender.mustSettle(events[i], now)) {
-            // The rest waits, ahead of everything still queued, until the window drew the keys.
-            Stage& gate = openGate(true);
+        if (m_sender.mustWait(events[i], now)) {
+            // The rest waits, ahead of everything still queued, until the event may go.
+            Stage& gate = openGate(events[i], true);
             gate.behind.assign(events.begin() + std::ptrdiff_t(i), events.end());
             return;
         }
@@ -107,11 +107,11 @@ void Outbox::flush(HookedList& events) {
     }
 }
 
-Outbox::Stage& Outbox::openGate(bool atHead) {
+Outbox::Stage& Outbox::openGate(const HookedEvent& first, bool atHead) {
     Stage gate;
     gate.id = m_nextId++;
     gate.isGate = true;
-    gate.opensAt = m_sender.drawnAt();
+    gate.opensAt = m_sender.goesAt(first);
     if (atHead) {
         m_stages.push_front(std::move(gate));
         return m_stages.front();

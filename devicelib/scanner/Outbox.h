@@ -9,8 +9,9 @@
 class Sender;
 
 // What the scanner hook sends on, in the order it took it. An event goes to the sender at once,
-// unless something before it still waits: a finished burst waiting for its verdict, or a settle
-// gate (a mouse button or wheel turn waiting for the window to draw keys sent just before it).
+// unless something before it still waits: a finished burst waiting for its verdict, or a gate (a
+// mouse button or wheel turn waiting for the window to draw keys sent just before it, or a press
+// keeping the hand's gap to the one before).
 // Then it waits behind that, and goes when everything before it went. Hook thread only (or a
 // thread that plays its part while no hook is installed).
 class Outbox {
@@ -61,7 +62,8 @@ private:
     // Sends the events in order; where one must wait for the window to draw keys just sent, it
     // and the rest wait behind a gate at the head.
     void flush(HookedList& events);
-    Stage& openGate(bool atHead);
+    // A gate that opens when its first event may go.
+    Stage& openGate(const HookedEvent& first, bool atHead);
 
     Sender& m_sender;
     std::deque<Stage> m_stages;

@@ -214,8 +214,8 @@ bool ScannerCodes::decideMouse(const HookedEvent& hooked) {
     if (m_sender.dropsRelease(button))
         return true;
     if (m_run.empty() && m_outbox.empty() && m_sender.moves().empty() &&
-        !m_sender.mustFollowSent(hooked, now) && !m_sender.mustSettle(hooked, now)) {
-        m_sender.passed(button);
+        !m_sender.mustFollowSent(hooked, now) && !m_sender.mustWait(hooked, now)) {
+        m_sender.passed(hooked.mouse);
         return false;
     }
     m_sender.taken(button);
@@ -223,7 +223,7 @@ bool ScannerCodes::decideMouse(const HookedEvent& hooked) {
     if (!m_run.empty())
         m_run.append(hooked, now); // at its place: the run goes on by its keys' own rules
     else
-        m_outbox.put(hooked); // behind what waits or is on its way, or once the window drew the keys
+        m_outbox.put(hooked); // behind what waits or is on its way, or once it may go
     return true;
 }
 

@@ -37,8 +37,8 @@ struct ScanResult {
 // (that key is then given back after them).
 //
 // Order. Everything the hook took goes out through one outbox (Outbox), in the order it came:
-// behind a finished burst until its verdict, behind a settle gate while the window draws keys sent
-// just before a mouse button, and otherwise at once (Sender). Given-back keys enter the input
+// behind a finished burst until its verdict, behind a gate while a mouse button must wait (below),
+// and otherwise at once (Sender). Given-back keys enter the input
 // stream behind events that may already be waiting for the hook, so while events we sent have not
 // come back through the hook, an event that would pass unchanged is sent again behind them.
 //
@@ -47,7 +47,9 @@ struct ScanResult {
 // slow the keys (a scanner may type a key every few hundred milliseconds, and a person's click
 // between its keys must not turn its code into typing); it reaches its window after the run's
 // verdict: after the keys given back, or alone when the run was a code. A button or wheel turn
-// that follows keys we sent by less than the settle time waits for the rest of it. Pointer moves
+// that follows keys we sent by less than the settle time waits for the rest of it, and a press
+// that would reach its window within the double-click time of the button's last press, though
+// the hand made them further apart, waits until it no longer can (ClickSpacing). Pointer moves
 // pass, unless a button or wheel turn waits or one we sent is on its way: they then follow it
 // (PointerMoves), so that a drag begun at once moves from its press, but for at most kMoveLagMs:
 // then the pointer goes where the hand took it, and moves pass until nothing waits any more (a

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 void Sender::send(const HookedEvent& event) {
     if (event.isMouse)
         sendMouse(event);
@@ -78,18 +80,21 @@ void Sender::keepBooks(const ClickPairs::Button& button, const MouseEvent& mouse
         }
     } else if (went) {
         m_clicks.sent(button.index);
+        m_spacing.went(button.index, mouse, Clock::now());
     } else {
         m_clicks.dropped(button.index);
         qCritical("scanner: the system refused a mouse press sent again; it is dropped with its release");
     }
 }
 
-void Sender::passed(const ClickPairs::Button& button) {
+void Sender::passed(const MouseEvent& mouse) {
+    const ClickPairs::Button button = ClickPairs::of(mouse);
     if (button.index < 0)
         return;
-    if (button.down)
+    if (button.down) {
         m_clicks.passed(button.index);
-    else
+        m_spacing.went(button.index, mouse, Clock::now());
+    } else
         m_clicks.released(button.index, true);
 }
 
@@ -150,8 +155,18 @@ void Sender::cameBack(const SentEvents::Event& event) {
     }
 }
 
-bool Sender::mustSettle(const HookedEvent& event, Clock::time_point now) const {
-    return event.isButtonOrWheel() && !m_stopping && m_keySent && now < drawnAt();
+bool Sender::mustWait(const HookedEvent& event, Clock::time_point now) const {
+    return event.isButtonOrWheel() && !m_stopping && now < goesAt(event);
+}
+
+Sender::Clock::time_point Sender::goesAt(const HookedEvent& event) const {
+    Clock::time_point at = Clock::time_point::min();
+    if (m_keySent)
+        at = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
+    const ClickPairs::Button button = ClickPairs::of(event.mouse);
+    if (button.index >= 0 && button.down)
+        at = std::max(at, m_spacing.goesAt(button.index, event.mouse));
+    return at;
 }
 
 void Sender::payOwed() {

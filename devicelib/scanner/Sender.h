@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClickPairs.h"
+#include "ClickSpacing.h"
 #include "HookedEvent.h"
 #include "PointerMoves.h"
 #include "SentEvents.h"
@@ -11,8 +12,9 @@
 // Sends what the scanner hook took back into the system's input stream (keys with KeyboardUtil,
 // mouse events at their own point with platform::Input, all marked as the program's own), and
 // keeps the books on it: the events still on their way (SentEvents), what became of each
-// button's press (ClickPairs), the pointer moves held behind a button (PointerMoves), and when
-// keys were last sent, so that a button that follows them reaches its window once it drew them.
+// button's press (ClickPairs), the pointer moves held behind a button (PointerMoves), when keys
+// were last sent, so that a button that follows them reaches its window once it drew them, and
+// when each button's press went, so that the window sees the hand's gap to the next (ClickSpacing).
 //
 // A mouse event is sent however long it waited, but at a stop (the hook is gone, and what it held
 // goes at once) a press older than kMouseFreshMs is dropped with its release. A press the system
@@ -40,7 +42,7 @@ public:
 
     // The books on a physical button event the hook decided on: its press or release passed
     // unchanged, or its press waits to be sent again.
-    void passed(const ClickPairs::Button& button);
+    void passed(const MouseEvent& mouse);
     void taken(const ClickPairs::Button& button);
     // Whether this physical release goes the way of its press that was dropped: then it is
     // dropped too, and the pair is settled.
@@ -59,11 +61,11 @@ public:
     // still goes behind its press sent before.
     void hookReplaced() { m_sent.hookReplaced(); }
 
-    // Whether this event must wait for the window to draw the keys sent just before it, and when
-    // the window has had the time.
-    bool mustSettle(const HookedEvent& event, Clock::time_point now) const;
-    Clock::time_point drawnAt() const { return m_lastKeySentAt + std::chrono::milliseconds(kSettleMs); }
-    // At a stop: nothing waits for a window to draw, and stale presses are dropped.
+    // Whether this button or wheel turn must wait before it goes (for the window to draw the keys
+    // sent just before it, or to keep the hand's gap to the button's last press), and until when.
+    bool mustWait(const HookedEvent& event, Clock::time_point now) const;
+    Clock::time_point goesAt(const HookedEvent& event) const;
+    // At a stop: nothing waits for a window, and stale presses are dropped.
     void setStopping(bool stopping) { m_stopping = stopping; }
 
     // Releases the system refused, sent again; whether any is still owed.
@@ -89,6 +91,7 @@ private:
 
     SentEvents m_sent;
     ClickPairs m_clicks;
+    ClickSpacing m_spacing;
     PointerMoves m_moves;
     bool m_keySent = false;
     Clock::time_point m_lastKeySentAt;

@@ -64,7 +64,7 @@ bool StoppedHook::mouse(const MouseEvent& event) {
     if (event.dwExtraInfo == platform::kSyntheticKeyMarker) {
         sender.cameBack(SentEvents::Event::of(event));
     } else if (!isMove) {
-        sender.passed(ClickPairs::of(event)); // the window has the button's state from the hand
+        sender.passed(event); // the window has the button's state from the hand
         m_owes = sender.owesReleases();
     }
     return false;

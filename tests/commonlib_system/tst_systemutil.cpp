@@ -40,6 +40,8 @@ private slots:
     void hideInTaskbarStyles();
     void topMostKeepsVisibilityAndGeometry();
     void dragOfUnmovableWindowFails();
+    void aDragStartsOnlyWhileTheSystemHasTheButtonDown_data();
+    void aDragStartsOnlyWhileTheSystemHasTheButtonDown();
 
 private:
     FakeSystem* m_system = nullptr;
@@ -365,6 +367,32 @@ void TestSystemUtil::dragOfUnmovableWindowFails() {
     // The offscreen platform has no window manager to move windows: reported, no crash.
     QVERIFY(!WindowsApiUtil::DrogForm(&form));
     QVERIFY(!WindowsApiUtil::DrogForm(nullptr));
+}
+
+// A window's press and move may be older than what the system has taken: a press and its release
+// sent together both reached the system before the window took the press, and a system move
+// started from that move followed the pointer until the next click (the floating window went
+// with the pointer after a click). A move starts a drag only when it went the drag distance from
+// the press and the system still has the button down.
+void TestSystemUtil::aDragStartsOnlyWhileTheSystemHasTheButtonDown_data() {
+    QTest::addColumn<int>("movedBy");
+    QTest::addColumn<int>("buttonDown"); // -1: the system cannot tell
+    QTest::addColumn<bool>("starts");
+    const int far = QApplication::startDragDistance();
+    QTest::newRow("held and moved") << far << 1 << true;
+    QTest::newRow("held, not moved yet") << far - 1 << 1 << false;
+    QTest::newRow("moved, the release already taken") << far * 20 << 0 << false;
+    QTest::newRow("moved, nothing known of the button") << far << -1 << true;
+}
+void TestSystemUtil::aDragStartsOnlyWhileTheSystemHasTheButtonDown() {
+    QFETCH(int, movedBy);
+    QFETCH(int, buttonDown);
+    QFETCH(bool, starts);
+    if (buttonDown >= 0)
+        m_desktop->primaryDown = buttonDown == 1;
+    const QPoint pressedAt(400, 300);
+    QCOMPARE(WindowsApiUtil::startsDrag(pressedAt, pressedAt + QPoint(movedBy, 0)), starts);
+    QCOMPARE(WindowsApiUtil::startsDrag(pressedAt, pressedAt - QPoint(0, movedBy)), starts);
 }
 
 QTEST_MAIN(TestSystemUtil)

@@ -23,12 +23,14 @@
 #include "service/CacheManage.h"
 #include "service/HttpAction.h"
 #include "session/PermissionDialog.h"
+#include "session/WindowSuspend.h"
 #include "shell/InitLogic.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
 #include "ui/KvUiManage.h"
 #include "ui/LeftTextEdit.h"
 #include "ui/MessageDialog.h"
+#include "ui/TitleBar.h"
 #include "ui/UiTimings.h"
 
 #include <QComboBox>
@@ -254,6 +256,43 @@ private slots:
 private:
     // Logged in, the checkout page shown with its amount field empty and taking the keys, automatic
     // collection on, the scanner's delay input time as given.
+    // The main window closed by its ✕, 1 s later "5" typed and at once a click on the floating
+    // amount window, a second click 700 ms later: the floating window stays where it is (it went
+    // with the pointer from the ✕ to the click and docked at the screen's edge), and the two clicks
+    // made apart do not open the checkout, which only a double click does (the first click, held
+    // behind the digit, reached the window 400 ms before the second).
+    void clicksOnTheFloatingWindowAfterADigitStayClicks_data() {
+        QTest::addColumn<int>("delayInput");
+        QTest::newRow("delay 300 ms") << 300;
+        QTest::newRow("delay 150 ms") << 150;
+    }
+    void clicksOnTheFloatingWindowAfterADigitStayClicks() {
+        QFETCH(int, delayInput);
+        QVERIFY(openCheckoutPage(delayInput));
+        CacheManage::getInstance()->settingSystem->setIsShowSuspend(true);
+        WindowSuspend* floating = WindowSuspend::getInstance();
+        floating->applySetting();
+        QVERIFY(QTest::qWaitForWindowExposed(floating));
+        const QPoint place = floating->pos();
+        QWidget* main = page()->window();
+        TitleBar* bar = main->findChild<TitleBar*>();
+        QVERIFY(bar && bar->closeButton() && bar->closeButton()->isVisible());
+
+        QVERIFY(x_server::input(x_server::click(centreOf(bar->closeButton()))));
+        QTRY_VERIFY_WITH_TIMEOUT(!main->isVisible(), kWaitMs);
+        const QPoint onFloating =
+            floating->mapToGlobal(QPoint(floating->width() / 2, floating->height() / 2));
+        QVERIFY(x_server::input(QStringList{QStringLiteral("pause"), QStringLiteral("1000")} +
+                                x_server::move(onFloating) +
+                                QStringList{QStringLiteral("type"), QStringLiteral("60"), QStringLiteral("5"),
+                                            QStringLiteral("press"), QStringLiteral("pause"),
+                                            QStringLiteral("700"), QStringLiteral("press")}));
+        // Long enough for both clicks to have gone, and for a move or a double click to show.
+        QTest::qWait(delayInput + 1500);
+        QCOMPARE(floating->pos(), place);
+        QVERIFY(!main->isVisible());
+    }
+
     bool openCheckoutPage(int delayInput) {
         if (!logIn())
             return false;

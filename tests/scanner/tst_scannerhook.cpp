@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/fake/FakeInput.h"
 #include "platform/fake/FakeKeyboardHookSource.h"
+#include "scanner/ClickSpacing.h"
 #include "scanner/ScannerHook.h"
 #include "scanner/StoppedHook.h"
 
@@ -27,6 +28,9 @@ const QString kSecondChannelCode = QStringLiteral("284567890123456789");
 // Long enough that a burst pushed in one go never meets it in real time; the scripts' pauses
 // are event-time pauses well beyond it.
 constexpr long kDelayInput = 400;
+// After a click sent again, the time after which a window can no longer take the hand's next click
+// of its button, made apart, for a double click (the fake system's double-click time is 500 ms).
+constexpr int kClicksApartMs = 500 + int(ClickSpacing::kMarginMs) + 10;
 
 // The codes handed to the callback, with the threads they arrived on.
 class CodeRecorder {
@@ -162,6 +166,8 @@ private slots:
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
+    void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data();
+    void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
@@ -190,6 +196,8 @@ private:
     // (of the left button, unless told another).
     struct Refusals;
     std::shared_ptr<Refusals> refuseSentButtons();
+    // "12" typed, a right click whose release the system refuses, "A": the release is owed.
+    void oweARightRelease(std::shared_ptr<Refusals>* refusals);
     void armHook();
     void settleCodes();
 
@@ -234,6 +242,7 @@ void TestScannerHook::cleanup() {
     m_input->setKeySink(nullptr);
     m_input->setMouseSink(nullptr);
     m_input->setRefusal(nullptr);
+    m_input->setDoubleClickTimeMs(500);
     delete ScannerHook::getInstance();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(m_source->isIdle());
@@ -377,6 +386,14 @@ std::shared_ptr<TestScannerHook::Refusals> TestScannerHook::refuseSentButtons() 
         return event.mouseMessage == refusals->releaseMessage && refusals->releases.load();
     });
     return refusals;
+}
+
+void TestScannerHook::oweARightRelease(std::shared_ptr<Refusals>* refusals) {
+    *refusals = refuseSentButtons();
+    (*refusals)->releaseMessage = platform::mousemsg::RightButtonUp;
+    (*refusals)->releases = true;
+    push("12&A", 1000, 10);
+    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
 }
 
 void TestScannerHook::burstsAndTyping_data() {
@@ -556,7 +573,8 @@ void TestScannerHook::codeDoesNotWaitForABusyPool() {
     QElapsedTimer timer;
     timer.start();
     push(kFirstChannelCode + "#"); // returns while the callback is still held
-    const bool arrived = callbackEntered.tryAcquire(1, 200);
+    // The pool stays busy until after the wait: a code that waited for it would never arrive.
+    const bool arrived = callbackEntered.tryAcquire(1, 30000);
     const qint64 elapsed = timer.elapsed();
     callbackReleased.release();
     poolReleased.release(pool->maxThreadCount() + 2);
@@ -745,8 +763,8 @@ void TestScannerHook::clickWhileGivenBackKeysAreOnTheirWay() {
     onTheirWay->arrive(m_source);
     QCOMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setMouseSink(nullptr);
-    QTest::qWait(int(ScannerCodes::kSettleMs) + 10); // the window drew the keys sent
-    push("@", 3000);                                 // all ours came back: clicks pass unchanged again
+    QTest::qWait(kClicksApartMs); // the window drew the keys sent, and takes no double click
+    push("@", 3000);              // all ours came back: clicks pass unchanged again
     QCOMPARE(received(), QStringLiteral("12@vA@^@"));
     QCOMPARE(onTheirWay->size(), std::size_t(0));
 }
@@ -1060,6 +1078,7 @@ void TestScannerHook::aRefusedReleaseIsSentAgainUntilItGoes() {
     refusals->releases = false;
     QTRY_COMPARE(received(), QStringLiteral("12@vA@^"));
     m_input->setRefusal(nullptr);
+    QTest::qWait(kClicksApartMs); // the window takes no double click
     push("@", 9000);
     QCOMPARE(received(), QStringLiteral("12@vA@^@")); // owed nothing: the next click passes whole
 }
@@ -1131,6 +1150,48 @@ void TestScannerHook::sentClicksKeepTheHandsTimes() {
     }
     QCOMPARE(presses.size(), std::size_t(2));
     QCOMPARE(int(presses[1] - presses[0]), apart);
+}
+
+// A window tells a double click by when it takes each press. A click held behind a digit goes
+// late: the hand's next click, made further apart than the double-click time, reaches the window
+// only once that time passed since the held one went (two clicks 700 ms apart, the first held
+// 400 ms, opened what only a double click opens). A double click made by the hand goes as it comes.
+void TestScannerHook::aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data() {
+    QTest::addColumn<int>("handGapMs"); // between the two presses as made
+    QTest::addColumn<bool>("madeDouble");
+    QTest::newRow("two clicks made apart") << 1600 << false;
+    QTest::newRow("a double click") << 200 << true;
+}
+void TestScannerHook::aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext() {
+    QFETCH(int, handGapMs);
+    QFETCH(bool, madeDouble);
+    using Clock = std::chrono::steady_clock;
+    constexpr int kDoubleClickMs = 1500;
+    m_input->setDoubleClickTimeMs(kDoubleClickMs);
+    QMutex mutex;
+    std::vector<Clock::time_point> presses; // when each press sent again went
+    m_input->setMouseSink([&](const platform::MouseHookEvent& event) {
+        if (event.message == platform::mousemsg::LeftButtonDown) {
+            QMutexLocker locker(&mutex);
+            presses.push_back(Clock::now());
+        }
+        m_source->pushMouse(event);
+    });
+    push("5@", 1000, 10); // the click waits for the digit's silence
+    QTRY_COMPARE(received(), QStringLiteral("5@"));
+    const Clock::time_point secondMade = Clock::now();
+    push("@", 1010 + std::uint32_t(handGapMs));
+    QTRY_COMPARE(received(), QStringLiteral("5@@"));
+    QMutexLocker locker(&mutex);
+    QVERIFY(!presses.empty());
+    // The second press went when it was sent again, or as it was made when it passed.
+    const Clock::time_point second = presses.size() > 1 ? presses[1] : secondMade;
+    const long long apart =
+        std::chrono::duration_cast<std::chrono::milliseconds>(second - presses[0]).count();
+    if (madeDouble)
+        QVERIFY2(apart < kDoubleClickMs, qPrintable(QString::number(apart)));
+    else
+        QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
 }
 
 // An event we sent that another program's hook took never comes back. It holds later events back
@@ -1230,12 +1291,11 @@ void TestScannerHook::aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton_data
 void TestScannerHook::aReleaseOwedAtAStopGoesSoonUnlessTheHandUsedItsButton() {
     QFETCH(bool, handClicks);
     QFETCH(QString, windows);
-    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
-    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
-    refusals->releases = true;
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
     ScannerHook* hook = ScannerHook::getInstance();
-    push("12&A", 1000, 10);
-    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
     QVERIFY(hook->Stop());
     QVERIFY(!hook->isStarted());
     if (handClicks)
@@ -1268,13 +1328,12 @@ void TestScannerHook::aReleaseStaysBehindItsPressAcrossAReinstall() {
 // made while the keys held go back: the window gets no release after the hand's click (it got the
 // owed one after the hand's whole click).
 void TestScannerHook::theHandsClickAsAStopGivesBackSettlesTheReleaseOwed() {
-    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
-    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
-    refusals->releases = true;
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
     ScannerHook* hook = ScannerHook::getInstance();
     hook->setDelayInputTime(60000);
-    push("12&A", 1000, 10);
-    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
     push("34", 2000, 10); // held
     // The hand clicks the right button as the first key given back goes out.
     auto clicked = std::make_shared<std::atomic<bool>>(false);
@@ -1298,13 +1357,12 @@ void TestScannerHook::theHandsClickAsAStopGivesBackSettlesTheReleaseOwed() {
 // it keeps its release (it was counted lost, and after a Start the hand's release was swallowed:
 // the window kept the button down).
 void TestScannerHook::whatAStopGivesBackIsNeverTakenForLost() {
-    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
-    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
-    refusals->releases = true;
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
     ScannerHook* hook = ScannerHook::getInstance();
     hook->setDelayInputTime(60000);
-    push("12&A", 1000, 10);
-    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
     push("34@v", 2000, 10); // the left press waits among the digits held
     QVERIFY(hook->Stop());
     QTRY_COMPARE(received(), QStringLiteral("12&vA34@v"));
@@ -1323,12 +1381,11 @@ void TestScannerHook::whatAStopGivesBackIsNeverTakenForLost() {
 // is given up rather than tried blind (it went after the hand's own click of its button), and no
 // watch is left after a Stop.
 void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
-    const std::shared_ptr<Refusals> refusals = refuseSentButtons();
-    refusals->releaseMessage = platform::mousemsg::RightButtonUp;
-    refusals->releases = true;
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
     ScannerHook* hook = ScannerHook::getInstance();
-    push("12&A", 1000, 10);
-    QTRY_COMPARE(received(), QStringLiteral("12&vA"));
     m_source->setMouseInstallFails(true);
     QVERIFY(hook->Start()); // installed anew (the keep-alive): the keys go on alone
     QVERIFY(!m_source->isMouseInstalled());

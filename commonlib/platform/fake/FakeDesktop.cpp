@@ -236,6 +236,11 @@ std::optional<ScreenPoint> FakeDesktop::cursorPosition() {
     return available ? cursor : std::nullopt;
 }
 
+std::optional<bool> FakeDesktop::primaryButtonDown() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return available ? primaryDown : std::nullopt;
+}
+
 WindowHandle FakeDesktop::findWindow(const std::string& className, const std::string& title) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!available)

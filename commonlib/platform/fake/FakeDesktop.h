@@ -40,6 +40,8 @@ public:
     std::vector<std::string> calls;
     // Where cursorPosition() says the cursor is; nothing makes it unreadable.
     std::optional<ScreenPoint> cursor = ScreenPoint{};
+    // What primaryButtonDown() answers; unknown by default.
+    std::optional<bool> primaryDown;
     // Whether the size-all cursor stands in for the system's arrow now (setPickCursor).
     bool pickCursor = false;
 
@@ -78,6 +80,7 @@ public:
     WindowHandle parentWindow(WindowHandle window) override;
     WindowHandle windowAtPoint(ScreenPoint point) override;
     std::optional<ScreenPoint> cursorPosition() override;
+    std::optional<bool> primaryButtonDown() override;
     WindowHandle findWindow(const std::string& className, const std::string& title) override;
     // Client points are offset by the window's rectangle and its client origin.
     std::optional<ScreenPoint> clientToScreen(WindowHandle window, ScreenPoint point) override;

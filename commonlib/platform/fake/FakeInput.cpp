@@ -21,6 +21,7 @@ bool FakeInput::record(const Event& event) {
     if (!available_)
         return false;
     events_.push_back(event);
+    events_.back().sentAt = std::chrono::steady_clock::now();
     if (event.kind == Kind::MouseMove) {
         cursorX_ = event.x;
         cursorY_ = event.y;
@@ -108,6 +109,16 @@ bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extr
         sink(again);
     }
     return true;
+}
+
+int FakeInput::doubleClickTimeMs() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return doubleClickMs_;
+}
+
+void FakeInput::setDoubleClickTimeMs(int ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    doubleClickMs_ = ms;
 }
 
 std::string FakeInput::keyName(std::uint32_t scanCode, bool extended) const {

@@ -5,6 +5,7 @@
 #include "../Input.h"
 #include "../KeyboardHookSource.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -21,8 +22,9 @@ public:
         int x = 0;
         int y = 0;
         MouseButton button = MouseButton::Left;
-        std::uint32_t mouseMessage = 0; // HookedMouse: the hook message sent again (a move too)
-        std::uint32_t time = 0;         // HookedMouse: the time stamp sent with it
+        std::uint32_t mouseMessage = 0;               // HookedMouse: the hook message sent again (a move too)
+        std::uint32_t time = 0;                       // HookedMouse: the time stamp sent with it
+        std::chrono::steady_clock::time_point sentAt; // when it was recorded
     };
 
     bool isAvailable() const override;
@@ -31,7 +33,11 @@ public:
     bool cursorPosition(int* x, int* y) const override;
     bool sendMouseButton(MouseButton button, bool down) override;
     bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) override;
+    int doubleClickTimeMs() const override;
     std::string keyName(std::uint32_t scanCode, bool extended) const override;
+
+    // What doubleClickTimeMs() answers; 500 until set.
+    void setDoubleClickTimeMs(int ms);
 
     // While unavailable, nothing is recorded and every send returns false.
     void setAvailable(bool available);
@@ -55,6 +61,7 @@ private:
     bool available_ = true;
     int cursorX_ = 0;
     int cursorY_ = 0;
+    int doubleClickMs_ = 500;
     std::vector<Event> events_;
     std::function<void(const KeyboardHookEvent&)> sink_;
     std::function<void(const MouseHookEvent&)> mouseSink_;

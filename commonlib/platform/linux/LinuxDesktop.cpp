@@ -24,6 +24,7 @@ public:
     WindowHandle parentWindow(WindowHandle) override { return 0; }
     WindowHandle windowAtPoint(ScreenPoint) override { return 0; }
     std::optional<ScreenPoint> cursorPosition() override { return std::nullopt; }
+    std::optional<bool> primaryButtonDown() override { return std::nullopt; }
     WindowHandle findWindow(const std::string&, const std::string&) override { return 0; }
     std::optional<ScreenPoint> clientToScreen(WindowHandle, ScreenPoint) override { return std::nullopt; }
     std::optional<ScreenPoint> screenToClient(WindowHandle, ScreenPoint) override { return std::nullopt; }

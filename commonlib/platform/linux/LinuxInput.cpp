@@ -14,6 +14,7 @@ public:
     bool cursorPosition(int*, int*) const override { return false; }
     bool sendMouseButton(MouseButton, bool) override { return false; }
     bool sendMouseEvent(const MouseHookEvent&, std::uintptr_t) override { return false; }
+    int doubleClickTimeMs() const override { return 500; }
     std::string keyName(std::uint32_t scanCode, bool extended) const override {
         return scanCodeKeyName(scanCode, extended);
     }

@@ -187,6 +187,11 @@ public:
         return ScreenPoint{point.x, point.y};
     }
 
+    std::optional<bool> primaryButtonDown() override {
+        const int key = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+        return (::GetAsyncKeyState(key) & 0x8000) != 0;
+    }
+
     WindowHandle findWindow(const std::string& className, const std::string& title) override {
         const std::wstring wideClass = win32::toWide(className);
         const std::wstring wideTitle = win32::toWide(title);

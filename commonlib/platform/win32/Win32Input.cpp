@@ -96,6 +96,8 @@ public:
         return true;
     }
 
+    int doubleClickTimeMs() const override { return int(::GetDoubleClickTime()); }
+
     bool sendMouseButton(MouseButton button, bool down) override {
         INPUT event{};
         event.type = INPUT_MOUSE;
