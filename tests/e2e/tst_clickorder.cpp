@@ -30,9 +30,9 @@
 #include "ui/KvUiManage.h"
 #include "ui/LeftTextEdit.h"
 #include "ui/MessageDialog.h"
-#include "ui/TitleBar.h"
 #include "ui/UiTimings.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
@@ -253,9 +253,6 @@ private slots:
         QCOMPARE(body.value(QStringLiteral("refundFee")).toString(), QStringLiteral("5.00"));
     }
 
-private:
-    // Logged in, the checkout page shown with its amount field empty and taking the keys, automatic
-    // collection on, the scanner's delay input time as given.
     // The main window closed by its ✕, 1 s later "5" typed and at once a click on the floating
     // amount window, a second click 700 ms later: the floating window stays where it is (it went
     // with the pointer from the ✕ to the click and docked at the screen's edge), and the two clicks
@@ -275,10 +272,10 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(floating));
         const QPoint place = floating->pos();
         QWidget* main = page()->window();
-        TitleBar* bar = main->findChild<TitleBar*>();
-        QVERIFY(bar && bar->closeButton() && bar->closeButton()->isVisible());
+        QAbstractButton* close = main->findChild<QAbstractButton*>(QStringLiteral("btnClose"));
+        QVERIFY(close && close->isVisible());
 
-        QVERIFY(x_server::input(x_server::click(centreOf(bar->closeButton()))));
+        QVERIFY(x_server::input(x_server::click(centreOf(close))));
         QTRY_VERIFY_WITH_TIMEOUT(!main->isVisible(), kWaitMs);
         const QPoint onFloating =
             floating->mapToGlobal(QPoint(floating->width() / 2, floating->height() / 2));
@@ -293,6 +290,9 @@ private:
         QVERIFY(!main->isVisible());
     }
 
+private:
+    // Logged in, the checkout page shown with its amount field empty and taking the keys, automatic
+    // collection on, the scanner's delay input time as given.
     bool openCheckoutPage(int delayInput) {
         if (!logIn())
             return false;
