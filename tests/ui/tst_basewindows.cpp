@@ -477,7 +477,9 @@ void TestBaseWindows::aWindowBroughtToTheFrontAgainAsksNoMoreOften() {
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(askedAgain <= elapsed / 150 + 1,
              qPrintable(QStringLiteral("asked again %1 times in %2 ms").arg(askedAgain).arg(elapsed)));
-    QVERIFY(!asking.isActiveWindow());
+    // The window system still hands the keys back: an ask may have given them to the window for
+    // the moment (under Wine it does), and the holder gets them again in the system's turn.
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
 }
 
 QTEST_MAIN(TestBaseWindows)
