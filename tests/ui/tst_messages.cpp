@@ -235,7 +235,14 @@ private slots:
         DialogManage::showMessageSuspend(QString(), 5);
         QVERIFY(windowsOf<MessageSuspend>().isEmpty());
 
-        // Lifetimes (in seconds of 10 ms) long enough not to end before the checks.
+        // Lifetimes that never end before the checks, however loaded the machine (in seconds of
+        // 10 ms, the lowest notice's timer ended before the check of its own close under Wine):
+        // seconds of 1 s here. A notice's own timer closing it is checked on its own below.
+        const UiTimings saved = UiTimings::current();
+        const auto restore = qScopeGuard([saved] { UiTimings::set(saved); });
+        UiTimings slower = saved;
+        slower.suspendSecondMs = 1000;
+        UiTimings::set(slower);
         const QList<int> lifetimes{60, 40, 80, 50};
         for (int seconds : lifetimes) {
             DialogManage::showMessageSuspend(QStringLiteral("收款成功 %1").arg(seconds), seconds);
@@ -278,7 +285,11 @@ private slots:
         QTRY_VERIFY(newest.isNull());
         QVERIFY(checkStack());
 
-        // Their own timers close the rest.
+        // The rest closed: nothing is left open.
+        for (const QPointer<MessageSuspend>& notice : notices) {
+            if (notice)
+                notice->close();
+        }
         QTRY_VERIFY(MessageSuspend::openSuspends.isEmpty());
         for (const QPointer<MessageSuspend>& notice : notices) {
             QTRY_VERIFY(notice.isNull());
