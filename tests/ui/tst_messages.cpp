@@ -52,6 +52,15 @@ class TestMessages : public QObject {
 private:
     TempProgramDir m_dir;
 
+    // A notice's second lasts `ms` until the returned guard ends.
+    static auto noticeSecondsOf(int ms) {
+        const UiTimings saved = UiTimings::current();
+        UiTimings changed = saved;
+        changed.suspendSecondMs = ms;
+        UiTimings::set(changed);
+        return qScopeGuard([saved] { UiTimings::set(saved); });
+    }
+
 private slots:
     void initTestCase() {
         initAppResources();
@@ -238,11 +247,7 @@ private slots:
         // Lifetimes that never end before the checks, however loaded the machine (in seconds of
         // 10 ms, the lowest notice's timer ended before the check of its own close under Wine):
         // seconds of 1 s here. A notice's own timer closing it is checked on its own below.
-        const UiTimings saved = UiTimings::current();
-        const auto restore = qScopeGuard([saved] { UiTimings::set(saved); });
-        UiTimings slower = saved;
-        slower.suspendSecondMs = 1000;
-        UiTimings::set(slower);
+        const auto restore = noticeSecondsOf(1000);
         const QList<int> lifetimes{60, 40, 80, 50};
         for (int seconds : lifetimes) {
             DialogManage::showMessageSuspend(QStringLiteral("收款成功 %1").arg(seconds), seconds);
@@ -299,11 +304,7 @@ private slots:
     void noticeWithoutSecondsStaysTheDefaultTime() {
         // Seconds of 100 ms here: the look after 50 ms has most of a second to spare on a loaded
         // machine, where a wait can end late.
-        const UiTimings saved = UiTimings::current();
-        const auto restore = qScopeGuard([saved] { UiTimings::set(saved); });
-        UiTimings longer = saved;
-        longer.suspendSecondMs = 100;
-        UiTimings::set(longer);
+        const auto restore = noticeSecondsOf(100);
         MessageSuspend* notice = new MessageSuspend(nullptr);
         notice->showMessage(QStringLiteral("x"), 0);
         QCOMPARE(notice->seconds, 10);
