@@ -61,6 +61,9 @@ private slots:
         cache->settingCheckout->setIsChooseOperator(false);
         cache->settingCheckout->setIsAutoCheckout(true);
         cache->settingCheckout->setIsClearAmount(false);
+        // A paid result stays on screen while the test looks at it (by default it closes itself
+        // 3 s after the answer); the logout after each test closes it.
+        cache->settingCheckout->setCheckoutFormTime(600);
         cache->settingIdentify->setIsOpenMonitor(false);
         cache->settingIdentify->setIsDisableChangeAmount(false);
         MainLogic::getInstance()->requestAmount(QString());

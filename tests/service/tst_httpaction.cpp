@@ -578,6 +578,7 @@ private slots:
             login(nextLogin, false);
         if (!expire.isEmpty())
             QVERIFY(control("tokens", {{"expire", expire}}));
+        release(kNoticePath);
 
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QTest::qWait(500);
@@ -651,14 +652,18 @@ private slots:
         login();
         const QString oldToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         const QString refreshPath = QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH);
-        QVERIFY(control("fault", {{"path", refreshPath}, {"kind", "late"}, {"delay_ms", 1500}}));
+        // The service replaces the token at once and holds the refresh's answer until released.
+        QVERIFY(control("fault", {{"path", refreshPath}, {"kind", "late"}, {"hold", true}}));
         const auto refreshed = std::make_shared<bool>(false);
         m_action->refreshToken([refreshed]() { *refreshed = true; });
         QTRY_COMPARE_WITH_TIMEOUT(m_sandbox.requests(refreshPath).size(), 1, 10000);
         auto record = std::make_shared<CallbackRecord>();
         m_action->post(kListPath, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_sandbox.requests(QString::fromLatin1(kListPath)).isEmpty(), 10000);
-        QVERIFY(!*refreshed); // the refusal came first
+        // The refusal came first: the request waits for the refresh.
+        QTRY_COMPARE_WITH_TIMEOUT(m_action->pendingRetryCount(), 1, 10000);
+        QVERIFY(!*refreshed);
+        QCOMPARE(record->calls.size(), 0);
+        releaseRefresh();
 
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QVERIFY(*refreshed);
@@ -687,6 +692,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(*refreshed, 10000);
         const QString newToken = QString::fromLatin1(SessionCache::taskContext().accessToken);
         QVERIFY(newToken != oldToken);
+        release(kListPath);
 
         QTRY_COMPARE_WITH_TIMEOUT(record->calls.size(), 1, 15000);
         QCOMPARE(record->calls[0].status, RESPONSE_SUCCESS);
@@ -708,7 +714,7 @@ private slots:
         QVERIFY(control("fault", {{"path", "/api/Pay/v3Micropay"}, {"kind", "status"}, {"status", -1}}));
         QVERIFY(control("fault", {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
                                   {"kind", "delay"},
-                                  {"delay_ms", 800}}));
+                                  {"hold", true}}));
         int results = 0;
         m_action->hooks.onMicropayResult = [&results](HttpResult*, QPointer<PayData>) { ++results; };
         QSignalSpy networkErrors(KvUiManage::getInstance(), &KvUiManage::pay_network_error);
@@ -717,6 +723,7 @@ private slots:
         m_action->v3Micropay(payData, true);
         QTRY_VERIFY_WITH_TIMEOUT(m_action->isRefreshing(), 10000);
         delete payData.data(); // the payment dialog closed
+        releaseRefresh();
         QTRY_VERIFY_WITH_TIMEOUT(!m_action->isRefreshing(), 10000);
         QTest::qWait(500);
         QCOMPARE(m_sandbox.requests(QStringLiteral("/api/Pay/v3Micropay")).size(), 1);
@@ -866,12 +873,12 @@ private:
                 m_sandbox.control(QStringLiteral("requests"), QJsonObject(), "DELETE").value("ok").toBool());
     }
 
-    // Posts a request that the sandbox has received and holds back for 6 s (time for a logout and
-    // a new login meanwhile, even on a loaded machine under Wine) before it checks and answers it.
+    // Posts a request that the sandbox has received and holds back, before it checks and answers
+    // it, until release(path).
     std::shared_ptr<CallbackRecord> postHeldBack(const QByteArray& path) {
         auto record = std::make_shared<CallbackRecord>();
-        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"delay_ms", 6000}}))
-            qWarning("the sandbox refused the delay");
+        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"hold", true}}))
+            qWarning("the sandbox refused the hold");
         m_action->post(path, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
         if (!QTest::qWaitFor([&]() { return m_sandbox.requests(QString::fromLatin1(path)).size() == 1; },
                              10000))
@@ -904,10 +911,9 @@ private:
                     .value("ok")
                     .toBool());
     }
-    void releaseRefresh() {
-        QVERIFY(m_sandbox
-                    .control(QStringLiteral("release"),
-                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)}})
+    void releaseRefresh() { release(HttpAction::REFRESH_TOKEN_PATH); }
+    void release(const QByteArray& path) {
+        QVERIFY(m_sandbox.control(QStringLiteral("release"), {{"path", QString::fromLatin1(path)}})
                     .value("ok")
                     .toBool());
     }

@@ -151,13 +151,17 @@ private slots:
         QTest::newRow("HTTP 500") << QJsonObject{{"kind", "http500"}} << "上传失败：";
         // Every attempt dropped: the network layer may send once more by itself.
         QTest::newRow("connection dropped") << QJsonObject{{"kind", "drop"}, {"times", 0}} << "上传失败：";
+        // Held by the service until the next test clears its faults: only the time-out answers.
         QTest::newRow("no answer within the time-out")
-            << QJsonObject{{"kind", "delay"}, {"delay_ms", 2000}} << "上传失败：网络超时";
+            << QJsonObject{{"kind", "delay"}, {"hold", true}, {"times", 0}} << "上传失败：网络超时";
     }
     void failuresAreTold() {
         QFETCH(QJsonObject, fault);
         QFETCH(QString, message);
-        UpdateHelper::setUploadTimeoutForTesting(500);
+        // A short time-out only where no answer comes: every other fault is answered, however
+        // long the answer takes.
+        if (fault.value("hold").toBool())
+            UpdateHelper::setUploadTimeoutForTesting(500);
         fault.insert("path", kUploadPath);
         QVERIFY(m_sandbox.control("fault", fault).value("ok").toBool());
         const QString toast = upload();
