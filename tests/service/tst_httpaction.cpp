@@ -712,9 +712,7 @@ private slots:
     void paymentWithoutItsRecordIsNotRepeated() {
         login();
         QVERIFY(control("fault", {{"path", "/api/Pay/v3Micropay"}, {"kind", "status"}, {"status", -1}}));
-        QVERIFY(control("fault", {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
-                                  {"kind", "delay"},
-                                  {"hold", true}}));
+        QVERIFY(hold(HttpAction::REFRESH_TOKEN_PATH));
         int results = 0;
         m_action->hooks.onMicropayResult = [&results](HttpResult*, QPointer<PayData>) { ++results; };
         QSignalSpy networkErrors(KvUiManage::getInstance(), &KvUiManage::pay_network_error);
@@ -877,7 +875,7 @@ private:
     // it, until release(path).
     std::shared_ptr<CallbackRecord> postHeldBack(const QByteArray& path) {
         auto record = std::make_shared<CallbackRecord>();
-        if (!control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"hold", true}}))
+        if (!hold(path))
             qWarning("the sandbox refused the hold");
         m_action->post(path, QJsonObject{{"getTime", 1}}, CallbackRecord::into(record), false, false);
         if (!QTest::qWaitFor([&]() { return m_sandbox.requests(QString::fromLatin1(path)).size() == 1; },
@@ -903,15 +901,14 @@ private:
         QVERIFY(m_sandbox.control(QStringLiteral("tokens"), {{"expire", "access"}}).value("ok").toBool());
         if (!holdRefresh)
             return;
-        QVERIFY(m_sandbox
-                    .control(QStringLiteral("fault"),
-                             {{"path", QString::fromLatin1(HttpAction::REFRESH_TOKEN_PATH)},
-                              {"kind", "delay"},
-                              {"hold", true}})
-                    .value("ok")
-                    .toBool());
+        QVERIFY(hold(HttpAction::REFRESH_TOKEN_PATH));
     }
     void releaseRefresh() { release(HttpAction::REFRESH_TOKEN_PATH); }
+    // The sandbox holds the requests of path, before it checks and answers them, until
+    // release(path).
+    bool hold(const QByteArray& path) {
+        return control("fault", {{"path", QString::fromLatin1(path)}, {"kind", "delay"}, {"hold", true}});
+    }
     void release(const QByteArray& path) {
         QVERIFY(m_sandbox.control(QStringLiteral("release"), {{"path", QString::fromLatin1(path)}})
                     .value("ok")
