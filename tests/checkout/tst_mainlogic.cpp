@@ -4,6 +4,7 @@
 // answers, one payment at a time, and logout.
 #include "CheckoutTestSupport.h"
 #include "PaymentRoadSupport.h"
+#include "ShardedTestMain.h"
 
 #include "checkout/CheckoutMemberForm.h"
 #include "checkout/MainLogic.h"
@@ -930,5 +931,5 @@ private:
     payment_road::Scanner m_scanner{m_program};
 };
 
-QTEST_MAIN(TestMainLogic)
+PELTO_TEST_MAIN(TestMainLogic)
 #include "tst_mainlogic.moc"

@@ -5,6 +5,7 @@
 // during a calculation.
 #include "CheckoutTestSupport.h"
 #include "PaymentRoadSupport.h"
+#include "ShardedTestMain.h"
 
 #include "checkout/CheckoutMemberForm.h"
 #include "checkout/CouponCardAdapter.h"
@@ -452,5 +453,5 @@ private:
     payment_road::Scanner m_scanner{m_program};
 };
 
-QTEST_MAIN(TestMemberCheckout)
+PELTO_TEST_MAIN(TestMemberCheckout)
 #include "tst_membercheckout.moc"

@@ -1,9 +1,10 @@
 #pragma once
 
-// The main function of a websocket test: QTEST_MAIN's, after choosing the websocket backend the
-// test runs on. CTest registers each of these tests once per backend the build has, naming the
-// backend in PELTO_TEST_SOCKET_BACKEND ("qt" or "curl"; unset: the program's own choice).
+// The main function of a websocket test: PELTO_TEST_MAIN's (it may run in parts), after choosing the
+// websocket backend the test runs on. CTest registers each of these tests once per backend the build has,
+// naming the backend in PELTO_TEST_SOCKET_BACKEND ("qt" or "curl"; unset: the program's own choice).
 
+#include "ShardedTestMain.h"
 #include "service/WebSocketConnection.h"
 
 #include <QApplication>
@@ -40,5 +41,5 @@ inline bool chooseFromEnvironment() {
             return 1;                                                                                        \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        return pelto_test::exec(&tc, argc, argv);                                                            \
     }

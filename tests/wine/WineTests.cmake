@@ -71,9 +71,40 @@ if(PELTO_EXTRA_CA)
   add_custom_target(PeltoTestExtraCa ALL DEPENDS ${_pelto_test_ca})
 endif()
 
-function(pelto_wine_test_properties name labels)
+# Time limits. A test program under Wine takes two to six times as long on a loaded machine as on
+# a quiet one (login over TLS, windows drawn by Wine): each program's CTest TIMEOUT is at least three
+# times what it takes busy, so that load never decides a run. The runner (run-under-wine) ends a
+# program still running PELTO_WINE_STACKS_BUDGET seconds before that, which leaves the time to read
+# the stacks of its threads (winedbg, bounded in run-under-wine to 65 s) and print them with its log
+# before CTest's own time-out would kill the runner and lose both.
+set(PELTO_WINE_DEFAULT_TIMEOUT 600)
+set(PELTO_WINE_STACKS_BUDGET 100)
+# Programs that need longer than the default, as NAME=SECONDS (their times quiet and busy are in the
+# comment above each).
+set(PELTO_WINE_TIMEOUTS)
+# The longest programs run in parts (NAME=PARTS), each part a test of its own named
+# NAME_partKofN with its own sandbox: the program's main is PELTO_TEST_MAIN
+# (tests/support/ShardedTestMain.h), which runs the K-th run of its functions in their order.
+set(PELTO_WINE_PARTS tst_mainlogic=4 tst_socketaction=2 tst_membercheckout=2)
+
+# The value of NAME in a list of NAME=VALUE entries, or DEFAULT.
+function(pelto_wine_value list name default out)
+  set(_value ${default})
+  foreach(entry ${${list}})
+    if(entry MATCHES "^${name}=(.+)$")
+      set(_value ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${_value} PARENT_SCOPE)
+endfunction()
+
+# Registers the test program TARGET (made from SOURCES) under Wine: whole, or in its parts.
+function(pelto_wine_add_test target labels sources environment)
+  pelto_wine_value(PELTO_WINE_PARTS ${target} 1 _parts)
+  pelto_wine_value(PELTO_WINE_TIMEOUTS ${target} ${PELTO_WINE_DEFAULT_TIMEOUT} _timeout)
+  math(EXPR _limit "${_timeout} - ${PELTO_WINE_STACKS_BUDGET}")
   set(_desktop OFF)
-  if(name IN_LIST PELTO_WINE_DESKTOP_TESTS)
+  if(target IN_LIST PELTO_WINE_DESKTOP_TESTS)
     set(_desktop ON)
   endif()
   foreach(label ${labels})
@@ -81,9 +112,39 @@ function(pelto_wine_test_properties name labels)
       set(_desktop ON)
     endif()
   endforeach()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "${labels};wine"
-    ENVIRONMENT "QT_QPA_PLATFORM=windows")
-  if(_desktop)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  set(_names ${target})
+  set(_shards "")
+  if(_parts GREATER 1)
+    # A program whose main does not run parts would run whole in each of them.
+    set(_has_main OFF)
+    foreach(source ${sources})
+      if(source MATCHES "\\.cpp$")
+        file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${source} _text)
+        if(_text MATCHES "PELTO_(SOCKET_)?TEST_MAIN\\(")
+          set(_has_main ON)
+        endif()
+      endif()
+    endforeach()
+    if(NOT _has_main)
+      message(FATAL_ERROR "${target} runs in ${_parts} parts under Wine, but its main is not PELTO_TEST_MAIN")
+    endif()
+    set(_names "")
+    foreach(k RANGE 1 ${_parts})
+      list(APPEND _names ${target}_part${k}of${_parts})
+      list(APPEND _shards "${k}/${_parts}")
+    endforeach()
   endif()
+  foreach(name ${_names})
+    set(_environment QT_QPA_PLATFORM=windows PELTO_WINE_TEST_LIMIT=${_limit} ${environment})
+    if(_shards)
+      list(POP_FRONT _shards _shard)
+      list(APPEND _environment "PELTO_TEST_SHARD=${_shard}")
+    endif()
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${_timeout} LABELS "${labels};wine"
+      ENVIRONMENT "${_environment}")
+    if(_desktop)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
+  endforeach()
 endfunction()
