@@ -48,9 +48,10 @@ void Sender::sendMouse(const HookedEvent& event) {
         // A release goes the way of its press, however long it waited.
         if (dropsRelease(button))
             return;
-    } else if (m_stopping && !event.isMove()) {
+    } else if (stopping() && !event.isMove()) {
+        // How long it had waited when the hook stopped (one taken after the stop had not waited).
         const long long waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - event.takenAt).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_stoppedAt - event.takenAt).count();
         if (waited > kMouseFreshMs) {
             if (button.index >= 0) {
                 m_clicks.dropped(button.index);
@@ -156,17 +157,26 @@ void Sender::cameBack(const SentEvents::Event& event) {
 }
 
 bool Sender::mustWait(const HookedEvent& event, Clock::time_point now) const {
-    return event.isButtonOrWheel() && !m_stopping && now < goesAt(event);
+    return event.isButtonOrWheel() && now < goesAt(event);
 }
 
 Sender::Clock::time_point Sender::goesAt(const HookedEvent& event) const {
     Clock::time_point at = Clock::time_point::min();
-    if (m_keySent)
+    const Stopping stop = m_stopping.load();
+    if (stop == Stopping::Gone)
+        return at;
+    if (m_keySent && stop == Stopping::Running)
         at = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
     const ClickPairs::Button button = ClickPairs::of(event.mouse);
     if (button.index >= 0 && button.down)
         at = std::max(at, m_spacing.goesAt(button.index, event.mouse));
     return at;
+}
+
+void Sender::setStopping(Stopping stopping) {
+    if (stopping != Stopping::Running && m_stopping.load() == Stopping::Running)
+        m_stoppedAt = Clock::now();
+    m_stopping = stopping;
 }
 
 void Sender::payOwed() {

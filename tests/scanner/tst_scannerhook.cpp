@@ -168,6 +168,7 @@ private slots:
     void sentClicksKeepTheHandsTimes();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext();
+    void aPressKeepsItsGapAcrossAStop();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
@@ -1192,6 +1193,54 @@ void TestScannerHook::aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext() 
         QVERIFY2(apart < kDoubleClickMs, qPrintable(QString::number(apart)));
     else
         QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
+}
+
+// The hand's gap survives a Stop (a logout, the settings saved): the press that waits for it goes
+// once the gap allows, not with what the Stop gives back at once (two clicks 700 ms apart, the
+// first held behind a digit, reached the window 80 ms apart: a double click). What comes after the
+// Stop is held by nothing but follows it, and the hook goes once it went.
+void TestScannerHook::aPressKeepsItsGapAcrossAStop() {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kDoubleClickMs = 1500;
+    m_input->setDoubleClickTimeMs(kDoubleClickMs);
+    struct Presses {
+        QMutex mutex;
+        std::vector<Clock::time_point> sent; // when each press sent again went
+    };
+    auto presses = std::make_shared<Presses>();
+    m_input->setMouseSink([presses, source = m_source](const platform::MouseHookEvent& event) {
+        if (event.message == platform::mousemsg::LeftButtonDown) {
+            QMutexLocker locker(&presses->mutex);
+            presses->sent.push_back(Clock::now());
+        }
+        source->pushMouse(event);
+    });
+    push("5@", 1000, 10); // the click waits for the digit's silence
+    QTRY_COMPARE(received(), QStringLiteral("5@"));
+    push("@", 2610); // made apart, it waits for the gap to the first as it went
+    QVERIFY(ScannerHook::getInstance()->Stop());
+    const Clock::time_point stopped = Clock::now();
+    Clock::time_point first;
+    {
+        QMutexLocker locker(&presses->mutex);
+        QCOMPARE(presses->sent.size(), std::size_t(1));
+        first = presses->sent[0];
+    }
+    if (stopped - first >= std::chrono::milliseconds(kDoubleClickMs))
+        QSKIP("the machine was too slow to stop the hook within the double-click time");
+    QCOMPARE(received(), QStringLiteral("5@"));
+    push("7", 9000); // after the Stop: not held as a burst, and behind the click
+    QCOMPARE(received(), QStringLiteral("5@"));
+    QVERIFY(m_source->isInstalled());
+    QTRY_COMPARE(received(), QStringLiteral("5@@7"));
+    {
+        QMutexLocker locker(&presses->mutex);
+        QCOMPARE(presses->sent.size(), std::size_t(2));
+        const long long apart =
+            std::chrono::duration_cast<std::chrono::milliseconds>(presses->sent[1] - first).count();
+        QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
+    }
+    QTRY_VERIFY(!m_source->isInstalled()); // no watch is left
 }
 
 // An event we sent that another program's hook took never comes back. It holds later events back
