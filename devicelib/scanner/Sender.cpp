@@ -182,7 +182,20 @@ void Sender::setStopping(Stopping stopping) {
 void Sender::payOwed() {
     if (!m_clicks.anyOwed())
         return;
+    const auto now = Clock::now();
+    inFlight(now); // what can no longer come back is given up first
     m_clicks.payOwed([this](const MouseEvent& release) {
+        MouseEvent press = release;
+        press.message = release.message - 1; // every button's press comes right before its release
+        // The system has the press once it came back through the hook; then a button it has up was
+        // released by the hand, unseen, and the windows got that release: one sent now would
+        // follow the hand's own click.
+        if (!m_sent.holds(SentEvents::Event::of(press)) &&
+            platform::input().buttonState(release) == platform::ButtonState::Up) {
+            qInfo("scanner: a mouse button's release the system had refused is given up: the system has "
+                  "the button up, the hand released it");
+            return true;
+        }
         if (!sendNow(release))
             return false;
         qInfo("scanner: a mouse button's release the system had refused went");

@@ -20,8 +20,10 @@
 // A mouse event is sent however long it waited, but at a stop (what the hook held goes then) a press
 // held longer than kMouseFreshMs when the hook stopped is dropped with its release. A press the
 // system refuses is dropped with its release; a release it refuses is owed, and sent again at the
-// next event and every kRetryMs until it goes. Hook thread only (or a thread that plays its part
-// while no hook is installed), but for setStopping(Stopping::Running) at a Start.
+// next event and every kRetryMs until it goes, unless the system has the button up by then: the
+// hand released it, unseen (a hook the system dropped without a word), and the windows have its
+// release. Hook thread only (or a thread that plays its part while no hook is installed), but for
+// setStopping(Stopping::Running) at a Start.
 class Sender {
 public:
     using Clock = std::chrono::steady_clock;
@@ -74,7 +76,8 @@ public:
     void setStopping(Stopping stopping);
     bool stopping() const { return m_stopping.load() != Stopping::Running; }
 
-    // Releases the system refused, sent again; whether any is still owed.
+    // Releases the system refused, sent again, or given up where the system has their button up
+    // (asked only once the press sent before is no longer on its way); whether any is still owed.
     void payOwed();
     bool owesReleases() const { return m_clicks.anyOwed(); }
     // The owed releases are given up (nothing can tell any more whether a window needs them).

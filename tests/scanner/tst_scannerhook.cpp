@@ -162,6 +162,8 @@ private slots:
     void theHandsClickAsAStopGivesBackSettlesTheReleaseOwed();
     void whatAStopGivesBackIsNeverTakenForLost();
     void anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse();
+    void anOwedReleaseNeverFollowsTheHandsClickUnseen_data();
+    void anOwedReleaseNeverFollowsTheHandsClickUnseen();
     void aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
@@ -244,6 +246,9 @@ void TestScannerHook::cleanup() {
     m_input->setMouseSink(nullptr);
     m_input->setRefusal(nullptr);
     m_input->setDoubleClickTimeMs(500);
+    platform::MouseHookEvent right;
+    right.message = platform::mousemsg::RightButtonUp;
+    m_input->setButtonState(right, platform::ButtonState::Unknown);
     delete ScannerHook::getInstance();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(m_source->isIdle());
@@ -1447,6 +1452,38 @@ void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
     QMutexLocker locker(&scannerReports().mutex);
     QVERIFY2(!scannerReports().all.filter(QStringLiteral("given up")).isEmpty(),
              qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// The system drops the watch's mouse hook without a word (Windows drops a hook that answered late),
+// and the hand's clicks pass unseen. A release owed goes only while the system still has its
+// button down: after the hand's own click of that button it followed that click (the right button
+// pressed, the hand's right click, then a second right release).
+void TestScannerHook::anOwedReleaseNeverFollowsTheHandsClickUnseen_data() {
+    QTest::addColumn<bool>("handClicks");
+    QTest::addColumn<QString>("windows");
+    QTest::newRow("the hand clicks its button") << true << "12&vA&";
+    QTest::newRow("the hand leaves it alone") << false << "12&vA&^";
+}
+void TestScannerHook::anOwedReleaseNeverFollowsTheHandsClickUnseen() {
+    QFETCH(bool, handClicks);
+    QFETCH(QString, windows);
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
+    platform::MouseHookEvent right;
+    right.message = platform::mousemsg::RightButtonUp;
+    m_input->setButtonState(right, platform::ButtonState::Down); // the press sent went in
+    QVERIFY(ScannerHook::getInstance()->Stop());
+    QVERIFY(m_source->isInstalled()); // the watch
+    m_source->setMouseDropped(true);
+    if (handClicks) {
+        push("&", 5000); // passes unseen
+        m_input->setButtonState(right, platform::ButtonState::Up);
+    }
+    refusals->releases = false;
+    QTRY_VERIFY(!m_source->isInstalled()); // nothing is owed any more
+    QCOMPARE(received(), windows);
 }
 
 // The hook's thread does not get to a Stop in time (held up in a long task): the hook is removed
