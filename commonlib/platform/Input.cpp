@@ -13,6 +13,10 @@ BackendSlot<Input>& slot() {
 
 Input::~Input() = default;
 
+ButtonState Input::buttonState(const MouseHookEvent&) const {
+    return ButtonState::Unknown;
+}
+
 Input& input() {
     return slot().get(&createNativeInput);
 }

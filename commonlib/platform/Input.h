@@ -17,6 +17,9 @@ namespace platform {
 
 enum class MouseButton { Left, Right };
 
+// Whether the system has a mouse button down; Unknown when it cannot tell.
+enum class ButtonState { Unknown, Up, Down };
+
 class KVPLATFORM_EXPORT Input {
 public:
     virtual ~Input();
@@ -38,6 +41,13 @@ public:
     // it, on a scaled screen too), with its time stamp and the given extra information. False for
     // any other message, or when the event was not sent.
     virtual bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) = 0;
+
+    // Whether the system's input stream has the button of this button message (a press or a
+    // release; the X buttons by mouseData's high word) down now: what the windows got of it, the
+    // hand's events that no hook swallowed and the ones sent. Unknown for any other message, and
+    // where the system cannot tell (this program's desktop does not have the input now, or no
+    // backend reads it).
+    virtual ButtonState buttonState(const MouseHookEvent& event) const;
 
     // How close in time two presses of a button must come for a window to take them as a double
     // click (GetDoubleClickTime; the cashier may change it while the program runs).

@@ -44,7 +44,7 @@ std::uint64_t Outbox::addBurst(HookedList run) {
 
 void Outbox::decide(std::uint64_t id, bool isCode) {
     for (Stage& stage : m_stages) {
-        if (stage.id == id) {
+        if (stage.id == id && !stage.decided) { // one given up at a stop stays given up
             stage.decided = true;
             stage.isCode = isCode;
             return;
@@ -70,16 +70,19 @@ Outbox::Clock::time_point Outbox::nextOpening() const {
 }
 
 void Outbox::flushAll() {
-    while (!m_stages.empty()) {
-        Stage stage = std::move(m_stages.front());
-        m_stages.pop_front();
+    for (Stage& stage : m_stages) {
         if (!stage.isGate && !stage.decided) {
             if (!stage.run.empty())
                 qCritical("scanner: a burst still being judged when the hook was removed was dropped");
+            stage.decided = true;
             stage.isCode = true;
         }
-        finish(stage);
     }
+    // A gate at the head opens when the sender lets its first event go now that the hook stopped
+    // (nothing waits for a window to draw any more).
+    if (!m_stages.empty() && m_stages.front().isGate && !m_stages.front().behind.empty())
+        m_stages.front().opensAt = m_sender.goesAt(m_stages.front().behind.front());
+    pump(Clock::now());
 }
 
 void Outbox::finish(Stage& stage) {

@@ -42,9 +42,10 @@ public:
     void pump(Clock::time_point now);
     // When the gate at the head opens; the largest time point when none waits there.
     Clock::time_point nextOpening() const;
-    // The hook is gone: everything goes now, in order. A burst still without a verdict loses its
-    // keys (a code among them is still handed on when it is judged, and never typed); its mouse
-    // events and what came behind it go on.
+    // The hook stopped: everything goes now, in order, but for what the sender still keeps waiting
+    // (a press keeping the hand's gap, while a hook is left to send it later) and what came behind
+    // it. A burst still without a verdict loses its keys (a code among them is still handed on when
+    // it is judged, and never typed); its mouse events and what came behind it go on.
     void flushAll();
 
 private:

@@ -162,6 +162,14 @@ ScanResult ScannerCodes::decideKey(const HookedEvent& hooked) {
     catchUp(now);
     const KeyEvent& event = hooked.key;
     ScanResult result;
+    if (m_sender.stopping()) {
+        // Stopped: no key is held any more, but none overtakes what still waits.
+        if (!m_outbox.empty() || m_sender.inFlight(now)) {
+            m_outbox.put(hooked);
+            result.intercept = true;
+        }
+        return result;
+    }
 
     const std::int32_t gap = static_cast<std::int32_t>(event.time - m_lastTime);
     m_lastTime = event.time;
@@ -294,11 +302,22 @@ bool ScannerCodes::awaitsVerdicts() {
     return m_outbox.waitsForVerdict();
 }
 
+void ScannerCodes::stop() {
+    giveBackAtStop(Sender::Stopping::Stopped);
+    if (!m_outbox.empty())
+        askForTick(Clock::now()); // for the press that keeps its gap
+}
+
 void ScannerCodes::giveBackAll() {
+    giveBackAtStop(Sender::Stopping::Gone);
+    m_sender.setStopping(Sender::Stopping::Running);
+}
+
+void ScannerCodes::giveBackAtStop(Sender::Stopping how) {
     ++m_depth; // events that come while it is sent wait behind it
     applyVerdicts();
     // Nothing is kept for a later hook, and nothing waits for a window to draw.
-    m_sender.setStopping(true);
+    m_sender.setStopping(how);
     m_outbox.flushAll();
     giveBack();
     m_sender.sendMoves();
@@ -308,9 +327,12 @@ void ScannerCodes::giveBackAll() {
         m_nested.pop_front();
         m_outbox.put(next);
     }
-    m_sender.moves().forgetAhead();
-    m_movesFree = false;
+    if (m_outbox.empty()) {
+        m_sender.moves().forgetAhead();
+        m_movesFree = false;
+    } else {
+        m_movesFree = true; // the pointer follows the hand while the press keeps its gap
+    }
     m_sender.payOwed();
-    m_sender.setStopping(false);
     --m_depth;
 }

@@ -57,10 +57,11 @@ struct ScanResult {
 // after it follows it, so a drag still runs from its press over its moves to its release).
 //
 // Everything here runs on the hook's thread (or, while no hook is installed, on a thread that
-// plays its part). At a Stop, StoppedHook has what is held given back (giveBackAll) and watches
-// the mouse with the books kept here. Under Wine the system calls the hook again from inside
-// SendInput, for the events sent and for any that came meanwhile (on Windows it does not): a
-// physical event that comes so waits until the call it came in has sent all it sends, so that it
+// plays its part). At a Stop, StoppedHook has what is held given back (stop) and watches the mouse
+// with the books kept here; a press that keeps the hand's gap still waits for it, and the stopped
+// hook has what comes meanwhile decided here, in line behind it, until it went. Under Wine the system calls
+// the hook again from inside SendInput, for the events sent and for any that came meanwhile (on Windows it
+// does not): a physical event that comes so waits until the call it came in has sent all it sends, so that it
 // cannot overtake them.
 class KVDEVICELIB_EXPORT ScannerCodes {
 public:
@@ -119,12 +120,23 @@ public:
     // Waits until a verdict is there, the worker ended, or the deadline; whether one is there.
     // Only while no hook runs: the hook's thread never waits.
     bool waitForVerdict(Clock::time_point deadline) { return m_judge.waitForVerdict(deadline); }
-    // Everything held goes now, in order, and nothing stays queued for a later hook: the verdicts
-    // reached are carried out; a burst still without one loses its keys (a code among them is still
-    // handed on) and the log says so; the keys held are given back as typing at once instead of at
-    // the silence; the mouse events waiting are sent (a press held for longer than kMouseFreshMs is
-    // dropped with its release), and nothing waits for a window to draw. Events that come while it
-    // is sent (inside SendInput) go after it, as they came. Releases the system refused stay owed.
+    // At a Stop, the hook still installed: everything held goes now, in order, and nothing stays
+    // queued for a later hook: the verdicts reached are carried out; a burst still without one
+    // loses its keys (a code among them is still handed on) and the log says so; the keys held are
+    // given back as typing at once instead of at the silence; the mouse events waiting are sent (a
+    // press held for longer than kMouseFreshMs is dropped with its release), and nothing waits for
+    // a window to draw. Only a press that keeps the hand's gap to its button's last press still
+    // waits until it may go (ClickSpacing), and what came behind it with it: the ticks send them.
+    // Events that come while it is sent (inside SendInput) go after it, as they came. Releases the
+    // system refused stay owed. From here on until resume(), no key is held: an event the hook
+    // takes goes at once, or behind what still waits.
+    void stop();
+    // Whether anything taken is still to be sent (after stop(): the press keeping its gap).
+    bool stillSends() const { return m_depth > 0 || !m_nested.empty() || !m_outbox.empty(); }
+    // The hook decides again (a Start).
+    void resume() { m_sender.setStopping(Sender::Stopping::Running); }
+    // The same as stop() where no hook is left to send anything later: everything goes now, the
+    // press that would keep its gap too.
     void giveBackAll();
     // The books on what the hook sent and on each button's press, for watching the mouse after a
     // Stop.
@@ -151,6 +163,8 @@ private:
     void applyVerdicts();
     // The held run goes out as typing.
     void giveBack();
+    // stop() and giveBackAll().
+    void giveBackAtStop(Sender::Stopping how);
     // Whether a mouse button or wheel turn waits, or one we sent is on its way.
     bool mouseWaits(Clock::time_point now);
     // Held pointer moves go when nothing waits any more, or when they waited long enough.

@@ -46,7 +46,7 @@ ScannerHook::ScannerHook() : m_delivery(std::make_unique<CodeDelivery>()) {
     m_stopped = std::make_unique<StoppedHook>(*m_codes);
     m_watchCheck.setInterval(int(kWatchCheckMs));
     connect(&m_watchCheck, &QTimer::timeout, this, [this] {
-        if (!m_stopped->owesReleases())
+        if (!m_stopped->needsWatch())
             endWatch();
     });
 }
@@ -130,7 +130,7 @@ bool ScannerHook::Stop() {
         return true;
     }
     m_installed = false;
-    if (stopped->owesReleases()) {
+    if (stopped->needsWatch()) {
         m_watching = true;
         m_watchCheck.start();
         return true;

@@ -55,9 +55,11 @@ public:
     // back before it returns (after the verdicts on bursts already finished), on the hook's thread
     // with the hook still installed (StoppedHook); then the hook is removed. False when the system
     // refused to remove it: the hook stays and keeps working (holding keys again) for a later
-    // Stop. A mouse button's release the system refused to send stays owed to its window: until it
-    // went, or the hand pressed or released that button, the hook stays as a watch that swallows
-    // nothing (isStarted() is false) and the release is tried again; a Start takes over from it.
+    // Stop. A press that keeps the hand's gap to its button's last press still waits for it, and what
+    // comes meanwhile goes behind it; a mouse button's release the system refused to send stays owed
+    // to its window. Until the press went and the release went (or the hand pressed or released
+    // that button), the hook stays as a watch (isStarted() is false) that swallows nothing once the
+    // press went, and the release is tried again; a Start takes over from it.
     bool Stop();
     // Whether the hook is installed. The system drops a hook silently (on Windows when it answered
     // late too often); it then still counts as installed but receives no key.

@@ -48,9 +48,10 @@ void Sender::sendMouse(const HookedEvent& event) {
         // A release goes the way of its press, however long it waited.
         if (dropsRelease(button))
             return;
-    } else if (m_stopping && !event.isMove()) {
+    } else if (stopping() && !event.isMove()) {
+        // How long it had waited when the hook stopped (one taken after the stop had not waited).
         const long long waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - event.takenAt).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_stoppedAt - event.takenAt).count();
         if (waited > kMouseFreshMs) {
             if (button.index >= 0) {
                 m_clicks.dropped(button.index);
@@ -156,12 +157,15 @@ void Sender::cameBack(const SentEvents::Event& event) {
 }
 
 bool Sender::mustWait(const HookedEvent& event, Clock::time_point now) const {
-    return event.isButtonOrWheel() && !m_stopping && now < goesAt(event);
+    return event.isButtonOrWheel() && now < goesAt(event);
 }
 
 Sender::Clock::time_point Sender::goesAt(const HookedEvent& event) const {
     Clock::time_point at = Clock::time_point::min();
-    if (m_keySent)
+    const Stopping stop = m_stopping.load();
+    if (stop == Stopping::Gone)
+        return at;
+    if (m_keySent && stop == Stopping::Running)
         at = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
     const ClickPairs::Button button = ClickPairs::of(event.mouse);
     if (button.index >= 0 && button.down)
@@ -169,10 +173,29 @@ Sender::Clock::time_point Sender::goesAt(const HookedEvent& event) const {
     return at;
 }
 
+void Sender::setStopping(Stopping stopping) {
+    if (stopping != Stopping::Running && m_stopping.load() == Stopping::Running)
+        m_stoppedAt = Clock::now();
+    m_stopping = stopping;
+}
+
 void Sender::payOwed() {
     if (!m_clicks.anyOwed())
         return;
+    const auto now = Clock::now();
+    inFlight(now); // what can no longer come back is given up first
     m_clicks.payOwed([this](const MouseEvent& release) {
+        MouseEvent press = release;
+        press.message = release.message - 1; // every button's press comes right before its release
+        // The system has the press once it came back through the hook; then a button it has up was
+        // released by the hand, unseen, and the windows got that release: one sent now would
+        // follow the hand's own click.
+        if (!m_sent.holds(SentEvents::Event::of(press)) &&
+            platform::input().buttonState(release) == platform::ButtonState::Up) {
+            qInfo("scanner: a mouse button's release the system had refused is given up: the system has "
+                  "the button up, the hand released it");
+            return true;
+        }
         if (!sendNow(release))
             return false;
         qInfo("scanner: a mouse button's release the system had refused went");

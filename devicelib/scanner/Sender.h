@@ -6,6 +6,7 @@
 #include "PointerMoves.h"
 #include "SentEvents.h"
 
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -16,11 +17,13 @@
 // were last sent, so that a button that follows them reaches its window once it drew them, and
 // when each button's press went, so that the window sees the hand's gap to the next (ClickSpacing).
 //
-// A mouse event is sent however long it waited, but at a stop (the hook is gone, and what it held
-// goes at once) a press older than kMouseFreshMs is dropped with its release. A press the system
-// refuses is dropped with its release; a release it refuses is owed, and sent again at the next
-// event and every kRetryMs until it goes. Hook thread only (or a thread that plays its part while
-// no hook is installed).
+// A mouse event is sent however long it waited, but at a stop (what the hook held goes then) a press
+// held longer than kMouseFreshMs when the hook stopped is dropped with its release. A press the
+// system refuses is dropped with its release; a release it refuses is owed, and sent again at the
+// next event and every kRetryMs until it goes, unless the system has the button up by then: the
+// hand released it, unseen (a hook the system dropped without a word), and the windows have its
+// release. Hook thread only (or a thread that plays its part while no hook is installed), but for
+// setStopping(Stopping::Running) at a Start.
 class Sender {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,7 +33,7 @@ public:
     // handled before that lands in the old layout (a click or a drag in a right-aligned field
     // took the place of a character two to the left).
     static constexpr long kSettleMs = 40;
-    // At a stop, a mouse press that waited longer than this is dropped instead of sent.
+    // At a stop, a mouse press that had waited longer than this is dropped instead of sent.
     static constexpr long kMouseFreshMs = 1000;
     // How often a release the system refused is tried again.
     static constexpr long kRetryMs = 50;
@@ -65,10 +68,16 @@ public:
     // sent just before it, or to keep the hand's gap to the button's last press), and until when.
     bool mustWait(const HookedEvent& event, Clock::time_point now) const;
     Clock::time_point goesAt(const HookedEvent& event) const;
-    // At a stop: nothing waits for a window, and stale presses are dropped.
-    void setStopping(bool stopping) { m_stopping = stopping; }
+    // How a stop changes what waits. Stopped: nothing waits for a window to draw any more, but a
+    // press still keeps the hand's gap (a hook is left to send it); Gone: no hook is left, and
+    // nothing waits at all. Either way a press that had waited longer than kMouseFreshMs when the
+    // stop came is dropped with its release. The stop counts from the call that leaves Running.
+    enum class Stopping { Running, Stopped, Gone };
+    void setStopping(Stopping stopping);
+    bool stopping() const { return m_stopping.load() != Stopping::Running; }
 
-    // Releases the system refused, sent again; whether any is still owed.
+    // Releases the system refused, sent again, or given up where the system has their button up
+    // (asked only once the press sent before is no longer on its way); whether any is still owed.
     void payOwed();
     bool owesReleases() const { return m_clicks.anyOwed(); }
     // The owed releases are given up (nothing can tell any more whether a window needs them).
@@ -95,6 +104,7 @@ private:
     PointerMoves m_moves;
     bool m_keySent = false;
     Clock::time_point m_lastKeySentAt;
-    bool m_stopping = false;
+    std::atomic<Stopping> m_stopping{Stopping::Running};
+    Clock::time_point m_stoppedAt;
     std::vector<SentEvents::Event> m_scratch; // kept for its room
 };

@@ -18,6 +18,9 @@ void StoppedHook::ticked() {
     case Phase::GivingBack:
         lookAgain();
         break;
+    case Phase::Finishing:
+        finishWhenSent();
+        break;
     case Phase::Watching:
         keepWatching();
         break;
@@ -31,16 +34,25 @@ void StoppedHook::lookAgain() {
         m_codes.tickAt(m_deadline); // a verdict brings a tick sooner
         return;
     }
-    m_codes.giveBackAll();
+    m_codes.stop();
     if (!m_seesMouse)
         forgetOwed();
-    m_phase = Phase::Watching;
-    keepWatching();
+    m_phase = Phase::Finishing;
+    finishWhenSent();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_givenBack = true;
     }
     m_givenBackChanged.notify_all();
+}
+
+void StoppedHook::finishWhenSent() {
+    if (m_codes.stillSends())
+        return; // the tick at the press's time sends it
+    // Before the phase, so that needsWatch() never misses what is owed.
+    m_owes = m_codes.sender().owesReleases();
+    m_phase = Phase::Watching;
+    keepWatching();
 }
 
 void StoppedHook::keepWatching() {
@@ -51,12 +63,22 @@ void StoppedHook::keepWatching() {
 }
 
 bool StoppedHook::key(const KeyEvent& event) {
+    if (m_phase.load() == Phase::Finishing) {
+        const bool swallowed = m_codes.input(event).intercept;
+        finishWhenSent();
+        return swallowed;
+    }
     if (event.dwExtraInfo != 0)
         m_codes.sender().cameBack(SentEvents::Event::of(event));
     return false;
 }
 
 bool StoppedHook::mouse(const MouseEvent& event) {
+    if (m_phase.load() == Phase::Finishing) {
+        const bool swallowed = m_codes.inputMouse(event);
+        finishWhenSent();
+        return swallowed;
+    }
     const bool isMove = event.message == platform::mousemsg::Move;
     if (!isMove && !platform::mousemsg::isButtonOrWheel(event.message))
         return false;
@@ -87,6 +109,11 @@ void StoppedHook::expectGiveBack() {
 bool StoppedHook::waitGivenBack(Clock::time_point deadline) {
     std::unique_lock<std::mutex> lock(m_mutex);
     return m_givenBackChanged.wait_until(lock, deadline, [this] { return m_givenBack; });
+}
+
+void StoppedHook::resume() {
+    m_phase = Phase::Running;
+    m_codes.resume();
 }
 
 void StoppedHook::giveBackNow() {

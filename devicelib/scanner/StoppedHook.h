@@ -12,12 +12,16 @@
 class ScannerCodes;
 
 // What is left of the scanner hook after a Stop: what it held goes back to the windows, and while
-// mouse button releases the system refused are still owed, the hook stays installed as a watch
-// that lets everything pass.
+// a press still keeps the hand's gap or mouse button releases the system refused are still owed,
+// the hook stays installed as a watch.
 //
 // On the hook's thread, which it never holds up: at a Stop the hook goes on deciding as before
 // until the verdicts on the bursts already finished came (the worker's ticks bring them; at most
-// kVerdictWaitMs), then everything it holds goes at once, in order, and the watch begins. The
+// kVerdictWaitMs), then everything it holds goes at once, in order (ScannerCodes::stop). A press
+// that keeps the hand's gap to its button's last press waits until it may go, at most the
+// double-click time: the worker's tick sends it then, and what came behind it. Meanwhile the watch
+// holds no key back as a burst, but what comes goes in line behind it (a release of that button
+// would reach the window before its press). Then the watch only lets everything pass. The
 // hook stays installed all the while, so what it sends comes back through it (and is never counted
 // as taken on its way by another program), and the hand's own use of a button is seen however the
 // give-back and the watch fall: a press or release of a button settles the release owed for it,
@@ -42,9 +46,13 @@ public:
     // After each of the worker's ticks: the give-back looks whether the verdicts came or the wait
     // is over; the watch asks for the next try of the owed releases.
     void ticked();
-    // Whether the hook only watches: it holds nothing and decides nothing any more (any thread).
-    bool watching() const { return m_phase.load() == Phase::Watching; }
-    // While watching: a key or a mouse event of the system. It passes (false); an event we sent
+    // Whether the hook was stopped and only watches: it holds nothing new back (any thread).
+    bool watching() const {
+        const Phase phase = m_phase.load();
+        return phase == Phase::Finishing || phase == Phase::Watching;
+    }
+    // While watching: a key or a mouse event of the system. While a press keeps its gap, it goes in
+    // line behind it (true: it is sent again in its turn). Else it passes (false); an event we sent
     // settles the books on what is on its way, a button of the hand the release owed for it.
     bool key(const KeyEvent& event);
     bool mouse(const MouseEvent& event);
@@ -57,15 +65,19 @@ public:
     // Waits until the hook's thread gave back what it held, at most until the deadline; whether it did.
     bool waitGivenBack(Clock::time_point deadline);
     // The hook decides again (a Start took over, or the system kept the hook at a Stop).
-    void resume() { m_phase = Phase::Running; }
+    void resume();
     // While no hook runs: waits for the verdicts (at most kVerdictWaitMs), gives back everything
     // still held and gives the owed releases up.
     void giveBackNow();
-    // Whether releases are still owed after the give-back (any thread).
-    bool owesReleases() const { return m_owes.load(); }
+    // Whether the watch is still needed after the give-back: a press keeps its gap, or releases are
+    // still owed (any thread).
+    bool needsWatch() const { return m_phase.load() == Phase::Finishing || m_owes.load(); }
 
 private:
-    enum class Phase { Running, GivingBack, Watching };
+    // Finishing: a press given back at the Stop still keeps its gap; Watching: everything passes.
+    enum class Phase { Running, GivingBack, Finishing, Watching };
+    // Finishing: once the press and what came behind it went, the hook only watches.
+    void finishWhenSent();
     // Giving back: everything goes once no verdict is awaited any more, or the wait is over.
     void lookAgain();
     // Watching: whether releases are still owed, and a tick to try them again.

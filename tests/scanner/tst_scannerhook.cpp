@@ -162,12 +162,15 @@ private slots:
     void theHandsClickAsAStopGivesBackSettlesTheReleaseOwed();
     void whatAStopGivesBackIsNeverTakenForLost();
     void anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse();
+    void anOwedReleaseNeverFollowsTheHandsClickUnseen_data();
+    void anOwedReleaseNeverFollowsTheHandsClickUnseen();
     void aStopTheHooksThreadDoesNotGetToGivesBackAllTheSame();
     void anExpiryBesideAFreshPressKeepsItsRelease();
     void sentClicksKeepTheHandsTimes_data();
     void sentClicksKeepTheHandsTimes();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext();
+    void aPressKeepsItsGapAcrossAStop();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
@@ -243,6 +246,9 @@ void TestScannerHook::cleanup() {
     m_input->setMouseSink(nullptr);
     m_input->setRefusal(nullptr);
     m_input->setDoubleClickTimeMs(500);
+    platform::MouseHookEvent right;
+    right.message = platform::mousemsg::RightButtonUp;
+    m_input->setButtonState(right, platform::ButtonState::Unknown);
     delete ScannerHook::getInstance();
     QThreadPool::globalInstance()->waitForDone();
     QTRY_VERIFY(m_source->isIdle());
@@ -1194,6 +1200,54 @@ void TestScannerHook::aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext() 
         QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
 }
 
+// The hand's gap survives a Stop (a logout, the settings saved): the press that waits for it goes
+// once the gap allows, not with what the Stop gives back at once (two clicks 700 ms apart, the
+// first held behind a digit, reached the window 80 ms apart: a double click). What comes after the
+// Stop is held by nothing but follows it, and the hook goes once it went.
+void TestScannerHook::aPressKeepsItsGapAcrossAStop() {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kDoubleClickMs = 1500;
+    m_input->setDoubleClickTimeMs(kDoubleClickMs);
+    struct Presses {
+        QMutex mutex;
+        std::vector<Clock::time_point> sent; // when each press sent again went
+    };
+    auto presses = std::make_shared<Presses>();
+    m_input->setMouseSink([presses, source = m_source](const platform::MouseHookEvent& event) {
+        if (event.message == platform::mousemsg::LeftButtonDown) {
+            QMutexLocker locker(&presses->mutex);
+            presses->sent.push_back(Clock::now());
+        }
+        source->pushMouse(event);
+    });
+    push("5@", 1000, 10); // the click waits for the digit's silence
+    QTRY_COMPARE(received(), QStringLiteral("5@"));
+    push("@", 2610); // made apart, it waits for the gap to the first as it went
+    QVERIFY(ScannerHook::getInstance()->Stop());
+    const Clock::time_point stopped = Clock::now();
+    Clock::time_point first;
+    {
+        QMutexLocker locker(&presses->mutex);
+        QCOMPARE(presses->sent.size(), std::size_t(1));
+        first = presses->sent[0];
+    }
+    if (stopped - first >= std::chrono::milliseconds(kDoubleClickMs))
+        QSKIP("the machine was too slow to stop the hook within the double-click time");
+    QCOMPARE(received(), QStringLiteral("5@"));
+    push("7", 9000); // after the Stop: not held as a burst, and behind the click
+    QCOMPARE(received(), QStringLiteral("5@"));
+    QVERIFY(m_source->isInstalled());
+    QTRY_COMPARE(received(), QStringLiteral("5@@7"));
+    {
+        QMutexLocker locker(&presses->mutex);
+        QCOMPARE(presses->sent.size(), std::size_t(2));
+        const long long apart =
+            std::chrono::duration_cast<std::chrono::milliseconds>(presses->sent[1] - first).count();
+        QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
+    }
+    QTRY_VERIFY(!m_source->isInstalled()); // no watch is left
+}
+
 // An event we sent that another program's hook took never comes back. It holds later events back
 // only until a later one of ours comes back, or for the expiry counted from its own sending: a
 // click is not kept waiting for as long as the cashier keeps clicking.
@@ -1398,6 +1452,38 @@ void TestScannerHook::anOwedReleaseIsGivenUpWhenTheHookCannotSeeTheMouse() {
     QMutexLocker locker(&scannerReports().mutex);
     QVERIFY2(!scannerReports().all.filter(QStringLiteral("given up")).isEmpty(),
              qPrintable(scannerReports().all.join(QStringLiteral(" | "))));
+}
+
+// The system drops the watch's mouse hook without a word (Windows drops a hook that answered late),
+// and the hand's clicks pass unseen. A release owed goes only while the system still has its
+// button down: after the hand's own click of that button it followed that click (the right button
+// pressed, the hand's right click, then a second right release).
+void TestScannerHook::anOwedReleaseNeverFollowsTheHandsClickUnseen_data() {
+    QTest::addColumn<bool>("handClicks");
+    QTest::addColumn<QString>("windows");
+    QTest::newRow("the hand clicks its button") << true << "12&vA&";
+    QTest::newRow("the hand leaves it alone") << false << "12&vA&^";
+}
+void TestScannerHook::anOwedReleaseNeverFollowsTheHandsClickUnseen() {
+    QFETCH(bool, handClicks);
+    QFETCH(QString, windows);
+    std::shared_ptr<Refusals> refusals;
+    oweARightRelease(&refusals);
+    if (QTest::currentTestFailed())
+        return;
+    platform::MouseHookEvent right;
+    right.message = platform::mousemsg::RightButtonUp;
+    m_input->setButtonState(right, platform::ButtonState::Down); // the press sent went in
+    QVERIFY(ScannerHook::getInstance()->Stop());
+    QVERIFY(m_source->isInstalled()); // the watch
+    m_source->setMouseDropped(true);
+    if (handClicks) {
+        push("&", 5000); // passes unseen
+        m_input->setButtonState(right, platform::ButtonState::Up);
+    }
+    refusals->releases = false;
+    QTRY_VERIFY(!m_source->isInstalled()); // nothing is owed any more
+    QCOMPARE(received(), windows);
 }
 
 // The hook's thread does not get to a Stop in time (held up in a long task): the hook is removed

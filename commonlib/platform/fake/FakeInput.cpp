@@ -4,6 +4,28 @@
 
 namespace platform {
 
+namespace {
+// The button of a button message: left, right, middle, first X, second X; -1 for another message.
+int buttonOf(const MouseHookEvent& event) {
+    switch (event.message) {
+    case mousemsg::LeftButtonDown:
+    case mousemsg::LeftButtonUp:
+        return 0;
+    case mousemsg::RightButtonDown:
+    case mousemsg::RightButtonUp:
+        return 1;
+    case mousemsg::MiddleButtonDown:
+    case mousemsg::MiddleButtonUp:
+        return 2;
+    case mousemsg::XButtonDown:
+    case mousemsg::XButtonUp:
+        return (event.mouseData >> 16) == 2 ? 4 : 3;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
 bool FakeInput::isAvailable() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return available_;
@@ -109,6 +131,19 @@ bool FakeInput::sendMouseEvent(const MouseHookEvent& hooked, std::uintptr_t extr
         sink(again);
     }
     return true;
+}
+
+ButtonState FakeInput::buttonState(const MouseHookEvent& event) const {
+    const int button = buttonOf(event);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return button < 0 ? ButtonState::Unknown : buttons_[button];
+}
+
+void FakeInput::setButtonState(const MouseHookEvent& ofButton, ButtonState state) {
+    const int button = buttonOf(ofButton);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (button >= 0)
+        buttons_[button] = state;
 }
 
 int FakeInput::doubleClickTimeMs() const {

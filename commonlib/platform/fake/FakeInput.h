@@ -33,11 +33,16 @@ public:
     bool cursorPosition(int* x, int* y) const override;
     bool sendMouseButton(MouseButton button, bool down) override;
     bool sendMouseEvent(const MouseHookEvent& event, std::uintptr_t extraInfo) override;
+    ButtonState buttonState(const MouseHookEvent& event) const override;
     int doubleClickTimeMs() const override;
     std::string keyName(std::uint32_t scanCode, bool extended) const override;
 
     // What doubleClickTimeMs() answers; 500 until set.
     void setDoubleClickTimeMs(int ms);
+
+    // What buttonState() answers for the button of this button message from now on (the test plays
+    // the system's own state of the button); Unknown until set.
+    void setButtonState(const MouseHookEvent& ofButton, ButtonState state);
 
     // While unavailable, nothing is recorded and every send returns false.
     void setAvailable(bool available);
@@ -62,6 +67,7 @@ private:
     int cursorX_ = 0;
     int cursorY_ = 0;
     int doubleClickMs_ = 500;
+    ButtonState buttons_[5] = {}; // left, right, middle, the two X buttons
     std::vector<Event> events_;
     std::function<void(const KeyboardHookEvent&)> sink_;
     std::function<void(const MouseHookEvent&)> mouseSink_;

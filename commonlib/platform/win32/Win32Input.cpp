@@ -1,11 +1,13 @@
 // Windows backend of Input: SendInput for keys, buttons and hooked mouse events sent again (moves
-// too), SetCursorPos for moveCursor, and the system's key names (GetKeyNameTextW).
+// too), SetCursorPos for moveCursor, GetAsyncKeyState for a button's state, and the system's key
+// names (GetKeyNameTextW).
 #include "../Input.h"
 #include "../VirtualScreen.h"
 
 #include "Win32DisplayModes.h"
 #include "Win32Text.h"
 
+#include <cwchar>
 #include <mutex>
 
 #include <windows.h>
@@ -66,6 +68,47 @@ bool mouseInput(const MouseHookEvent& event, DWORD* flags, DWORD* data) {
     }
 }
 
+// The virtual-key code of a low-level hook's button message; 0 for another message.
+int buttonKey(const MouseHookEvent& event) {
+    switch (event.message) {
+    case mousemsg::LeftButtonDown:
+    case mousemsg::LeftButtonUp:
+        return VK_LBUTTON;
+    case mousemsg::RightButtonDown:
+    case mousemsg::RightButtonUp:
+        return VK_RBUTTON;
+    case mousemsg::MiddleButtonDown:
+    case mousemsg::MiddleButtonUp:
+        return VK_MBUTTON;
+    case mousemsg::XButtonDown:
+    case mousemsg::XButtonUp:
+        return (event.mouseData >> 16) == 2 ? VK_XBUTTON2 : VK_XBUTTON1;
+    default:
+        return 0;
+    }
+}
+
+// Whether the desktop that takes the input now is this thread's own (not a secure desktop or
+// another session's).
+bool ownDesktopHasInput() {
+    HDESK input = ::OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (!input)
+        return false; // one this program may not open: not its own
+    wchar_t inputName[256] = {};
+    wchar_t ownName[256] = {};
+    DWORD needed = 0;
+    const bool inputNamed =
+        ::GetUserObjectInformationW(input, UOI_NAME, inputName, DWORD(sizeof(inputName) - sizeof(wchar_t)),
+                                    &needed) != FALSE;
+    ::CloseDesktop(input);
+    HDESK own = ::GetThreadDesktop(::GetCurrentThreadId()); // not to be closed
+    if (!inputNamed || !own ||
+        !::GetUserObjectInformationW(own, UOI_NAME, ownName, DWORD(sizeof(ownName) - sizeof(wchar_t)),
+                                     &needed))
+        return false;
+    return std::wcscmp(inputName, ownName) == 0;
+}
+
 class Win32Input : public Input {
 public:
     Win32Input() : screen_(&win32::displayModeRects) {}
@@ -94,6 +137,17 @@ public:
         if (y)
             *y = point.y;
         return true;
+    }
+
+    ButtonState buttonState(const MouseHookEvent& event) const override {
+        const int key = buttonKey(event);
+        // GetAsyncKeyState answers "up" also while another desktop has the input (where a button
+        // sent is refused): only on this program's own desktop does its answer count.
+        if (key == 0 || !ownDesktopHasInput())
+            return ButtonState::Unknown;
+        // The physical button, as the low-level hook reports it and SendInput sends it, whatever
+        // the buttons' swap.
+        return (::GetAsyncKeyState(key) & 0x8000) != 0 ? ButtonState::Down : ButtonState::Up;
     }
 
     int doubleClickTimeMs() const override { return int(::GetDoubleClickTime()); }
