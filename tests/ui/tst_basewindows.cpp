@@ -97,6 +97,36 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A window system the test steps: until it answers, every activation of a window it watches gives
+// the keys back to the holder, as a window manager still busy with the click that opened them.
+class SteppedWindowSystem : public QObject {
+public:
+    explicit SteppedWindowSystem(QWidget* holder) : m_holder(holder) {}
+    void watch(QWidget* window) { window->installEventFilter(this); }
+    // Gives back the next activation of window too, then leaves every activation as it is.
+    void answerAfterTheNextOf(QWidget* window) { m_lastGivenBack = window; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        if (!m_holder) {
+            kept.append(watched);
+            return false;
+        }
+        ++givenBack;
+        m_holder->activateWindow();
+        if (watched == m_lastGivenBack)
+            m_holder = nullptr;
+        return false;
+    }
+    int givenBack = 0;
+    // The windows whose activation was left as it came, in order.
+    QObjectList kept;
+
+private:
+    QPointer<QWidget> m_holder;
+    QObject* m_lastGivenBack = nullptr;
+};
+
 // A window that asks for the keys as it is shown, before the system shows it (as the dialogs do).
 class AskingWindow : public QWidget {
 protected:
@@ -373,6 +403,7 @@ private slots:
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers_data();
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers();
     void aWindowBroughtToTheFrontAgainAsksNoMoreOften();
+    void theWindowAskedForLastTakesTheKeys();
 
     void formKeepsItselfInFrontOnlyAsTheSettingAllows() {
         KvUiManage* ui = KvUiManage::getInstance();
@@ -480,6 +511,41 @@ void TestBaseWindows::aWindowBroughtToTheFrontAgainAsksNoMoreOften() {
     // The window system still hands the keys back: an ask may have given them to the window for
     // the moment (under Wine it does), and the holder gets them again in the system's turn.
     QTRY_COMPARE(QApplication::activeWindow(), &holder);
+}
+
+// Two windows asked to the front while the window system is slow: once it answers, the window
+// asked for last gets the keys, whichever window's ask is repeated first.
+void TestBaseWindows::theWindowAskedForLastTakesTheKeys() {
+    KvUiManage::getInstance()->setTopMostSetting([]() { return false; });
+    QCoreApplication::processEvents();
+    m_form->foregroundTimer.stop();
+    QWidget holder;
+    QWidget first;
+    QWidget last;
+    holder.setObjectName("holder");
+    first.setObjectName("first");
+    last.setObjectName("last");
+    first.show();
+    last.show();
+    holder.show();
+    holder.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+    SteppedWindowSystem windowSystem(&holder);
+    windowSystem.watch(&first);
+    windowSystem.watch(&last);
+
+    UiWindow::bringToFront(&first);
+    QTRY_VERIFY(windowSystem.givenBack > 0);
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+    // The system answers from the last window's first ask on: the first window's ask, made
+    // earlier, is due again before the last one's.
+    windowSystem.answerAfterTheNextOf(&last);
+    RaiseCounter firstRaised(&first);
+    UiWindow::bringToFront(&last);
+    QTRY_VERIFY(!windowSystem.kept.isEmpty());
+    QCOMPARE(windowSystem.kept.first()->objectName(), last.objectName());
+    QCOMPARE(firstRaised.raises, 0); // not asked again once the last window was
+    QTRY_COMPARE(QApplication::activeWindow(), &last);
 }
 
 QTEST_MAIN(TestBaseWindows)
