@@ -328,8 +328,49 @@ private slots:
         QVERIFY(m_desktop.activated.empty());
         later->close();
         QTRY_VERIFY(later.isNull());
-        if (opened != Confirmation)
-            QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+    }
+
+    // A confirmation opened in a dialog's close whose answer opens a base dialog (the completion's
+    // confirmation starts the payment): that dialog keeps the keys, and gives the foreground back,
+    // when it closes, to where the first dialog came from.
+    void aConfirmationsAnswerTakesOverTheHandBack_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("a modal base dialog") << true;
+        QTest::newRow("a base dialog") << false;
+    }
+
+    void aConfirmationsAnswerTakesOverTheHandBack() {
+        QFETCH(bool, modal);
+        const qint64 pid = QCoreApplication::applicationPid();
+        m_desktop.setForeignForeground(0x4242);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->closable = true;
+        dialog->setModal(false);
+        dialog->show();
+        m_desktop.foreground = {UiWindow::handleOf(dialog), pid};
+        QPointer<StubbornDialog> next;
+        dialog->onClose = [this, modal, pid, &next] {
+            DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), [modal, &next](bool) {
+                next = new StubbornDialog;
+                next->closable = true;
+                next->setModal(modal);
+                next->show();
+            });
+            m_desktop.foreground = {UiWindow::handleOf(shownMessage()), pid};
+        };
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+        QPointer<MessageDialog> confirmation = shownMessage();
+        QVERIFY(confirmation);
+
+        confirmation->close();
+        QTRY_VERIFY(confirmation.isNull());
+        QVERIFY(next);
+        QVERIFY(m_desktop.activated.empty());
+        next->close();
+        QTRY_VERIFY(next.isNull());
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
     }
 
     void dialogIsPlacedOverTheCurrentForm_data() {
