@@ -2,6 +2,7 @@
 
 #include "BaseForm.h"
 #include "KvUiManage.h"
+#include "MessageDialog.h"
 #include "UiWindow.h"
 #include "VirtualKey.h"
 
@@ -98,9 +99,21 @@ void BaseDialog::onClosed() {
     // The window that came after this one keeps the keys: given back to the window this dialog
     // came from, the foreground would cover it (a confirmation the dialog opened as it closed sat
     // under the trade detail window, which it blocked, and took a blind Enter).
+    passHandBackOn(this, previousForeground, holder);
+}
+
+void BaseDialog::passHandBackOn(QWidget* closing, quintptr handBack, QWidget* holder) {
+    if (!holder) {
+        return;
+    }
     if (auto* later = qobject_cast<BaseDialog*>(holder)) {
-        if (later->previousForeground == UiWindow::handleOf(this)) {
-            later->previousForeground = previousForeground;
+        // A dialog that came from elsewhere gives the foreground back there.
+        if (later->previousForeground == UiWindow::handleOf(closing)) {
+            later->previousForeground = handBack;
+        }
+    } else if (auto* message = qobject_cast<MessageDialog*>(holder)) {
+        if (message->handBack == 0) {
+            message->handBack = handBack;
         }
     }
     UiWindow::bringToFront(holder);

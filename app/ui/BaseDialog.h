@@ -8,10 +8,10 @@
 // closed, listed while open, centred over the current form when shown, where it takes the keys.
 // Closed, it gives the foreground back to the window that had it when the dialog opened, unless a
 // window shown since still holds the keys (a confirmation the dialog opened as it closed, a modal
-// window, a base dialog opened after it): that window keeps them and is brought to the front, and a
-// base dialog among them gives the foreground back, when it closes, to where this one came from. A
-// subclass may refuse to close (ignore the close event): it then stays listed and counted, and keeps
-// the focus.
+// window, a base dialog opened after it): that window keeps them and is brought to the front, and
+// a base or message dialog among them gives the foreground back, when it closes, to where this one
+// came from. A subclass may refuse to close (ignore the close event): it then stays listed and
+// counted, and keeps the focus.
 class BaseDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +34,11 @@ public:
     // How the dialog goes away when the cashier logs out: close() here; a dialog that holds work
     // in progress (the payment result) ends it through its own close routine.
     virtual void closeForLogout();
+
+    // A window closing while holder, shown since, keeps the keys: holder is brought to the front
+    // and takes over the giving back of the foreground to handBack, when it closes in turn (a base
+    // dialog that came from the closing window, a message dialog).
+    static void passHandBackOn(QWidget* closing, quintptr handBack, QWidget* holder);
 
 public slots:
     bool eventFilter(QObject* watched, QEvent* event) override;

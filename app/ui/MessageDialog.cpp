@@ -8,10 +8,13 @@
 #include "VirtualKey.h"
 #include "WindowsApiUtil.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 constexpr int kEnter = 13;
@@ -72,6 +75,7 @@ void MessageDialog::showDialog() {
         m_counted = true;
         ++BaseDialog::openDialogCount;
         s_shown.append(QPointer<MessageDialog>(this));
+        m_dialogsBefore = BaseDialog::openDialogs;
     }
     if (BaseForm* form = qobject_cast<BaseForm*>(KvUiManage::getInstance()->currentForm.data())) {
         form->foregroundTimer.stop();
@@ -155,4 +159,32 @@ void MessageDialog::closeEvent(QCloseEvent* event) {
     if (answer) {
         answer(confirmed);
     }
+    giveHandBack();
+}
+
+void MessageDialog::giveHandBack() {
+    // Owed once, whatever the answer opened.
+    const quintptr owed = std::exchange(handBack, 0);
+    if (owed == 0) {
+        return;
+    }
+    if (QWidget* holder = keyHolderShownSince()) {
+        BaseDialog::passHandBackOn(this, owed, holder);
+    } else {
+        KvUiManage::getInstance()->giveForegroundTo(owed);
+    }
+}
+
+QWidget* MessageDialog::keyHolderShownSince() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible()) {
+        return modal;
+    }
+    QWidget* newest = nullptr;
+    for (const QPointer<QWidget>& dialog : BaseDialog::openDialogs) {
+        if (dialog && dialog->isVisible() && !m_dialogsBefore.contains(dialog)) {
+            newest = dialog;
+        }
+    }
+    return newest;
 }

@@ -33,6 +33,10 @@ public:
 
     std::function<void(bool)> callback;
     bool confirmed = false;
+    // The window given the foreground when the dialog closes, however it is answered: where a
+    // dialog that closed under this one came from (the POS); 0 when none is owed. A window the
+    // answer opens that keeps the keys takes it over instead.
+    quintptr handBack = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -49,9 +53,17 @@ private:
     void place();
     // Takes the dialog out of the list of dialogs on screen.
     void forget();
+    // Gives the foreground to handBack, or passes that on to the window shown since that keeps
+    // the keys.
+    void giveHandBack();
+    // The window shown since this dialog that holds the keys: a modal window other than this one,
+    // else the newest base dialog on screen listed since; null when there is none.
+    QWidget* keyHolderShownSince() const;
 
     Ui::MessageDialog* ui;
     bool m_counted = false;
     QPoint m_pressedAt; // the left button's last press on the dialog, on the screen
+    // The base dialogs listed when it was first shown.
+    QList<QPointer<QWidget>> m_dialogsBefore;
     static QList<QPointer<MessageDialog>> s_shown;
 };

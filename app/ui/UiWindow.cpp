@@ -43,7 +43,10 @@ bool blockedByModal(const QWidget* window) {
 // window has had them, or another window took them (one the cashier clicked, a window shown
 // later, a foreign program's window such as the POS), or a modal window blocks it, nothing more is
 // asked. A window has one such request pending however often it is brought to the front: a new
-// one asks at once and takes over the pending one, with its own holder.
+// one asks at once and takes over the pending one, with its own holder. The window asked for last
+// is the one that gets the keys: a request for another window that takes them ends the pending
+// one (both asked again while the window system was slow, whichever came first once it answered
+// took the keys, often the older).
 class PendingActivation : public QTimer {
 public:
     // The window's pending request, made when it has none.
@@ -57,6 +60,11 @@ public:
     }
 
     void ask(QWidget* holder) {
+        if (takesKeys()) {
+            if (s_newest && s_newest != this)
+                s_newest->stop();
+            s_newest = this;
+        }
         m_holder = holder;
         askNow();
     }
@@ -75,8 +83,7 @@ private:
     void askNow() {
         m_window->raise();
         m_window->activateWindow();
-        if (!m_holder || m_holder == m_window ||
-            m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        if (!m_holder || m_holder == m_window || !takesKeys()) {
             stop();
             return;
         }
@@ -84,9 +91,15 @@ private:
             start();
     }
 
+    bool takesKeys() const { return !m_window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus); }
+
     QWidget* m_window; // the timer's parent
     QPointer<QWidget> m_holder;
+    // The request made last for a window that takes the keys, pending or not.
+    static QPointer<PendingActivation> s_newest;
 };
+
+QPointer<PendingActivation> PendingActivation::s_newest;
 } // namespace
 
 void UiWindow::bringToFront(QWidget* window) {

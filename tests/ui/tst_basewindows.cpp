@@ -97,6 +97,36 @@ private:
     QElapsedTimer m_clock;
 };
 
+// A window system the test steps: until it answers, every activation of a window it watches gives
+// the keys back to the holder, as a window manager still busy with the click that opened them.
+class SteppedWindowSystem : public QObject {
+public:
+    explicit SteppedWindowSystem(QWidget* holder) : m_holder(holder) {}
+    void watch(QWidget* window) { window->installEventFilter(this); }
+    // Gives back the next activation of window too, then leaves every activation as it is.
+    void answerAfterTheNextOf(QWidget* window) { m_lastGivenBack = window; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::WindowActivate)
+            return false;
+        if (!m_holder) {
+            kept.append(watched);
+            return false;
+        }
+        ++givenBack;
+        m_holder->activateWindow();
+        if (watched == m_lastGivenBack)
+            m_holder = nullptr;
+        return false;
+    }
+    int givenBack = 0;
+    // The windows whose activation was left as it came, in order.
+    QObjectList kept;
+
+private:
+    QPointer<QWidget> m_holder;
+    QObject* m_lastGivenBack = nullptr;
+};
+
 // A window that asks for the keys as it is shown, before the system shows it (as the dialogs do).
 class AskingWindow : public QWidget {
 protected:
@@ -298,8 +328,49 @@ private slots:
         QVERIFY(m_desktop.activated.empty());
         later->close();
         QTRY_VERIFY(later.isNull());
-        if (opened != Confirmation)
-            QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
+    }
+
+    // A confirmation opened in a dialog's close whose answer opens a base dialog (the completion's
+    // confirmation starts the payment): that dialog keeps the keys, and gives the foreground back,
+    // when it closes, to where the first dialog came from.
+    void aConfirmationsAnswerTakesOverTheHandBack_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("a modal base dialog") << true;
+        QTest::newRow("a base dialog") << false;
+    }
+
+    void aConfirmationsAnswerTakesOverTheHandBack() {
+        QFETCH(bool, modal);
+        const qint64 pid = QCoreApplication::applicationPid();
+        m_desktop.setForeignForeground(0x4242);
+        QPointer<StubbornDialog> dialog = new StubbornDialog;
+        dialog->closable = true;
+        dialog->setModal(false);
+        dialog->show();
+        m_desktop.foreground = {UiWindow::handleOf(dialog), pid};
+        QPointer<StubbornDialog> next;
+        dialog->onClose = [this, modal, pid, &next] {
+            DialogManage::showConfirm(QStringLiteral("是否确认预授权完成？"), [modal, &next](bool) {
+                next = new StubbornDialog;
+                next->closable = true;
+                next->setModal(modal);
+                next->show();
+            });
+            m_desktop.foreground = {UiWindow::handleOf(shownMessage()), pid};
+        };
+        dialog->close();
+        QTRY_VERIFY(dialog.isNull());
+        QPointer<MessageDialog> confirmation = shownMessage();
+        QVERIFY(confirmation);
+
+        confirmation->close();
+        QTRY_VERIFY(confirmation.isNull());
+        QVERIFY(next);
+        QVERIFY(m_desktop.activated.empty());
+        next->close();
+        QTRY_VERIFY(next.isNull());
+        QCOMPARE(m_desktop.activated, std::vector<quintptr>({0x4242}));
     }
 
     void dialogIsPlacedOverTheCurrentForm_data() {
@@ -373,6 +444,7 @@ private slots:
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers_data();
     void aWindowTakesTheKeysHoweverLateTheWindowSystemAnswers();
     void aWindowBroughtToTheFrontAgainAsksNoMoreOften();
+    void theWindowAskedForLastTakesTheKeys();
 
     void formKeepsItselfInFrontOnlyAsTheSettingAllows() {
         KvUiManage* ui = KvUiManage::getInstance();
@@ -480,6 +552,41 @@ void TestBaseWindows::aWindowBroughtToTheFrontAgainAsksNoMoreOften() {
     // The window system still hands the keys back: an ask may have given them to the window for
     // the moment (under Wine it does), and the holder gets them again in the system's turn.
     QTRY_COMPARE(QApplication::activeWindow(), &holder);
+}
+
+// Two windows asked to the front while the window system is slow: once it answers, the window
+// asked for last gets the keys, whichever window's ask is repeated first.
+void TestBaseWindows::theWindowAskedForLastTakesTheKeys() {
+    KvUiManage::getInstance()->setTopMostSetting([]() { return false; });
+    QCoreApplication::processEvents();
+    m_form->foregroundTimer.stop();
+    QWidget holder;
+    QWidget first;
+    QWidget last;
+    holder.setObjectName("holder");
+    first.setObjectName("first");
+    last.setObjectName("last");
+    first.show();
+    last.show();
+    holder.show();
+    holder.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+    SteppedWindowSystem windowSystem(&holder);
+    windowSystem.watch(&first);
+    windowSystem.watch(&last);
+
+    UiWindow::bringToFront(&first);
+    QTRY_VERIFY(windowSystem.givenBack > 0);
+    QTRY_COMPARE(QApplication::activeWindow(), &holder);
+    // The system answers from the last window's first ask on: the first window's ask, made
+    // earlier, is due again before the last one's.
+    windowSystem.answerAfterTheNextOf(&last);
+    RaiseCounter firstRaised(&first);
+    UiWindow::bringToFront(&last);
+    QTRY_VERIFY(!windowSystem.kept.isEmpty());
+    QCOMPARE(windowSystem.kept.first()->objectName(), last.objectName());
+    QCOMPARE(firstRaised.raises, 0); // not asked again once the last window was
+    QTRY_COMPARE(QApplication::activeWindow(), &last);
 }
 
 QTEST_MAIN(TestBaseWindows)
