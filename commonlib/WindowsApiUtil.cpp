@@ -131,6 +131,10 @@ bool WindowsApiUtil::startsDrag(const QPoint& pressedAt, const QPoint& movedTo) 
     return platform::desktop().primaryButtonDown().value_or(true);
 }
 
+bool WindowsApiUtil::blendsTranslucentWindows() {
+    return platform::desktop().blendsTranslucentWindows();
+}
+
 bool WindowsApiUtil::DrogForm(QWidget* widget) {
     if (!widget)
         return false;

@@ -36,4 +36,7 @@ public:
     // Starts the system's move of a frameless window with the mouse; call it from a mouse-move
     // handler while the left button is held (startsDrag). False when the window system cannot do it.
     static bool DrogForm(QWidget* widget);
+    // Whether a translucent top-level window shows as drawn, blended with what lies below it;
+    // where it does not, its transparent parts come out black.
+    static bool blendsTranslucentWindows();
 };

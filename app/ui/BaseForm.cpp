@@ -118,7 +118,28 @@ void BaseForm::setVisible(bool visible) {
         foregroundTimer.stop();
         KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);
     }
+    if (!isChildForm) {
+        // Only the program and the hand place a form. A place the window system reports for a
+        // hidden one is not taken: the main window came back in the screen's corner and stayed
+        // there, as every later switch moves the next form to where the current one is.
+        if (!visible && isVisible()) {
+            m_place = pos();
+            m_hasPlace = true;
+        } else if (visible && !isVisible() && m_hasPlace && pos() != m_place) {
+            move(m_place);
+        }
+    }
     QMainWindow::setVisible(visible);
+}
+
+void BaseForm::placeAt(const QPoint& where) {
+    move(where);
+    m_place = where;
+    m_hasPlace = true;
+}
+
+QPoint BaseForm::place() const {
+    return (isVisible() || !m_hasPlace) ? pos() : m_place;
 }
 
 void BaseForm::hideEvent(QHideEvent* event) {

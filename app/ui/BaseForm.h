@@ -34,7 +34,14 @@ public:
     // Called by each form's constructor after its designer form is set up.
     void initForm();
     // A top-level form hidden by the program gives the foreground to the POS just before it goes.
+    // Shown again, it comes back to the place it left (see place()).
     void setVisible(bool visible) override;
+    // Moves a top-level form to a place the program chose (the window switcher's); it keeps it
+    // as its own, as it keeps the place the hand dragged it to.
+    void placeAt(const QPoint& where);
+    // Where the form belongs: its position while it shows; while hidden, the place it left (the
+    // window system may report any place for a hidden window: under Wine, the screen's corner).
+    QPoint place() const;
 
 public slots:
     // Gives the form the foreground when it is visible, no dialog is open and none of the
@@ -51,4 +58,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     // Refreshes the form's content; runs at every show, before the form is activated.
     virtual void initView();
+
+private:
+    // The place the form left when it was last hidden, or was put at by the program.
+    QPoint m_place;
+    bool m_hasPlace = false;
 };

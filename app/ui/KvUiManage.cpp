@@ -131,6 +131,15 @@ void KvUiManage::rememberForeignWindow() {
     }
 }
 
+void KvUiManage::placeLike(QWidget* form, const QWidget* current) {
+    const BaseForm* currentBase = qobject_cast<const BaseForm*>(current);
+    const QPoint where = currentBase ? currentBase->place() : current->pos();
+    if (BaseForm* base = qobject_cast<BaseForm*>(form))
+        base->placeAt(where);
+    else
+        form->move(where);
+}
+
 void KvUiManage::hideForSwitch(QWidget* form) {
     BaseForm* base = qobject_cast<BaseForm*>(form);
     if (base) {
@@ -148,7 +157,7 @@ QWidget* KvUiManage::showFormOf(const QString& className, FormCreator creator, b
     if (target) {
         if (currentForm && currentForm != target) {
             hideForSwitch(currentForm);
-            target->move(currentForm->x(), currentForm->y());
+            placeLike(target, currentForm);
         }
         currentForm = target;
         if (onlyIfExists) {
@@ -163,7 +172,7 @@ QWidget* KvUiManage::showFormOf(const QString& className, FormCreator creator, b
         forms.insert(className, target);
         if (currentForm) {
             hideForSwitch(currentForm);
-            target->move(currentForm->x(), currentForm->y());
+            placeLike(target, currentForm);
         }
         currentForm = target;
     }

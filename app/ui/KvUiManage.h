@@ -56,7 +56,7 @@ public:
     static QWidget* createForm(const QString& className, QWidget* parent);
 
     // Makes the top-level form of class T current: created on first use without parent; the
-    // previous current form is hidden and T takes its position; T is shown and activated. With
+    // previous current form is hidden and T takes its place (BaseForm::place); T is shown and activated. With
     // onlyIfExists true and T already made, T becomes current but is returned unshown.
     template <class T> QWidget* showForm(bool onlyIfExists) {
         return showFormOf(QString::fromLatin1(T::staticMetaObject.className()), &creator<T>, onlyIfExists);
@@ -135,6 +135,8 @@ private:
     void rememberForeignWindow();
     // Hides a form as part of a switch, so that it does not hand the foreground to the POS.
     static void hideForSwitch(QWidget* form);
+    // Puts form where current is (its place while hidden, not what the system reports then).
+    static void placeLike(QWidget* form, const QWidget* current);
 
     PermissionCheck m_permissionCheck;
     // The page being shown because its permission was granted later; empty otherwise.

@@ -6,6 +6,10 @@ namespace platform {
 
 Desktop::~Desktop() = default;
 
+bool Desktop::blendsTranslucentWindows() {
+    return true;
+}
+
 namespace {
 BackendSlot<Desktop>& slot() {
     static BackendSlot<Desktop> instance;

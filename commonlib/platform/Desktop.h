@@ -106,6 +106,12 @@ public:
     // are restored (SPI_SETCURSORS). Whoever turns it on must turn it off again, also when the
     // pick fails: the change outlives the program. False when the system refuses.
     virtual bool setPickCursor(bool on) = 0;
+
+    // Whether the window system blends a translucent top-level window with what lies below it
+    // (per-pixel alpha, a window's opacity). Windows does; Wine does only beside a compositing X
+    // window manager, which a Windows program cannot see, and without one the transparent parts
+    // come out black. True unless the backend knows better.
+    virtual bool blendsTranslucentWindows();
 };
 
 // The backend in use; the native one unless a test installed another first.

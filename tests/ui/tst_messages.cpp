@@ -13,6 +13,8 @@
 #include "ui/Toast.h"
 #include "ui/UiTimings.h"
 
+#include "platform/fake/FakeDesktop.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -103,6 +106,32 @@ private slots:
         QPointer<Toast> guard = toast;
         QTRY_VERIFY(guard.isNull());
         KvUiManage::getInstance()->currentForm = nullptr;
+    }
+
+    // Where the window system blends no translucent window (Wine without a compositing window
+    // manager showed a black box or nothing), the toast is opaque, cut to its pill, and never
+    // below full opacity; elsewhere it is translucent and fades in from nothing.
+    void toastIsOpaqueWhereTheWindowSystemBlendsNothing() {
+        auto desktop = std::make_unique<platform::FakeDesktop>();
+        desktop->available = false; // as on Linux: the program's own windows go through Qt
+        platform::FakeDesktop* fake = desktop.get();
+        platform::installDesktop(std::move(desktop));
+        for (const bool blends : {true, false}) {
+            fake->blendsWindows = blends;
+            Toast::showTip(QStringLiteral("不支持该交易退款"), 0, false);
+            QCOMPARE(windowsOf<Toast>().size(), 1);
+            QPointer<Toast> toast = windowsOf<Toast>().first();
+            QCOMPARE(toast->testAttribute(Qt::WA_TranslucentBackground), blends);
+            QCOMPARE(toast->windowOpacity(), blends ? 0.0 : 1.0);
+            QCOMPARE(toast->mask().isEmpty(), blends);
+            if (!blends) {
+                QCOMPARE(toast->fadeOut->endValue().toReal(), 1.0);
+                QVERIFY(toast->mask().contains(toast->rect().center()));
+                QVERIFY(!toast->mask().contains(QPoint(0, 0)));
+                QVERIFY(!toast->mask().contains(QPoint(toast->width() - 1, toast->height() - 1)));
+            }
+            QTRY_VERIFY(toast.isNull()); // it still goes after its time
+        }
     }
 
     void confirmationAnswersOnceWhenClosed_data() {

@@ -128,6 +128,28 @@ private slots:
         a->hide();
     }
 
+    // The window system may report another place for a hidden window (under Wine the main
+    // window, closed and opened again, came back in the screen's corner and stayed there): a form
+    // comes back where it was, and the next form takes that place, not the reported one.
+    void formsComeBackWhereTheyWereThoughMovedWhileHidden() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        QWidget* a = ui->showForm<FormA>(false);
+        a->move(150, 90); // the hand dragged it
+        a->hide();        // its close button
+        a->move(0, 0);    // the window system, while it is hidden
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QCOMPARE(a->pos(), QPoint(150, 90));
+
+        QWidget* b = ui->showForm<FormB>(false);
+        QCOMPARE(b->pos(), QPoint(150, 90));
+        b->hide();
+        b->move(0, 0);
+        a->move(0, 0);
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QCOMPARE(a->pos(), QPoint(150, 90));
+        a->hide();
+    }
+
     void showChildChecksThePermissionFirst() {
         KvUiManage* ui = KvUiManage::getInstance();
         ui->setMainFormProvider([ui]() { return qobject_cast<BaseForm*>(ui->showForm<FakeMainForm>(true)); });

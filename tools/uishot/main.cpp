@@ -39,6 +39,9 @@ bool save(QWidget* widget, const QDir& folder, const QString& name) {
     QPixmap canvas(shot.size() + QSize(40, 40));
     canvas.fill(QColor("#B0B8C0"));
     QPainter painter(&canvas);
+    // A shaped window shows only inside its shape; grab() draws the whole rectangle.
+    if (!widget->mask().isEmpty())
+        painter.setClipRegion(widget->mask().translated(20, 20));
     painter.drawPixmap(20, 20, shot);
     painter.end();
     const QString path = folder.filePath(name + QStringLiteral(".png"));

@@ -11,6 +11,10 @@
 #include "ui/MessageSuspend.h"
 #include "ui/Toast.h"
 
+#include "platform/fake/FakeDesktop.h"
+
+#include <memory>
+
 using uishot::lastWindowOf;
 using uishot::save;
 
@@ -68,5 +72,13 @@ UISHOT_GROUP(ui) {
     button.adjustSize();
     button.show();
     ok &= save(&button, folder, QStringLiteral("button"));
+
+    // Where the window system blends no translucent window (Wine without a compositing window
+    // manager): the opaque toast.
+    auto desktop = std::make_unique<platform::FakeDesktop>();
+    desktop->blendsWindows = false;
+    platform::installDesktop(std::move(desktop));
+    Toast::showTip(QStringLiteral("操作太快了，请稍息一会。"), 0, false);
+    ok &= save(lastWindowOf<Toast>(), folder, QStringLiteral("toast_opaque"));
     return ok;
 }

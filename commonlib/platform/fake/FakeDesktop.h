@@ -44,6 +44,8 @@ public:
     std::optional<bool> primaryDown;
     // Whether the size-all cursor stands in for the system's arrow now (setPickCursor).
     bool pickCursor = false;
+    // What blendsTranslucentWindows() answers.
+    bool blendsWindows = true;
 
     // Adds a window (handle 0 picks the next free one) and returns its handle.
     WindowHandle addWindow(FakeWindow window);
@@ -86,6 +88,7 @@ public:
     std::optional<ScreenPoint> clientToScreen(WindowHandle window, ScreenPoint point) override;
     std::optional<ScreenPoint> screenToClient(WindowHandle window, ScreenPoint point) override;
     bool setPickCursor(bool on) override;
+    bool blendsTranslucentWindows() override { return blendsWindows; }
 
 private:
     FakeWindow* find(WindowHandle handle);

@@ -227,6 +227,15 @@ public:
         }
         return true;
     }
+
+    bool blendsTranslucentWindows() override {
+        // Wine's own system library says so by what it exports.
+        static const bool underWine = [] {
+            HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+            return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+        }();
+        return !underWine;
+    }
 };
 
 } // namespace
