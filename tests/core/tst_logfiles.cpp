@@ -74,7 +74,10 @@ QString answerCrashNotice(qint64 crashedPid) {
             ::GetWindowThreadProcessId(box, &owner);
             if (owner != 0 && parentOf(owner) == static_cast<DWORD>(crashedPid)) {
                 wchar_t text[256] = {};
-                ::GetDlgItemTextW(box, 0xFFFF, text, 256);
+                // The box is found as soon as it is made, before its text is: on a loaded machine
+                // it was answered with no text read. It is answered once its text is there.
+                if (::GetDlgItemTextW(box, 0xFFFF, text, 256) == 0)
+                    continue;
                 ::PostMessageW(box, WM_COMMAND, IDOK, 0);
                 return QString::fromWCharArray(text);
             }
