@@ -14,6 +14,21 @@ bool Outbox::hasMouse() const {
     });
 }
 
+Outbox::Clock::time_point Outbox::oldestMouseAt() const {
+    Clock::time_point oldest = Clock::time_point::max();
+    const auto look = [&oldest](const HookedList& events) {
+        for (const HookedEvent& event : events) {
+            if (event.isButtonOrWheel())
+                oldest = std::min(oldest, event.takenAt);
+        }
+    };
+    for (const Stage& stage : m_stages) {
+        look(stage.run);
+        look(stage.behind);
+    }
+    return oldest;
+}
+
 bool Outbox::waitsForVerdict() const {
     return std::any_of(m_stages.begin(), m_stages.end(),
                        [](const Stage& stage) { return !stage.isGate && !stage.decided; });
@@ -75,7 +90,7 @@ void Outbox::flushAll() {
         m_stages.pop_front();
         if (!stage.isGate && !stage.decided) {
             if (!stage.run.empty())
-                qCritical("scanner: a burst still being judged when the hook was removed was dropped");
+                qCritical("scanner: a burst still being judged when everything held had to go was dropped");
             stage.isCode = true;
         }
         finish(stage);

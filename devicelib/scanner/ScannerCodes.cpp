@@ -35,6 +35,10 @@ long ScannerCodes::delayOutputTime() const {
     return m_delayOutput;
 }
 
+long ScannerCodes::mouseHoldLimitMs() const {
+    return m_delayOutput + m_judge.silence() + kMouseHoldMarginMs;
+}
+
 void ScannerCodes::setPatterns(std::shared_ptr<const Patterns> patterns) {
     if (!patterns)
         patterns = std::make_shared<const Patterns>();
@@ -121,7 +125,13 @@ void ScannerCodes::drainNested() {
             break;
         }
     }
+    noteHeldMouse();
     --m_depth;
+}
+
+void ScannerCodes::noteHeldMouse() {
+    const bool holds = oldestHeldMouse() != Clock::time_point::max() || !m_sender.moves().empty();
+    m_holdsMouse.store(holds, std::memory_order_release);
 }
 
 void ScannerCodes::tick() {
@@ -142,6 +152,33 @@ void ScannerCodes::catchUp(Clock::time_point now) {
     m_sender.payOwed();
     applyVerdicts();
     m_outbox.pump(now);
+    releaseOverdueMouse(now);
+}
+
+ScannerCodes::Clock::time_point ScannerCodes::oldestHeldMouse() const {
+    Clock::time_point oldest = m_outbox.oldestMouseAt();
+    if (m_run.hasMouse())
+        oldest = std::min(oldest, m_run.firstMouseAt());
+    return oldest;
+}
+
+void ScannerCodes::releaseOverdueMouse(Clock::time_point now) {
+    const Clock::time_point oldest = oldestHeldMouse();
+    if (oldest == Clock::time_point::max() || now - oldest <= std::chrono::milliseconds(mouseHoldLimitMs()))
+        return;
+    qCritical(
+        "scanner: a mouse event waited %lld ms, longer than any rule holds one; everything held "
+        "goes now",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - oldest).count()));
+    // As at a stop: nothing waits for a window to draw, and a press that waited too long goes no
+    // more. What came nested in this call stays for its turn.
+    m_sender.setStopping(true);
+    m_outbox.flushAll();
+    giveBack();
+    m_sender.sendMoves();
+    m_sender.moves().forgetAhead();
+    m_movesFree = false;
+    m_sender.setStopping(false);
 }
 
 void ScannerCodes::applyVerdicts() {
@@ -273,6 +310,9 @@ void ScannerCodes::askForTick(Clock::time_point now) {
         due = std::min(due, m_sender.moves().oldest() + std::chrono::milliseconds(kMoveLagMs));
     if (m_sender.owesReleases())
         due = std::min(due, now + std::chrono::milliseconds(Sender::kRetryMs));
+    const Clock::time_point heldMouse = oldestHeldMouse();
+    if (heldMouse != Clock::time_point::max())
+        due = std::min(due, heldMouse + std::chrono::milliseconds(mouseHoldLimitMs() + 1));
     if (due != Clock::time_point::max())
         tickAt(due);
 }
@@ -312,5 +352,6 @@ void ScannerCodes::giveBackAll() {
     m_movesFree = false;
     m_sender.payOwed();
     m_sender.setStopping(false);
+    noteHeldMouse();
     --m_depth;
 }

@@ -56,6 +56,12 @@ struct ScanResult {
 // press sent later still goes at its own point, and the latest place the hand took the pointer
 // after it follows it, so a drag still runs from its press over its moves to its release).
 //
+// Whatever holds it, a mouse button or wheel turn never waits longer than mouseHoldLimitMs(): the
+// longest run its keys may hold it in, and a second more. Past that, nothing the rules above know
+// of holds it: everything held goes then, in order, as at a stop (a press that waited over
+// kMouseFreshMs is dropped with its release; a release goes). The log says so. On Windows a mouse
+// hook that holds a button without end holds the whole desktop's mouse.
+//
 // Everything here runs on the hook's thread (or, while no hook is installed, on a thread that
 // plays its part). At a Stop, StoppedHook has what is held given back (giveBackAll) and watches
 // the mouse with the books kept here. Under Wine the system calls the hook again from inside
@@ -75,6 +81,9 @@ public:
     static constexpr long kMouseFreshMs = Sender::kMouseFreshMs;
     // Pointer moves follow a mouse event that waits or is on its way at most this long.
     static constexpr long kMoveLagMs = 100;
+    // How much longer than its longest run a mouse event may wait: a burst's verdict, the window
+    // drawing keys sent, the hand's gap between two presses (ClickSpacing) all take less.
+    static constexpr long kMouseHoldMarginMs = 1000;
 
     using HookPost = BurstJudge::Post;
     using CodeHandler = BurstJudge::CodeHandler;
@@ -91,6 +100,9 @@ public:
     // The longest run, from its first held digit to its latest one (event times), still held.
     void setDelayOutputTime(long ms);
     long delayOutputTime() const;
+    // The longest a mouse button or wheel turn waits: a run lasts at most the delay output time
+    // and ends after the silence, and kMouseHoldMarginMs more.
+    long mouseHoldLimitMs() const;
     // The patterns bursts finished from now on are judged by (none: no burst is a code).
     void setPatterns(std::shared_ptr<const Patterns> patterns);
 
@@ -112,6 +124,8 @@ public:
     void hookReplaced();
     // A tick at due at the latest.
     void tickAt(Clock::time_point due);
+    // Tells other threads whether a mouse event waits (holdsMouse), at the end of a call or task.
+    void noteHeldMouse();
 
     // For a Stop (StoppedHook). Carries out the verdicts reached; whether a finished burst still
     // waits for one (the worker reaches it within about BurstJudge::kHandOffSliceMs).
@@ -129,6 +143,9 @@ public:
     // The books on what the hook sent and on each button's press, for watching the mouse after a
     // Stop.
     Sender& sender() { return m_sender; }
+    // Whether a mouse button, wheel turn or pointer move waits to be sent, as the hook's thread
+    // left it at the end of its latest call or task; safe from any thread.
+    bool holdsMouse() const { return m_holdsMouse.load(std::memory_order_acquire); }
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys) { return HeldRun::digitsOf(keys); }
@@ -151,6 +168,11 @@ private:
     void applyVerdicts();
     // The held run goes out as typing.
     void giveBack();
+    // When the hook took the oldest mouse button or wheel turn it holds; the largest time point
+    // when it holds none.
+    Clock::time_point oldestHeldMouse() const;
+    // When a mouse event waited past mouseHoldLimitMs(): everything held goes now.
+    void releaseOverdueMouse(Clock::time_point now);
     // Whether a mouse button or wheel turn waits, or one we sent is on its way.
     bool mouseWaits(Clock::time_point now);
     // Held pointer moves go when nothing waits any more, or when they waited long enough.
@@ -160,6 +182,7 @@ private:
     std::shared_ptr<const Patterns> patterns();
 
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
+    std::atomic<bool> m_holdsMouse{false};
 
     // Hook thread only.
     // How deep the calls of the hook are nested, and the physical events that came nested.

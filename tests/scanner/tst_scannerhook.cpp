@@ -174,6 +174,7 @@ private slots:
     void aFailedInstallGivesBackWhatWasHeld();
     void aClickIsSentHoweverLongItWaitedUnlessTheHookWent();
     void aBurstNotJudgedByTheStopIsDropped();
+    void aHeldMouseEventNeverWaitsBeyondItsLimit();
     void eventsThatComeInsideASendWaitTheirTurn_data();
     void eventsThatComeInsideASendWaitTheirTurn();
     void mouseHookDroppedAloneIsNoticedAndRenewed();
@@ -1538,6 +1539,27 @@ void TestScannerHook::aClickIsSentHoweverLongItWaitedUnlessTheHookWent() {
         buffer.feed("@^", 5000);
         QCOMPARE(sent(*m_input), QStringLiteral("56"));
     }
+}
+
+// Whatever holds it, a mouse event the hook took waits no longer than its limit: here a burst whose
+// verdict does not come holds the release of a press that went before it, and the window would
+// keep the button down (and on Windows the desktop its mouse). Past the limit the release goes
+// with nothing else coming, the code's keys never do, the code is still handed on when it is
+// judged, and the hand's next click passes at once.
+void TestScannerHook::aHeldMouseEventNeverWaitsBeyondItsLimit() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(3000); // no silence splits the burst however slowly it is pushed
+    hook->setDelayOutputTime(200); // the limit: 200 + 3000 + 1000 ms
+    hook->holdVerdictsForTesting(true);
+    push("@v", 1000);
+    push(kFirstChannelCode + "#@^", 2000);
+    QCOMPARE(received(), QStringLiteral("@v")); // the release waits behind the burst
+    QTRY_COMPARE_WITH_TIMEOUT(received(), QStringLiteral("@"), 15000);
+    push("@", 9000);
+    QCOMPARE(received(), QStringLiteral("@@"));
+    hook->holdVerdictsForTesting(false);
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
+    QCOMPARE(received(), QStringLiteral("@@"));
 }
 
 // A burst the worker has not judged when the hook goes is dropped, not kept for a later hook: the
