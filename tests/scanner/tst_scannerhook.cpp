@@ -168,6 +168,7 @@ private slots:
     void sentClicksKeepTheHandsTimes();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext();
+    void aSteadyPaceOfClicksIsNeverHeldEverLonger();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
@@ -1193,6 +1194,35 @@ void TestScannerHook::aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext() 
         QVERIFY2(apart < kDoubleClickMs, qPrintable(QString::number(apart)));
     else
         QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
+}
+
+// Presses made at a steady pace just over the double-click time (a keypad clicked every 0.5 s)
+// keep that pace: none waits longer than the margin after it was made, however many come (each
+// waited the margin longer than the one before, and the keypad fell ever further behind). One held
+// late still keeps the double-click time and the margin to the next.
+void TestScannerHook::aSteadyPaceOfClicksIsNeverHeldEverLonger() {
+    using Clock = ClickSpacing::Clock;
+    using std::chrono::milliseconds;
+    constexpr int kDoubleClickMs = 500; // the fake system's
+    ClickSpacing spacing;
+    platform::MouseHookEvent press;
+    press.message = platform::mousemsg::LeftButtonDown;
+    press.time = 1000;
+    const Clock::time_point start = Clock::now();
+    spacing.went(0, press, start);
+    for (int i = 1; i <= 20; ++i) {
+        press.time = 1000 + std::uint32_t(i * kDoubleClickMs);
+        const Clock::time_point made = start + milliseconds(i * kDoubleClickMs);
+        const Clock::time_point goes = std::max(made, spacing.goesAt(0, press));
+        QVERIFY2(goes <= made + milliseconds(ClickSpacing::kMarginMs), qPrintable(QString::number(i)));
+        spacing.went(0, press, goes);
+    }
+
+    // The first of two clicks 700 ms apart went 400 ms late.
+    press.time = 90000;
+    spacing.went(0, press, start + milliseconds(400));
+    press.time = 90700;
+    QCOMPARE(spacing.goesAt(0, press), start + milliseconds(400 + kDoubleClickMs + ClickSpacing::kMarginMs));
 }
 
 // An event we sent that another program's hook took never comes back. It holds later events back
