@@ -130,8 +130,16 @@ void ScannerCodes::drainNested() {
 }
 
 void ScannerCodes::noteHeldMouse() {
-    const bool holds = oldestHeldMouse() != Clock::time_point::max() || !m_sender.moves().empty();
-    m_holdsMouse.store(holds, std::memory_order_release);
+    Clock::time_point since = oldestHeldMouse();
+    if (!m_sender.moves().empty())
+        since = std::min(since, m_sender.moves().oldest());
+    m_heldMouseSince.store(since.time_since_epoch().count(), std::memory_order_release);
+}
+
+bool ScannerCodes::holdsMouse() const {
+    const Clock::time_point since{Clock::duration(m_heldMouseSince.load(std::memory_order_acquire))};
+    return since != Clock::time_point::max() &&
+           Clock::now() - since <= std::chrono::milliseconds(mouseHoldLimitMs());
 }
 
 void ScannerCodes::tick() {

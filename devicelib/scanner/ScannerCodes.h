@@ -144,8 +144,9 @@ public:
     // Stop.
     Sender& sender() { return m_sender; }
     // Whether a mouse button, wheel turn or pointer move waits to be sent, as the hook's thread
-    // left it at the end of its latest call or task; safe from any thread.
-    bool holdsMouse() const { return m_holdsMouse.load(std::memory_order_acquire); }
+    // left it at the end of its latest call or task, and has not waited past mouseHoldLimitMs()
+    // (a hook's thread that no longer runs its tasks holds nothing for good); safe from any thread.
+    bool holdsMouse() const;
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys) { return HeldRun::digitsOf(keys); }
@@ -182,7 +183,8 @@ private:
     std::shared_ptr<const Patterns> patterns();
 
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
-    std::atomic<bool> m_holdsMouse{false};
+    // When the oldest mouse event held was taken (steady clock ticks); none held: the largest value.
+    std::atomic<Clock::rep> m_heldMouseSince{Clock::time_point::max().time_since_epoch().count()};
 
     // Hook thread only.
     // How deep the calls of the hook are nested, and the physical events that came nested.
