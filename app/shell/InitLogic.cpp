@@ -164,10 +164,13 @@ void InitLogic::refreshScanner() {
         // of a burst: it is left alone. Otherwise it is installed anew, as the system may have
         // dropped it without a word (nothing is typed to find out). The system drops the mouse
         // hook on its own too: when keys came but not one mouse event (not even a move), the
-        // mouse hook alone is installed anew, keys held and the keyboard hook untouched.
+        // mouse hook alone is installed anew, keys held and the keyboard hook untouched. A hook
+        // that holds a click is not replaced under it (while only the mouse is used, every tick
+        // would): the hand's release could pass while no hook is installed and reach its window
+        // before the press sent later, and the button would stay down. The next tick looks again.
         const bool keysReceived = hook->checkKeysReceived();
         const bool mouseReceived = hook->checkMouseReceived();
-        if (!keysReceived)
+        if (!keysReceived && !hook->holdsMouse())
             hook->Start();
         else if (!mouseReceived)
             hook->renewMouseHook();

@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <cstdint>
 
 void ClickSpacing::went(int button, const platform::MouseHookEvent& press, Clock::time_point at) {
@@ -20,5 +21,8 @@ ClickSpacing::Clock::time_point ClickSpacing::goesAt(int button,
     const std::int32_t handGap = static_cast<std::int32_t>(press.time - last.time);
     if (handGap < doubleClickMs)
         return Clock::time_point::min(); // the hand's own double click, or its stamps say nothing
-    return last.wentAt + std::chrono::milliseconds(doubleClickMs + kMarginMs);
+    // Never more than the hand's own gap: a wait that outlasted it would be added to every
+    // later press of a steady pace.
+    const long gap = std::min<long>(handGap, doubleClickMs + kMarginMs);
+    return last.wentAt + std::chrono::milliseconds(gap);
 }

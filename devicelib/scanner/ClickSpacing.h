@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kvdevicelib_global.h"
+
 #include "platform/MouseHookSource.h"
 
 #include <array>
@@ -10,9 +12,12 @@
 // goes late, and the hand's next press of that button could then reach the window within the
 // double-click time although the hand made the two further apart (two clicks 700 ms apart, the
 // first held 400 ms behind a digit, opened what only a double click opens). Such a press waits
-// until the double-click time passed since the one before went. Presses the hand made within the
-// double-click time go as they come: that is the hand's own double click. Hook thread only.
-class ClickSpacing {
+// until the double-click time passed since the one before went, or the hand's own gap when that is
+// shorter than the double-click time and the margin: presses the hand makes at a steady pace just
+// over the double-click time keep that pace (the wait grew by the margin at every click, and the
+// clicks fell ever further behind the hand). Presses the hand made within the double-click time go
+// as they come: that is the hand's own double click. Hook thread only.
+class KVDEVICELIB_EXPORT ClickSpacing {
 public:
     using Clock = std::chrono::steady_clock;
 

@@ -29,9 +29,10 @@ void HeldRun::append(const HookedEvent& event, Clock::time_point heldAt) {
         m_mouse = 0;
     }
     m_events.push_back(event);
-    if (event.isMouse)
-        ++m_mouse;
-    else
+    if (event.isMouse) {
+        if (m_mouse++ == 0)
+            m_firstMouseAt = event.takenAt;
+    } else
         m_lastKeyAt = heldAt;
 }
 

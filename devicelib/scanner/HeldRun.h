@@ -26,6 +26,8 @@ public:
     Clock::time_point lastKeyAt() const { return m_lastKeyAt; }
     // A mouse button or wheel turn waits in the run.
     bool hasMouse() const { return m_mouse > 0; }
+    // When the hook took the first mouse event that waits in the run (only while one does).
+    Clock::time_point firstMouseAt() const { return m_firstMouseAt; }
     // Takes the whole run, leaving it empty (with room for the next: no list is made while keys
     // arrive).
     HookedList take();
@@ -43,4 +45,5 @@ private:
     std::uint32_t m_startTime = 0;
     Clock::time_point m_lastKeyAt;
     int m_mouse = 0;
+    Clock::time_point m_firstMouseAt;
 };

@@ -14,6 +14,21 @@ bool Outbox::hasMouse() const {
     });
 }
 
+Outbox::Clock::time_point Outbox::oldestMouseAt() const {
+    Clock::time_point oldest = Clock::time_point::max();
+    const auto look = [&oldest](const HookedList& events) {
+        for (const HookedEvent& event : events) {
+            if (event.isButtonOrWheel())
+                oldest = std::min(oldest, event.takenAt);
+        }
+    };
+    for (const Stage& stage : m_stages) {
+        look(stage.run);
+        look(stage.behind);
+    }
+    return oldest;
+}
+
 bool Outbox::waitsForVerdict() const {
     return std::any_of(m_stages.begin(), m_stages.end(),
                        [](const Stage& stage) { return !stage.isGate && !stage.decided; });
@@ -73,13 +88,13 @@ void Outbox::flushAll() {
     for (Stage& stage : m_stages) {
         if (!stage.isGate && !stage.decided) {
             if (!stage.run.empty())
-                qCritical("scanner: a burst still being judged when the hook was removed was dropped");
+                qCritical("scanner: a burst still being judged when everything held had to go was dropped");
             stage.decided = true;
             stage.isCode = true;
         }
     }
-    // A gate at the head opens when the sender lets its first event go now that the hook stopped
-    // (nothing waits for a window to draw any more).
+    // A gate at the head opens when the sender lets its first event go under the stop (nothing
+    // waits for a window to draw any more).
     if (!m_stages.empty() && m_stages.front().isGate && !m_stages.front().behind.empty())
         m_stages.front().opensAt = m_sender.goesAt(m_stages.front().behind.front());
     pump(Clock::now());

@@ -24,6 +24,9 @@ public:
     bool empty() const { return m_stages.empty(); }
     // Whether a mouse button or wheel turn waits.
     bool hasMouse() const;
+    // When the hook took the oldest mouse button or wheel turn that waits; the largest time point
+    // when none does.
+    Clock::time_point oldestMouseAt() const;
     // Whether a burst still waits for its verdict.
     bool waitsForVerdict() const;
 
@@ -42,10 +45,11 @@ public:
     void pump(Clock::time_point now);
     // When the gate at the head opens; the largest time point when none waits there.
     Clock::time_point nextOpening() const;
-    // The hook stopped: everything goes now, in order, but for what the sender still keeps waiting
-    // (a press keeping the hand's gap, while a hook is left to send it later) and what came behind
-    // it. A burst still without a verdict loses its keys (a code among them is still handed on when
-    // it is judged, and never typed); its mouse events and what came behind it go on.
+    // Everything goes now, in order (the hook stopped, or a mouse event waited too long), but for
+    // what the sender still keeps waiting under its stop (a press keeping the hand's gap, while a
+    // hook is left to send it later) and what came behind it. A burst still without a verdict loses
+    // its keys (a code among them is still handed on when it is judged, and never typed); its mouse
+    // events and what came behind it go on.
     void flushAll();
 
 private:

@@ -35,6 +35,10 @@ long ScannerCodes::delayOutputTime() const {
     return m_delayOutput;
 }
 
+long ScannerCodes::mouseHoldLimitMs() const {
+    return m_delayOutput + m_judge.silence() + kMouseHoldMarginMs;
+}
+
 void ScannerCodes::setPatterns(std::shared_ptr<const Patterns> patterns) {
     if (!patterns)
         patterns = std::make_shared<const Patterns>();
@@ -121,7 +125,21 @@ void ScannerCodes::drainNested() {
             break;
         }
     }
+    noteHeldMouse();
     --m_depth;
+}
+
+void ScannerCodes::noteHeldMouse() {
+    Clock::time_point since = oldestHeldMouse();
+    if (!m_sender.moves().empty())
+        since = std::min(since, m_sender.moves().oldest());
+    m_heldMouseSince.store(since.time_since_epoch().count(), std::memory_order_release);
+}
+
+bool ScannerCodes::holdsMouse() const {
+    const Clock::time_point since{Clock::duration(m_heldMouseSince.load(std::memory_order_acquire))};
+    return since != Clock::time_point::max() &&
+           Clock::now() - since <= std::chrono::milliseconds(mouseHoldLimitMs());
 }
 
 void ScannerCodes::tick() {
@@ -142,6 +160,52 @@ void ScannerCodes::catchUp(Clock::time_point now) {
     m_sender.payOwed();
     applyVerdicts();
     m_outbox.pump(now);
+    releaseOverdueMouse(now);
+}
+
+ScannerCodes::Clock::time_point ScannerCodes::oldestHeldMouse() const {
+    Clock::time_point oldest = m_outbox.oldestMouseAt();
+    if (m_run.hasMouse())
+        oldest = std::min(oldest, m_run.firstMouseAt());
+    return oldest;
+}
+
+bool ScannerCodes::mouseOverdue(Clock::time_point now) const {
+    const Clock::time_point oldest = oldestHeldMouse();
+    return oldest != Clock::time_point::max() && now - oldest > std::chrono::milliseconds(mouseHoldLimitMs());
+}
+
+void ScannerCodes::releaseOverdueMouse(Clock::time_point now) {
+    if (!mouseOverdue(now))
+        return;
+    qCritical("scanner: a mouse event waited %lld ms, longer than any rule holds one; everything held "
+              "goes now",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(now - oldestHeldMouse()).count()));
+    // As at a stop with the hook left to send later: nothing waits for a window to draw, and a
+    // press that waited too long goes no more, but a fresh press still keeps the hand's gap (it
+    // never waits longer than that gap, so it ends within the limit). What came nested in this
+    // call stays for its turn. A stop already under way stays as it is.
+    const Sender::Stopping was = m_sender.stoppingMode();
+    Sender::Stopping set = was == Sender::Stopping::Running ? Sender::Stopping::Stopped : was;
+    m_sender.setStopping(set);
+    m_outbox.flushAll();
+    giveBack();
+    m_sender.sendMoves();
+    if (set != Sender::Stopping::Gone && mouseOverdue(Clock::now())) {
+        // The gap still holds one past the limit (time stamps that do not follow the clock): it
+        // goes too.
+        set = Sender::Stopping::Gone;
+        m_sender.setStopping(set);
+        m_outbox.flushAll();
+    }
+    if (m_outbox.empty()) {
+        m_sender.moves().forgetAhead();
+        m_movesFree = false;
+    } else {
+        m_movesFree = true; // the pointer follows the hand while the press keeps its gap
+    }
+    m_sender.restoreStopping(set, was);
 }
 
 void ScannerCodes::applyVerdicts() {
@@ -281,6 +345,9 @@ void ScannerCodes::askForTick(Clock::time_point now) {
         due = std::min(due, m_sender.moves().oldest() + std::chrono::milliseconds(kMoveLagMs));
     if (m_sender.owesReleases())
         due = std::min(due, now + std::chrono::milliseconds(Sender::kRetryMs));
+    const Clock::time_point heldMouse = oldestHeldMouse();
+    if (heldMouse != Clock::time_point::max())
+        due = std::min(due, heldMouse + std::chrono::milliseconds(mouseHoldLimitMs() + 1));
     if (due != Clock::time_point::max())
         tickAt(due);
 }
@@ -334,5 +401,6 @@ void ScannerCodes::giveBackAtStop(Sender::Stopping how) {
         m_movesFree = true; // the pointer follows the hand while the press keeps its gap
     }
     m_sender.payOwed();
+    noteHeldMouse();
     --m_depth;
 }

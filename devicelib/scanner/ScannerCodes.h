@@ -56,6 +56,17 @@ struct ScanResult {
 // press sent later still goes at its own point, and the latest place the hand took the pointer
 // after it follows it, so a drag still runs from its press over its moves to its release).
 //
+// Whatever holds it, a mouse button or wheel turn never waits longer than mouseHoldLimitMs(): the
+// longest run its keys may hold it in, and a second more. Past that, nothing the rules above know
+// of holds it: everything held goes then, in order, as at a stop with a hook left (a burst without
+// a verdict loses its keys, nothing waits for a window to draw, a press that waited over
+// kMouseFreshMs is dropped with its release, a release goes). The log says so. Only a fresh press
+// still keeps the hand's gap to its button's last press (ClickSpacing), no longer than the hand's
+// own gap, and what came after it waits behind it: the limit never makes a double click of two
+// clicks the hand made apart. Should the gap hold it past the limit too (time stamps that do not
+// follow the clock), it goes as where no hook is left. On Windows a mouse hook that holds a button
+// without end holds the whole desktop's mouse.
+//
 // Everything here runs on the hook's thread (or, while no hook is installed, on a thread that
 // plays its part). At a Stop, StoppedHook has what is held given back (stop) and watches the mouse
 // with the books kept here; a press that keeps the hand's gap still waits for it, and the stopped
@@ -76,6 +87,9 @@ public:
     static constexpr long kMouseFreshMs = Sender::kMouseFreshMs;
     // Pointer moves follow a mouse event that waits or is on its way at most this long.
     static constexpr long kMoveLagMs = 100;
+    // How much longer than its longest run a mouse event may wait: a burst's verdict, the window
+    // drawing keys sent, the hand's gap between two presses (ClickSpacing) all take less.
+    static constexpr long kMouseHoldMarginMs = 1000;
 
     using HookPost = BurstJudge::Post;
     using CodeHandler = BurstJudge::CodeHandler;
@@ -92,6 +106,9 @@ public:
     // The longest run, from its first held digit to its latest one (event times), still held.
     void setDelayOutputTime(long ms);
     long delayOutputTime() const;
+    // The longest a mouse button or wheel turn waits: a run lasts at most the delay output time
+    // and ends after the silence, and kMouseHoldMarginMs more.
+    long mouseHoldLimitMs() const;
     // The patterns bursts finished from now on are judged by (none: no burst is a code).
     void setPatterns(std::shared_ptr<const Patterns> patterns);
 
@@ -113,6 +130,8 @@ public:
     void hookReplaced();
     // A tick at due at the latest.
     void tickAt(Clock::time_point due);
+    // Tells other threads whether a mouse event waits (holdsMouse), at the end of a call or task.
+    void noteHeldMouse();
 
     // For a Stop (StoppedHook). Carries out the verdicts reached; whether a finished burst still
     // waits for one (the worker reaches it within about BurstJudge::kHandOffSliceMs).
@@ -141,6 +160,10 @@ public:
     // The books on what the hook sent and on each button's press, for watching the mouse after a
     // Stop.
     Sender& sender() { return m_sender; }
+    // Whether a mouse button, wheel turn or pointer move waits to be sent, as the hook's thread
+    // left it at the end of its latest call or task, and has not waited past mouseHoldLimitMs()
+    // (a hook's thread that no longer runs its tasks holds nothing for good); safe from any thread.
+    bool holdsMouse() const;
 
     // The digits '0'..'9' of the key-down (WM_KEYDOWN only) events of top-row digit keys, in order.
     static QString toText(const KeyEventList& keys) { return HeldRun::digitsOf(keys); }
@@ -165,6 +188,13 @@ private:
     void giveBack();
     // stop() and giveBackAll().
     void giveBackAtStop(Sender::Stopping how);
+    // When the hook took the oldest mouse button or wheel turn it holds; the largest time point
+    // when it holds none.
+    Clock::time_point oldestHeldMouse() const;
+    // Whether a mouse button or wheel turn held waited past mouseHoldLimitMs().
+    bool mouseOverdue(Clock::time_point now) const;
+    // When one did: everything held goes now.
+    void releaseOverdueMouse(Clock::time_point now);
     // Whether a mouse button or wheel turn waits, or one we sent is on its way.
     bool mouseWaits(Clock::time_point now);
     // Held pointer moves go when nothing waits any more, or when they waited long enough.
@@ -174,6 +204,8 @@ private:
     std::shared_ptr<const Patterns> patterns();
 
     std::atomic<long> m_delayOutput{kDefaultDelayOutputMs};
+    // When the oldest mouse event held was taken (steady clock ticks); none held: the largest value.
+    std::atomic<Clock::rep> m_heldMouseSince{Clock::time_point::max().time_since_epoch().count()};
 
     // Hook thread only.
     // How deep the calls of the hook are nested, and the physical events that came nested.

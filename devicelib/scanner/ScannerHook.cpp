@@ -169,6 +169,10 @@ bool ScannerHook::checkKeysReceived() {
     return m_installed && m_keyReceived.exchange(false);
 }
 
+bool ScannerHook::holdsMouse() const {
+    return m_installed && m_codes->holdsMouse();
+}
+
 bool ScannerHook::checkMouseReceived() {
     return m_installed && m_mouseReceived.exchange(false);
 }

@@ -68,6 +68,11 @@ public:
     // previous check. Asks nothing of the system and sends nothing: a dropped hook simply receives
     // no key, and a new Start arms it again.
     bool checkKeysReceived();
+    // Whether the hook holds a mouse button, wheel turn or pointer move that waits to be sent
+    // (the hand's gap between two presses, digits held before it). A hook that holds one is not
+    // to be installed anew: the hand's release that comes while no hook is installed would reach
+    // its window before the press sent later, and the window would keep the button down.
+    bool holdsMouse() const;
     // Whether the installed hook's mouse side received a mouse event (a move, a button, the wheel)
     // since the previous check. The system drops the mouse hook on its own, the keys going on
     // without it; a dropped mouse hook receives nothing, and renewMouseHook arms it again.

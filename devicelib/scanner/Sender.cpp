@@ -48,20 +48,18 @@ void Sender::sendMouse(const HookedEvent& event) {
         // A release goes the way of its press, however long it waited.
         if (dropsRelease(button))
             return;
-    } else if (stopping() && !event.isMove()) {
-        // How long it had waited when the hook stopped (one taken after the stop had not waited).
-        const long long waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(m_stoppedAt - event.takenAt).count();
-        if (waited > kMouseFreshMs) {
-            if (button.index >= 0) {
-                m_clicks.dropped(button.index);
-                qInfo("scanner: a mouse press held %lld ms when the hook went was dropped, with its release",
-                      waited);
-            } else {
-                qInfo("scanner: a mouse wheel turn held %lld ms when the hook went was dropped", waited);
-            }
-            return;
+    } else if (staleAtStop(event)) {
+        const long long waited = waitedAtStop(event);
+        if (button.index >= 0) {
+            m_clicks.dropped(button.index);
+            qInfo("scanner: a mouse press held %lld ms when everything held had to go was dropped, with its "
+                  "release",
+                  waited);
+        } else {
+            qInfo("scanner: a mouse wheel turn held %lld ms when everything held had to go was dropped",
+                  waited);
         }
+        return;
     }
     const bool went = sendNow(event.mouse);
     if (button.index >= 0)
@@ -168,15 +166,34 @@ Sender::Clock::time_point Sender::goesAt(const HookedEvent& event) const {
     if (m_keySent && stop == Stopping::Running)
         at = m_lastKeySentAt + std::chrono::milliseconds(kSettleMs);
     const ClickPairs::Button button = ClickPairs::of(event.mouse);
-    if (button.index >= 0 && button.down)
+    // A press dropped at the stop waits for no gap: it and what came behind it go on at once.
+    if (button.index >= 0 && button.down && !staleAtStop(event))
         at = std::max(at, m_spacing.goesAt(button.index, event.mouse));
     return at;
+}
+
+long long Sender::waitedAtStop(const HookedEvent& event) const {
+    // One taken after the stop had not waited.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_stoppedAt - event.takenAt).count();
+}
+
+bool Sender::staleAtStop(const HookedEvent& event) const {
+    if (!stopping() || !event.isButtonOrWheel())
+        return false;
+    const ClickPairs::Button button = ClickPairs::of(event.mouse);
+    if (button.index >= 0 && !button.down)
+        return false; // a release goes the way of its press
+    return waitedAtStop(event) > kMouseFreshMs;
 }
 
 void Sender::setStopping(Stopping stopping) {
     if (stopping != Stopping::Running && m_stopping.load() == Stopping::Running)
         m_stoppedAt = Clock::now();
     m_stopping = stopping;
+}
+
+void Sender::restoreStopping(Stopping set, Stopping was) {
+    m_stopping.compare_exchange_strong(set, was);
 }
 
 void Sender::payOwed() {

@@ -71,10 +71,15 @@ public:
     // How a stop changes what waits. Stopped: nothing waits for a window to draw any more, but a
     // press still keeps the hand's gap (a hook is left to send it); Gone: no hook is left, and
     // nothing waits at all. Either way a press that had waited longer than kMouseFreshMs when the
-    // stop came is dropped with its release. The stop counts from the call that leaves Running.
+    // stop came is dropped with its release, at once. The stop counts from the call that leaves
+    // Running. The hook's thread stops so on its own too, for a moment, when a mouse event waited
+    // too long (ScannerCodes).
     enum class Stopping { Running, Stopped, Gone };
     void setStopping(Stopping stopping);
     bool stopping() const { return m_stopping.load() != Stopping::Running; }
+    Stopping stoppingMode() const { return m_stopping.load(); }
+    // Back to was, after set, unless another thread changed it meanwhile (a Start).
+    void restoreStopping(Stopping set, Stopping was);
 
     // Releases the system refused, sent again, or given up where the system has their button up
     // (asked only once the press sent before is no longer on its way); whether any is still owed.
@@ -97,6 +102,10 @@ private:
     void followHand(const HookedEvent& event);
     // One mouse event into the stream, counted as on its way; false when the system refused it.
     bool sendNow(const MouseEvent& event);
+    // How long the event had waited when the stop came (none when taken after it).
+    long long waitedAtStop(const HookedEvent& event) const;
+    // At a stop: a press or wheel turn that had waited longer than kMouseFreshMs, dropped when sent.
+    bool staleAtStop(const HookedEvent& event) const;
 
     SentEvents m_sent;
     ClickPairs m_clicks;

@@ -38,6 +38,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -311,6 +312,38 @@ private slots:
         keyboard->pushKey('B', true, 5009); // passes by a dropped hook
         core->refreshScanner();
         QCOMPARE(keyboard->installCount(), installs + 2);
+    }
+
+    // While only the mouse is used, every tick installs the hook anew; a tick leaves a hook that
+    // holds a click alone (here a press keeping the hand's gap to the one before), so that the
+    // hand's release never passes while no hook is installed and reaches the window before the
+    // press. The ticks are driven here.
+    void keepAliveLeavesAHookThatHoldsAClick() {
+        KeepAliveTickedByHand ticks;
+        platform::FakeKeyboardHookSource* keyboard = m_program.fakes().keyboard;
+        platform::FakeInput* input = m_program.fakes().input;
+        InitLogic* core = armedWithKeepAlive(ScanSettings());
+        QVERIFY(core);
+        // The second press waits until a minute passed since the first went.
+        input->setDoubleClickTimeMs(60000);
+        const auto restore = qScopeGuard([input] { input->setDoubleClickTimeMs(500); });
+        const auto pushMouse = [keyboard](const QString& script, std::uint32_t time) {
+            for (const keyscript::Step& step : keyscript::parseSteps(script, time))
+                keyboard->pushMouse(step.mouse);
+        };
+        pushMouse(QStringLiteral("@"), 5000);
+        core->refreshScanner();
+        const int installs = keyboard->installCount();
+        pushMouse(QStringLiteral("@v"), 70000);
+        QVERIFY(keyboard->deliveries().back().swallowed);
+        core->refreshScanner();
+        core->refreshScanner();
+        QCOMPARE(keyboard->installCount(), installs);
+        // A logout keeps the hand's gap too (the usual double-click time again): the hook goes once
+        // the press went, and leaves nothing held for the next login to take over.
+        input->setDoubleClickTimeMs(500);
+        m_program.logOut();
+        QTRY_VERIFY(!keyboard->isInstalled());
     }
 
     // The system drops the mouse hook on its own while the keys go on (a tick that sees keys

@@ -171,12 +171,15 @@ private slots:
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext_data();
     void aClickHeldBehindADigitNeverMakesADoubleClickWithTheNext();
     void aPressKeepsItsGapAcrossAStop();
+    void aSteadyPaceOfClicksIsNeverHeldEverLonger();
     void eventsThatNeverComeBackAreForgottenOneByOne_data();
     void eventsThatNeverComeBackAreForgottenOneByOne();
     void aPressNeverSentTakesItsReleaseWithIt();
     void aFailedInstallGivesBackWhatWasHeld();
     void aClickIsSentHoweverLongItWaitedUnlessTheHookWent();
     void aBurstNotJudgedByTheStopIsDropped();
+    void aHeldMouseEventNeverWaitsBeyondItsLimit();
+    void theLimitKeepsTheHandsGap();
     void eventsThatComeInsideASendWaitTheirTurn_data();
     void eventsThatComeInsideASendWaitTheirTurn();
     void mouseHookDroppedAloneIsNoticedAndRenewed();
@@ -1248,6 +1251,35 @@ void TestScannerHook::aPressKeepsItsGapAcrossAStop() {
     QTRY_VERIFY(!m_source->isInstalled()); // no watch is left
 }
 
+// Presses made at a steady pace just over the double-click time (a keypad clicked every 0.5 s)
+// keep that pace: none waits longer than the margin after it was made, however many come (each
+// waited the margin longer than the one before, and the keypad fell ever further behind). One held
+// late still keeps the double-click time and the margin to the next.
+void TestScannerHook::aSteadyPaceOfClicksIsNeverHeldEverLonger() {
+    using Clock = ClickSpacing::Clock;
+    using std::chrono::milliseconds;
+    constexpr int kDoubleClickMs = 500; // the fake system's
+    ClickSpacing spacing;
+    platform::MouseHookEvent press;
+    press.message = platform::mousemsg::LeftButtonDown;
+    press.time = 1000;
+    const Clock::time_point start = Clock::now();
+    spacing.went(0, press, start);
+    for (int i = 1; i <= 20; ++i) {
+        press.time = 1000 + std::uint32_t(i * kDoubleClickMs);
+        const Clock::time_point made = start + milliseconds(i * kDoubleClickMs);
+        const Clock::time_point goes = std::max(made, spacing.goesAt(0, press));
+        QVERIFY2(goes <= made + milliseconds(ClickSpacing::kMarginMs), qPrintable(QString::number(i)));
+        spacing.went(0, press, goes);
+    }
+
+    // The first of two clicks 700 ms apart went 400 ms late.
+    press.time = 90000;
+    spacing.went(0, press, start + milliseconds(400));
+    press.time = 90700;
+    QCOMPARE(spacing.goesAt(0, press), start + milliseconds(400 + kDoubleClickMs + ClickSpacing::kMarginMs));
+}
+
 // An event we sent that another program's hook took never comes back. It holds later events back
 // only until a later one of ours comes back, or for the expiry counted from its own sending: a
 // click is not kept waiting for as long as the cashier keeps clicking.
@@ -1624,6 +1656,74 @@ void TestScannerHook::aClickIsSentHoweverLongItWaitedUnlessTheHookWent() {
         buffer.feed("@^", 5000);
         QCOMPARE(sent(*m_input), QStringLiteral("56"));
     }
+}
+
+// Whatever holds it, a mouse event the hook took waits no longer than its limit: here a burst whose
+// verdict does not come holds the release of a press that went before it, and the window would
+// keep the button down (and on Windows the desktop its mouse). Past the limit the release goes
+// with nothing else coming, the code's keys never do, the code is still handed on when it is
+// judged, and the hand's next click passes at once.
+void TestScannerHook::aHeldMouseEventNeverWaitsBeyondItsLimit() {
+    ScannerHook* hook = ScannerHook::getInstance();
+    hook->setDelayInputTime(3000); // no silence splits the burst however slowly it is pushed
+    hook->setDelayOutputTime(200); // the limit: 200 + 3000 + 1000 ms
+    hook->holdVerdictsForTesting(true);
+    push("@v", 1000);
+    push(kFirstChannelCode + "#@^", 2000);
+    QCOMPARE(received(), QStringLiteral("@v")); // the release waits behind the burst
+    QTRY_COMPARE_WITH_TIMEOUT(received(), QStringLiteral("@"), 15000);
+    push("@", 9000);
+    QCOMPARE(received(), QStringLiteral("@@"));
+    hook->holdVerdictsForTesting(false);
+    QTRY_COMPARE(m_recorder.codes(), kindZero({kFirstChannelCode}));
+    QCOMPARE(received(), QStringLiteral("@@"));
+}
+
+// The limit meets the hand's gap: what a burst without a verdict held goes once its oldest mouse
+// event waited too long, but a press held fresh behind it still keeps the hand's gap to the press
+// that goes with it (two clicks 700 ms apart, both held behind the burst, reached the window at
+// once: a double click). Ticks are run by hand here, so the limit passes at a tick of the test's.
+void TestScannerHook::theLimitKeepsTheHandsGap() {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr int kDoubleClickMs = 500; // the fake system's
+    m_input->setKeySink(nullptr);
+    m_input->setMouseSink(nullptr);
+    BufferOnItsOwn buffer;
+    buffer.codes.setDelayInputTime(300);
+    buffer.codes.setDelayOutputTime(100);
+    const milliseconds limit(buffer.codes.mouseHoldLimitMs()); // 1400 ms
+    buffer.feed("@v", 1000);
+    const Clock::time_point heldFrom = Clock::now();
+    buffer.feed("1234#@^", 2000); // the release waits behind the burst
+    const Clock::time_point heldTo = Clock::now();
+    QVERIFY(buffer.judging.tryAcquire(1, 5000));
+    // Two clicks the hand made 700 ms apart, taken well within a second of the limit.
+    QTRY_VERIFY_WITH_TIMEOUT(Clock::now() >= heldFrom + limit - milliseconds(350), 5000);
+    const Clock::time_point clicksFrom = Clock::now();
+    buffer.feed("@", 6000);
+    buffer.feed("@", 6700);
+    if (Clock::now() >= heldFrom + limit)
+        QSKIP("the machine was too slow to click before the limit");
+    QCOMPARE(sent(*m_input), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(Clock::now() > heldTo + limit + milliseconds(10), 5000);
+    if (Clock::now() - clicksFrom >= milliseconds(ScannerCodes::kMouseFreshMs - 100))
+        QSKIP("the machine was too slow to reach the limit while the clicks were fresh");
+    buffer.codes.tick();
+    QCOMPARE(sent(*m_input), QStringLiteral("@^@")); // the second press keeps its gap
+    {
+        QMutexLocker locker(&scannerReports().mutex);
+        QCOMPARE(scannerReports().all.filter(QStringLiteral("longer than any rule holds one")).size(), 1);
+    }
+    QTRY_COMPARE((buffer.codes.tick(), sent(*m_input)), QStringLiteral("@^@@"));
+    std::vector<Clock::time_point> presses;
+    for (const platform::FakeInput::Event& event : m_input->events()) {
+        if (event.mouseMessage == platform::mousemsg::LeftButtonDown)
+            presses.push_back(event.sentAt);
+    }
+    QCOMPARE(presses.size(), std::size_t(2));
+    const long long apart = std::chrono::duration_cast<milliseconds>(presses[1] - presses[0]).count();
+    QVERIFY2(apart >= kDoubleClickMs, qPrintable(QString::number(apart)));
 }
 
 // A burst the worker has not judged when the hook goes is dropped, not kept for a later hook: the
