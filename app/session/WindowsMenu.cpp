@@ -3,7 +3,6 @@
 #include "ui_WindowsMenu.h"
 
 #include "CoreLinks.h"
-#include "CoreTimings.h"
 
 #include "ui/BaseForm.h"
 #include "ui/KvUiManage.h"
@@ -12,7 +11,6 @@
 #include "VirtualKey.h"
 #include "WindowsApiUtil.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -36,10 +34,7 @@ WindowsMenu* WindowsMenu::getInstance() {
 
 void WindowsMenu::closeMenu() {
     WindowsMenu* menu = g_instance.load(std::memory_order_acquire);
-    if (!menu)
-        return;
-    menu->m_opening.stop();
-    if (menu->isVisible())
+    if (menu && menu->isVisible())
         menu->close();
 }
 
@@ -51,8 +46,6 @@ WindowsMenu::WindowsMenu() : QMainWindow(nullptr), ui(new Ui::WindowsMenu) {
     setAttribute(Qt::WA_TranslucentBackground);
     WindowsApiUtil::hideInTaskbar(this, true);
     installEventFilter(this);
-    qApp->installEventFilter(this);
-    m_opening.setSingleShot(true);
 }
 
 WindowsMenu::~WindowsMenu() {
@@ -63,7 +56,6 @@ WindowsMenu::~WindowsMenu() {
 void WindowsMenu::popupAt(int x, int y) {
     if (x != 0 || y != 0)
         move(x, y);
-    m_opening.start(CoreTimings::current().menuOpeningMs);
     show();
     if (BaseForm* form = qobject_cast<BaseForm*>(KvUiManage::getInstance()->currentForm.data()))
         form->foregroundTimer.stop();
@@ -103,27 +95,9 @@ void WindowsMenu::on_btnExit_clicked() {
 }
 
 bool WindowsMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == qApp && event->type() == QEvent::ApplicationDeactivate)
-        reopenAfterLostActivation();
     if (watched == this && event->type() == QEvent::WindowDeactivate)
         close();
     return QMainWindow::eventFilter(watched, event);
-}
-
-void WindowsMenu::reopenAfterLostActivation() {
-    // Qt closes its pop-ups when the application loses its activation, before this is called.
-    // A parentless pop-up shown while none of the program's windows has the focus is activated by
-    // Qt itself. Under Wine, activating a window the X window manager does not manage yet (the
-    // menu's new native window at its first show) makes Wine hand it to the manager, mapping it
-    // again, and the manager gives the focus back to the window that had it: the menu was closed
-    // before it ever appeared. It opens again, once, a window the manager knows from then on.
-    if (!m_opening.isActive() || isVisible())
-        return;
-    m_opening.stop();
-    QTimer::singleShot(0, this, [this]() {
-        if (!isVisible())
-            show();
-    });
 }
 
 void WindowsMenu::keyPressEvent(QKeyEvent* event) {

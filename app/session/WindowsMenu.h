@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QTimer>
 
 namespace Ui {
 class WindowsMenu;
@@ -41,10 +40,6 @@ protected:
 
 private:
     WindowsMenu();
-    // Opens the menu again when the application's loss of activation closed it while opening.
-    void reopenAfterLostActivation();
 
     Ui::WindowsMenu* ui;
-    // Runs while the menu is opening (CoreTimings::menuOpeningMs after popupAt), until it reopens.
-    QTimer m_opening;
 };

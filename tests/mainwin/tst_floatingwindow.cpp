@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kSettleMs = 40;
 constexpr int kTipsSecondMs = 30;
-// Long enough that a menu opened by a test is still opening when the test goes on.
-constexpr int kMenuOpeningMs = 60000;
 
 // The primary screen (800 x 600 offscreen) and the floating window's default place on it: 80 %
 // across, 10 % down.
@@ -83,7 +81,6 @@ private slots:
         CoreTimings timings;
         timings.floatingMoveSettleMs = kSettleMs;
         timings.payTipsSecondMs = kTipsSecondMs;
-        timings.menuOpeningMs = kMenuOpeningMs;
         CoreTimings::set(timings);
 
         CoreLinks& links = InitLogic::getInstance()->links;
@@ -262,30 +259,6 @@ private slots:
         QTRY_VERIFY(!m_menu->isVisible());
         QTest::qWait(50);
         QVERIFY(m_opened.isEmpty());
-    }
-
-    // The application losing its activation right after the menu opened (under Wine: the window
-    // manager taking the menu's new window over, and giving the focus back) closes it through
-    // Qt's pop-up handling: it opens again, once. A later loss of activation closes it for good.
-    void lostActivationWhileOpeningReopens() {
-        m_menu->popupAt(120, 140);
-        QEvent deactivate(QEvent::ApplicationDeactivate);
-        QCoreApplication::sendEvent(qApp, &deactivate);
-        QVERIFY(!m_menu->isVisible());
-        QTRY_VERIFY(m_menu->isVisible());
-        QCOMPARE(m_menu->pos(), QPoint(120, 140));
-
-        QCoreApplication::sendEvent(qApp, &deactivate);
-        QVERIFY(!m_menu->isVisible());
-        QCoreApplication::processEvents();
-        QVERIFY(!m_menu->isVisible());
-
-        // Closed by the program (at logout) while opening: nothing reopens it.
-        m_menu->popupAt(120, 140);
-        WindowsMenu::closeMenu();
-        QCoreApplication::sendEvent(qApp, &deactivate);
-        QCoreApplication::processEvents();
-        QVERIFY(!m_menu->isVisible());
     }
 
     // The first five entries close the menu and open their page; logout and exit only ask first
