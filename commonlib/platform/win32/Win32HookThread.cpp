@@ -183,7 +183,11 @@ MouseHookEvent mouseEventOf(WPARAM message, const MSLLHOOKSTRUCT& record) {
 
 bool HookThread::start(Hook hook, Hook second) {
     abandon();
-    state_ = std::make_shared<State>();
+    {
+        // post() comes from other threads (the scanner's worker) and reads the state at any time.
+        std::lock_guard<std::mutex> guard(stateGuard_);
+        state_ = std::make_shared<State>();
+    }
     thread_ = std::thread(&runHookThread, state_, hook, second);
     std::unique_lock<std::mutex> lock(state_->mutex);
     state_->changed.wait(lock, [this] { return state_->ready; });
@@ -237,15 +241,21 @@ bool HookThread::onHookThread() const {
 }
 
 bool HookThread::post(std::function<void()> task) {
-    if (!thread_.joinable() || !task)
+    if (!task)
         return false;
+    std::shared_ptr<State> state;
+    {
+        std::lock_guard<std::mutex> guard(stateGuard_);
+        state = state_;
+    }
     DWORD threadId;
     {
-        std::lock_guard<std::mutex> lock(state_->mutex);
-        if (state_->ended || !state_->hook)
+        // A state whose thread never installed its hook, or has ended, takes no task.
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (state->ended || !state->hook)
             return false;
-        state_->tasks.push_back(std::move(task));
-        threadId = state_->threadId;
+        state->tasks.push_back(std::move(task));
+        threadId = state->threadId;
     }
     return ::PostThreadMessageW(threadId, kRunTasks, 0, 0) != FALSE;
 }

@@ -67,6 +67,8 @@ public:
 private:
     bool requestStop(bool force);
 
+    // Replaced by start() on the owner's thread; post() may read it from any thread, under the guard.
+    mutable std::mutex stateGuard_;
     std::shared_ptr<State> state_;
     std::thread thread_;
 };
