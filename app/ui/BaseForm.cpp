@@ -9,12 +9,17 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 
 namespace {
 constexpr int kEsc = 27;
+// How often in one showing a form goes back to its place after the window system put it
+// elsewhere: a window manager that insists on its own place is not fought without end.
+constexpr int kPlaceReturns = 3;
 } // namespace
 
 BaseForm::BaseForm(QWidget* parent) : QMainWindow(parent) {
@@ -64,6 +69,7 @@ void BaseForm::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed = true;
         pressedAt = event->globalPos();
+        m_handMoving = false; // a drag the window system ran has ended by the next press
     }
     QMainWindow::mousePressEvent(event);
 }
@@ -78,6 +84,7 @@ void BaseForm::mouseReleaseEvent(QMouseEvent* event) {
 void BaseForm::mouseMoveEvent(QMouseEvent* event) {
     if (pressed && (event->buttons() & Qt::LeftButton) && !isChildForm &&
         WindowsApiUtil::startsDrag(pressedAt, event->globalPos())) {
+        m_handMoving = true;
         UiWindow::startDrag(this);
     }
     QMainWindow::mouseMoveEvent(event);
@@ -119,14 +126,23 @@ void BaseForm::setVisible(bool visible) {
         KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);
     }
     if (!isChildForm) {
-        // Only the program and the hand place a form. A place the window system reports for a
-        // hidden one is not taken: the main window came back in the screen's corner and stayed
-        // there, as every later switch moves the next form to where the current one is.
-        if (!visible && isVisible()) {
+        // Only the program and the hand place a form (see moveEvent); one they never placed is
+        // where the window system first put it.
+        if (!visible && isVisible() && !m_hasPlace && !isMinimized()) {
             m_place = pos();
             m_hasPlace = true;
-        } else if (visible && !isVisible() && m_hasPlace && pos() != m_place) {
-            move(m_place);
+        } else if (visible) {
+            // Minimised by the window system (under Wine when the window manager iconifies the
+            // window), the form still counts as visible and showing it did nothing: the floating
+            // window's double click opened nothing. Hidden while minimised, it came back minimised.
+            if (!isVisible() || isMinimized()) {
+                m_placeReturns = kPlaceReturns;
+                m_handMoving = false;
+            }
+            if (isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+            if (m_hasPlace && pos() != m_place)
+                move(m_place);
         }
     }
     QMainWindow::setVisible(visible);
@@ -139,7 +155,31 @@ void BaseForm::placeAt(const QPoint& where) {
 }
 
 QPoint BaseForm::place() const {
-    return (isVisible() || !m_hasPlace) ? pos() : m_place;
+    return m_hasPlace ? m_place : pos();
+}
+
+void BaseForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (isChildForm || !isVisible() || isMinimized())
+        return;
+    // The program's own move, or the window system's while the hand drags the form.
+    if (!event->spontaneous() || m_handMoving) {
+        m_place = pos();
+        m_hasPlace = true;
+        return;
+    }
+    // Any other place the window system reports is not the form's: under Wine a window being
+    // mapped or handed to the window manager is reported in the screen's corner (or at its
+    // frame's origin), and taken as the form's place, the main window opened there from then on
+    // (every switch moves the next form to the current one's place). The form goes back to its
+    // own once the window system is done, unless that lies on no screen any more.
+    if (m_hasPlace && pos() != m_place && m_placeReturns > 0 && QGuiApplication::screenAt(m_place)) {
+        --m_placeReturns;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !isMinimized() && !m_handMoving && pos() != m_place)
+                move(m_place);
+        });
+    }
 }
 
 void BaseForm::hideEvent(QHideEvent* event) {

@@ -34,13 +34,15 @@ public:
     // Called by each form's constructor after its designer form is set up.
     void initForm();
     // A top-level form hidden by the program gives the foreground to the POS just before it goes.
-    // Shown again, it comes back to the place it left (see place()).
+    // Shown again, it comes back to its place (see place()), and no longer minimised when the
+    // window system minimised it.
     void setVisible(bool visible) override;
     // Moves a top-level form to a place the program chose (the window switcher's); it keeps it
     // as its own, as it keeps the place the hand dragged it to.
     void placeAt(const QPoint& where);
-    // Where the form belongs: its position while it shows; while hidden, the place it left (the
-    // window system may report any place for a hidden window: under Wine, the screen's corner).
+    // Where the form belongs: where the program or the hand last put it; for a form neither ever
+    // placed, where the window system put it. Never a place the window system reported on its
+    // own (under Wine, the screen's corner for a window being mapped, hidden or minimised).
     QPoint place() const;
 
 public slots:
@@ -56,11 +58,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Keeps the form's place (see place()) and puts a shown form back there when the window
+    // system moved it on its own.
+    void moveEvent(QMoveEvent* event) override;
     // Refreshes the form's content; runs at every show, before the form is activated.
     virtual void initView();
 
 private:
-    // The place the form left when it was last hidden, or was put at by the program.
+    // The form's place (see place()); unset until the program, the hand or a first hide sets it.
     QPoint m_place;
     bool m_hasPlace = false;
+    // The window system is moving the form for the hand, from the drag's start to the next press.
+    bool m_handMoving = false;
+    // How many more times in this showing the form goes back to its place.
+    int m_placeReturns = 0;
 };

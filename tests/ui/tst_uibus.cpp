@@ -9,10 +9,29 @@
 
 #include <QKeyEvent>
 #include <QThreadPool>
+#include <QWindow>
 #include <QtTest>
 
 #include <atomic>
 #include <memory>
+
+namespace {
+
+// Where the window system reported a window: its spontaneous move events.
+class ReportedPlaces : public QObject {
+public:
+    explicit ReportedPlaces(QWidget* window) { window->installEventFilter(this); }
+    QList<QPoint> places;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Move && event->spontaneous())
+            places << static_cast<QMoveEvent*>(event)->pos();
+        return false;
+    }
+};
+
+} // namespace
 
 class TestUiBus : public QObject {
     Q_OBJECT
@@ -150,6 +169,43 @@ private slots:
         a->hide();
     }
 
+    // Under Wine a window being mapped or handed to the window manager is reported in the
+    // screen's corner: taken as the form's place when it was closed, the main window opened
+    // there from then on. A place the window system reports while the form shows is not the
+    // form's, and the form goes back to its own; the hand's drag is the form's.
+    void aShownFormKeepsItsPlaceAgainstTheWindowSystem() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        auto* a = qobject_cast<BaseForm*>(ui->showForm<FormA>(false));
+        QVERIFY(a && a->windowHandle());
+        a->placeAt(QPoint(150, 90));
+        QTRY_COMPARE(a->windowHandle()->position(), QPoint(150, 90));
+
+        ReportedPlaces reported(a);
+        a->windowHandle()->setPosition(0, 0); // the window system, while it maps the form
+        QTRY_VERIFY(reported.places.contains(QPoint(0, 0)));
+        QTRY_COMPARE(a->pos(), QPoint(150, 90));
+        a->hide();
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QCOMPARE(a->pos(), QPoint(150, 90));
+        QWidget* b = ui->showForm<FormB>(false);
+        QCOMPARE(b->pos(), QPoint(150, 90));
+        QCOMPARE(ui->showForm<FormA>(false), a);
+
+        // The hand drags the form: the window system moves it while the button is held.
+        QWindow* window = a->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseMove(window, QPoint(60, 20));
+        window->setPosition(230, 140);
+        QTRY_VERIFY(reported.places.contains(QPoint(230, 140)));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+        QCoreApplication::processEvents();
+        QCOMPARE(a->pos(), QPoint(230, 140));
+        a->hide();
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QCOMPARE(a->pos(), QPoint(230, 140));
+        a->hide();
+    }
+
     void showChildChecksThePermissionFirst() {
         KvUiManage* ui = KvUiManage::getInstance();
         ui->setMainFormProvider([ui]() { return qobject_cast<BaseForm*>(ui->showForm<FakeMainForm>(true)); });
@@ -221,6 +277,36 @@ private slots:
         laterAnswer(true);
         QVERIFY(mainForm->isVisible() && two->isVisible() && !one->isVisible());
         QCOMPARE(asked.size(), 2);
+        mainForm->hide();
+    }
+
+    // The window system may minimise a form (Wine does when the window manager iconifies its
+    // window): the form stays "visible" to Qt, and showing it again did nothing, so the floating
+    // window's double click opened nothing. Opening the main window restores it at its place.
+    void aMinimizedMainWindowOpensAgainAtItsPlace() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        ui->setMainFormProvider([ui]() { return qobject_cast<BaseForm*>(ui->showForm<FakeMainForm>(true)); });
+        ui->showChild<PageOne>(QString());
+        auto* mainForm = qobject_cast<BaseForm*>(ui->forms.value(QStringLiteral("FakeMainForm")));
+        QVERIFY(mainForm && mainForm->isVisible());
+        mainForm->placeAt(QPoint(120, 60));
+        QTRY_COMPARE(mainForm->windowHandle()->position(), QPoint(120, 60));
+
+        mainForm->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(mainForm->isMinimized());
+        ui->showChild<PageOne>(QString()); // the floating window's double click
+        QVERIFY(!mainForm->isMinimized());
+        QVERIFY(mainForm->isVisible());
+        QTRY_COMPARE(mainForm->pos(), QPoint(120, 60));
+
+        // Minimised, then closed: opened again, it is not shown minimised.
+        mainForm->windowHandle()->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(mainForm->isMinimized());
+        mainForm->hide();
+        ui->showChild<PageOne>(QString());
+        QVERIFY(mainForm->isVisible() && !mainForm->isMinimized());
+        QCOMPARE(mainForm->windowHandle()->windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(mainForm->pos(), QPoint(120, 60));
         mainForm->hide();
     }
 
