@@ -7,6 +7,7 @@
 #include "VirtualKey.h"
 #include "WindowsApiUtil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -184,6 +185,14 @@ void BaseForm::moveEvent(QMoveEvent* event) {
 
 void BaseForm::hideEvent(QHideEvent* event) {
     foregroundTimer.stop();
+    // A button the hand holds when the form goes (a logout, a switch) never gets the release,
+    // which reaches the window under the pointer then: it stayed drawn pressed when the form came
+    // back. It is let go without a click.
+    const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (button->isDown())
+            button->setDown(false);
+    }
     // Hidden by the system (not through setVisible): the foreground goes back now.
     if (event->spontaneous() && !isChildForm && !switching) {
         KvUiManage::getInstance()->giveForegroundTo(KvUiManage::getInstance()->foreignWindow);

@@ -8,6 +8,8 @@
 #include "ui/KvUiManage.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <QWindow>
 #include <QtTest>
@@ -166,6 +168,25 @@ private slots:
         a->move(0, 0);
         QCOMPARE(ui->showForm<FormA>(false), a);
         QCOMPARE(a->pos(), QPoint(150, 90));
+        a->hide();
+    }
+
+    // A logout hides the main window while the hand holds a keypad button: the release goes
+    // elsewhere. The button is let go, and no click comes of it.
+    void aButtonHeldWhenItsFormGoesIsLetGoWithoutAClick() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        QWidget* a = ui->showForm<FormA>(false);
+        auto* key = new QPushButton(QStringLiteral("5"), a);
+        key->setGeometry(10, 10, 40, 40);
+        key->show();
+        QSignalSpy clicked(key, &QAbstractButton::clicked);
+        QTest::mousePress(key, Qt::LeftButton);
+        QVERIFY(key->isDown());
+        a->hide();
+        QCOMPARE(ui->showForm<FormA>(false), a);
+        QVERIFY(!key->isDown());
+        QCOMPARE(clicked.count(), 0);
+        delete key;
         a->hide();
     }
 
