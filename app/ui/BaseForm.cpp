@@ -83,10 +83,11 @@ void BaseForm::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void BaseForm::mouseMoveEvent(QMouseEvent* event) {
-    if (pressed && (event->buttons() & Qt::LeftButton) && !isChildForm &&
+    // One drag per press: the window system has the mouse from then on.
+    if (pressed && !m_handMoving && (event->buttons() & Qt::LeftButton) && !isChildForm &&
         WindowsApiUtil::startsDrag(pressedAt, event->globalPos())) {
         m_handMoving = true;
-        UiWindow::startDrag(this);
+        UiWindow::startDrag(this, pressedAt);
     }
     QMainWindow::mouseMoveEvent(event);
 }

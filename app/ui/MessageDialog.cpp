@@ -126,14 +126,19 @@ void MessageDialog::on_btnClose_clicked() {
 }
 
 void MessageDialog::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressedAt = event->globalPos();
+        m_dragStarted = false;
+    }
     QDialog::mousePressEvent(event);
 }
 
 void MessageDialog::mouseMoveEvent(QMouseEvent* event) {
-    if ((event->buttons() & Qt::LeftButton) && WindowsApiUtil::startsDrag(m_pressedAt, event->globalPos())) {
-        UiWindow::startDrag(this);
+    // One drag per press: the window system has the mouse from then on.
+    if (!m_dragStarted && (event->buttons() & Qt::LeftButton) &&
+        WindowsApiUtil::startsDrag(m_pressedAt, event->globalPos())) {
+        m_dragStarted = true;
+        UiWindow::startDrag(this, m_pressedAt);
     }
 }
 

@@ -62,7 +62,8 @@ private:
 
     Ui::MessageDialog* ui;
     bool m_counted = false;
-    QPoint m_pressedAt; // the left button's last press on the dialog, on the screen
+    QPoint m_pressedAt;         // the left button's last press on the dialog, on the screen
+    bool m_dragStarted = false; // the window system took this press's drag over
     // The base dialogs listed when it was first shown.
     QList<QPointer<QWidget>> m_dialogsBefore;
     static QList<QPointer<MessageDialog>> s_shown;

@@ -1,6 +1,7 @@
 #include "UiWindow.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -112,8 +113,14 @@ void UiWindow::bringToFront(QWidget* window) {
     PendingActivation::of(window)->ask(holder);
 }
 
-void UiWindow::startDrag(QWidget* window) {
+void UiWindow::startDrag(QWidget* window, const QPoint& pressedAt) {
     if (window && window->windowHandle()) {
+        // The press can reach the window late: the scanner hook holds a click while it judges
+        // the keys typed just before, and the pointer's moves go ahead of it. The window system
+        // drags from where the pointer is when it takes over: without this the window lagged
+        // behind the hand by all the pointer had moved meanwhile (a fast drag right after typing
+        // moved it a tenth of the way).
+        window->move(window->pos() + (QCursor::pos() - pressedAt));
         window->windowHandle()->startSystemMove();
     }
 }

@@ -7,7 +7,9 @@
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
 
+#include <QCursor>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -171,6 +173,25 @@ private slots:
         a->hide();
     }
 
+    // The press of a drag can reach the form late (the scanner hook holds a click while it judges
+    // the keys typed before it; the pointer's moves go ahead): the point the hand pressed is put
+    // back under the pointer before the window system drags, else the form lagged behind.
+    void aDragBegunLateKeepsThePressedPointUnderThePointer() {
+        KvUiManage* ui = KvUiManage::getInstance();
+        QWidget* a = ui->showForm<FormA>(false);
+        a->move(200, 150);
+        const QPoint grip(20, 20);
+        QTest::mousePress(a, Qt::LeftButton, Qt::NoModifier, grip);
+        const QPoint pointer = a->mapToGlobal(grip) + QPoint(130, 40);
+        QCursor::setPos(pointer);
+        QMouseEvent move(QEvent::MouseMove, a->mapFromGlobal(pointer), pointer, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(a, &move);
+        QCOMPARE(a->pos(), QPoint(330, 190));
+        QTest::mouseRelease(a, Qt::LeftButton, Qt::NoModifier, a->mapFromGlobal(pointer));
+        a->hide();
+    }
+
     // A logout hides the main window while the hand holds a keypad button: the release goes
     // elsewhere. The button is let go, and no click comes of it.
     void aButtonHeldWhenItsFormGoesIsLetGoWithoutAClick() {
@@ -215,7 +236,9 @@ private slots:
         // The hand drags the form: the window system moves it while the button is held.
         QWindow* window = a->windowHandle();
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QCursor::setPos(window->mapToGlobal(QPoint(60, 20)));
         QTest::mouseMove(window, QPoint(60, 20));
+        QTRY_COMPARE(a->pos(), QPoint(190, 90)); // the pressed point under the pointer
         window->setPosition(230, 140);
         QTRY_VERIFY(reported.places.contains(QPoint(230, 140)));
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
