@@ -24,6 +24,9 @@ struct CoreTimings {
     // A move of the floating window by the window system counts as ended (and its place is saved)
     // once the window has stood still this long.
     int floatingMoveSettleMs = 300;
+    // The floating window's menu counts as opening this long after it is shown: when the
+    // application loses its activation in that time, the menu opens again (see WindowsMenu).
+    int menuOpeningMs = 500;
     // One second of a payment notice's display time.
     int payTipsSecondMs = 1000;
 

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kSettleMs = 40;
 constexpr int kTipsSecondMs = 30;
+// Long enough that a menu opened by a test is still opening when the test goes on.
+constexpr int kMenuOpeningMs = 60000;
 
 // The primary screen (800 x 600 offscreen) and the floating window's default place on it: 80 %
 // across, 10 % down.
@@ -62,6 +64,20 @@ QLabel* label(QWidget* window, const char* name) {
     return window->findChild<QLabel*>(QString::fromLatin1(name));
 }
 
+// The application loses its activation, as Qt tells it when none of the program's windows has
+// the focus any more (QApplication closes its pop-ups on it).
+void loseActivation() {
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+}
+
+// Returns once the event loop has run what was due when it was called (timers of 0 ms included).
+void turnEventLoop() {
+    bool turned = false;
+    QTimer::singleShot(0, [&turned]() { turned = true; });
+    QTRY_VERIFY(turned);
+}
+
 bool neverActivates(QWidget* window) {
     return window->testAttribute(Qt::WA_ShowWithoutActivating) &&
            (window->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
@@ -81,6 +97,7 @@ private slots:
         CoreTimings timings;
         timings.floatingMoveSettleMs = kSettleMs;
         timings.payTipsSecondMs = kTipsSecondMs;
+        timings.menuOpeningMs = kMenuOpeningMs;
         CoreTimings::set(timings);
 
         CoreLinks& links = InitLogic::getInstance()->links;
@@ -101,7 +118,7 @@ private slots:
     }
 
     void cleanup() {
-        m_menu->close();
+        WindowsMenu::closeMenu();
         m_floating->hide();
         DialogManage::closeAllMessages();
         for (TipsSuspend* tips : TipsSuspend::openTips())
@@ -217,7 +234,7 @@ private slots:
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_menu->pos(), QPoint(300, 150));
         QTest::mouseRelease(label(m_floating, "lbAmount"), Qt::RightButton);
-        m_menu->close();
+        WindowsMenu::closeMenu();
         QVERIFY(m_opened.isEmpty());
 
         QTest::mouseDClick(label(m_floating, "lbAmount"), Qt::LeftButton);
@@ -234,11 +251,11 @@ private slots:
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_menu->pos(), QPoint(250, 260));
         QVERIFY(!form.foregroundTimer.isActive());
-        m_menu->close();
+        WindowsMenu::closeMenu();
         m_menu->popupAt(0, 0);
         QVERIFY(m_menu->isVisible());
         QCOMPARE(m_menu->pos(), QPoint(250, 260));
-        m_menu->close();
+        WindowsMenu::closeMenu();
         KvUiManage::getInstance()->currentForm = nullptr;
     }
 
@@ -259,6 +276,52 @@ private slots:
         QTRY_VERIFY(!m_menu->isVisible());
         QTest::qWait(50);
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // The application losing its activation while the menu opens (under Wine with a window
+    // manager: the manager taking the menu's new window over at Qt's activation of it, and giving
+    // the focus back to the POS) closes it through Qt's pop-up handling: it opens again where it
+    // was, each time that happens while it opens.
+    void lostActivationWhileOpeningReopens() {
+        m_menu->popupAt(120, 140);
+        for (int loss = 1; loss <= 2; ++loss) {
+            loseActivation();
+            QVERIFY(!m_menu->isVisible());
+            QTRY_VERIFY2(m_menu->isVisible(), qPrintable(QStringLiteral("loss %1").arg(loss)));
+            QCOMPARE(m_menu->pos(), QPoint(120, 140));
+        }
+    }
+
+    // Closed by the cashier or the program while opening, the menu stays closed when the
+    // application loses its activation next (under Wine a click on the POS is only that).
+    void closedWhileOpeningStaysClosed_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("click outside") << "outside";
+        QTest::newRow("entry") << "entry";
+        QTest::newRow("program") << "program";
+    }
+    void closedWhileOpeningStaysClosed() {
+        QFETCH(QString, how);
+        QWidget outside;
+        outside.setGeometry(10, 10, 100, 100);
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outside));
+        m_menu->popupAt(400, 400);
+        QVERIFY(m_menu->isVisible());
+        if (how == QLatin1String("Esc"))
+            QTest::keyClick(m_menu, Qt::Key_Escape);
+        else if (how == QLatin1String("outside"))
+            QTest::mouseClick(outside.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        else if (how == QLatin1String("entry"))
+            QTest::mouseClick(m_menu->findChild<QPushButton*>(QStringLiteral("btnTrade")), Qt::LeftButton);
+        else
+            WindowsMenu::closeMenu();
+        QTRY_VERIFY(!m_menu->isVisible());
+
+        loseActivation();
+        turnEventLoop();
+        QVERIFY(!m_menu->isVisible());
     }
 
     // The first five entries close the menu and open their page; logout and exit only ask first
