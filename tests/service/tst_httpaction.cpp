@@ -1,6 +1,7 @@
 #include "HttpTestSupport.h"
 #include "LoggedLines.h"
 #include "SandboxProcess.h"
+#include "ShardedTestMain.h"
 #include "Socks5Recorder.h"
 #include "TempProgramDir.h"
 #include "model/CashDeskResult.h"
@@ -921,5 +922,5 @@ private:
     QList<bool> m_logouts;
 };
 
-QTEST_MAIN(TestHttpAction)
+PELTO_TEST_MAIN(TestHttpAction)
 #include "tst_httpaction.moc"

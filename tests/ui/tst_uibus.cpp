@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "TempProgramDir.h"
 #include "UiTestForms.h"
+#include "platform/Desktop.h"
 #include "ui/KvRunnable.h"
 #include "ui/KvUiManage.h"
 
@@ -177,6 +178,8 @@ private slots:
     // the keys typed before it; the pointer's moves go ahead): the point the hand pressed is put
     // back under the pointer before the window system drags, else the form lagged behind.
     void aDragBegunLateKeepsThePressedPointUnderThePointer() {
+        if (platform::desktop().primaryButtonDown().has_value())
+            QSKIP("The window system drags with the real button here: synthetic presses start no drag");
         KvUiManage* ui = KvUiManage::getInstance();
         QWidget* a = ui->showForm<FormA>(false);
         a->move(200, 150);
@@ -234,6 +237,10 @@ private slots:
         QCOMPARE(ui->showForm<FormA>(false), a);
 
         // The hand drags the form: the window system moves it while the button is held.
+        if (platform::desktop().primaryButtonDown().has_value()) {
+            a->hide();
+            QSKIP("The window system drags with the real button here: synthetic presses start no drag");
+        }
         QWindow* window = a->windowHandle();
         QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QCursor::setPos(window->mapToGlobal(QPoint(60, 20)));

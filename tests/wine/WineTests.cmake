@@ -85,7 +85,8 @@ set(PELTO_WINE_TIMEOUTS)
 # The longest programs run in parts (NAME=PARTS), each part a test of its own named
 # NAME_partKofN with its own sandbox: the program's main is PELTO_TEST_MAIN
 # (tests/support/ShardedTestMain.h), which runs the K-th run of its functions in their order.
-set(PELTO_WINE_PARTS tst_mainlogic=4 tst_socketaction=2 tst_membercheckout=2)
+set(PELTO_WINE_PARTS tst_mainlogic=4 tst_socketaction=2 tst_membercheckout=2 tst_hostilepeer=2
+  tst_httpaction=2)
 
 # The value of NAME in a list of NAME=VALUE entries, or DEFAULT.
 function(pelto_wine_value list name default out)
