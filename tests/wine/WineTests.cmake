@@ -75,10 +75,10 @@ endif()
 # a quiet one (login over TLS, windows drawn by Wine): each program's CTest TIMEOUT is at least three
 # times what it takes busy, so that load never decides a run. The runner (run-under-wine) ends a
 # program still running PELTO_WINE_STACKS_BUDGET seconds before that, which leaves the time to read
-# the stacks of its threads (winedbg, bounded in run-under-wine to 65 s) and print them with its log
+# the stacks of its threads (winedbg, bounded in run-under-wine to 160 s) and print them with its log
 # before CTest's own time-out would kill the runner and lose both.
 set(PELTO_WINE_DEFAULT_TIMEOUT 600)
-set(PELTO_WINE_STACKS_BUDGET 100)
+set(PELTO_WINE_STACKS_BUDGET 180)
 # Programs that need longer than the default, as NAME=SECONDS (their times quiet and busy are in the
 # comment above each).
 set(PELTO_WINE_TIMEOUTS)
