@@ -51,10 +51,11 @@ set(PELTO_WINE_DESKTOP_LABELS scanner hotkeys window autocheckout e2e native)
 # Tests of other areas that read the screen back (amount capture from the screen, the pickers'
 # still of the screen, the capture settings page's preview) or drive windows with the desktop's
 # pointer and keyboard (the authorisation dialog's activation), or follow which window has the
-# keys (the base windows' activation: Wine lets any program take the foreground, and hands it to
-# the next window in the stacking order when that program's window goes away).
+# keys (the base windows' activation, the keypad's focus on its active window: Wine lets any program
+# take the foreground, and hands it to the next window in the stacking order when that program's
+# window goes away).
 set(PELTO_WINE_DESKTOP_TESTS tst_identitylogic tst_screenpickers tst_settingidentify
-  tst_authorisationwindows tst_basewindows)
+  tst_authorisationwindows tst_basewindows tst_keypad)
 
 get_filename_component(_pelto_ca_dir "${PELTO_EXTRA_CA}" DIRECTORY)
 set(PELTO_WINE_SDK "${PELTO_WIN64_SDK}")
