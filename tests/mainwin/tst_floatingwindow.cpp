@@ -262,11 +262,9 @@ private slots:
     // A click outside the menu and Esc close it, although it never takes activation.
     void outsideClickAndEscClose() {
         QWidget outside;
-        outside.setGeometry(10, 10, 100, 100);
-        outside.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&outside));
-        m_menu->popupAt(400, 400);
-        QVERIFY(m_menu->isVisible());
+        openMenuBeside(outside);
+        if (QTest::currentTestFailed())
+            return;
         // Through the window system, where Qt's pop-up handling sees it.
         QTest::mouseClick(outside.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
         QTRY_VERIFY(!m_menu->isVisible());
@@ -304,11 +302,9 @@ private slots:
     void closedWhileOpeningStaysClosed() {
         QFETCH(QString, how);
         QWidget outside;
-        outside.setGeometry(10, 10, 100, 100);
-        outside.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&outside));
-        m_menu->popupAt(400, 400);
-        QVERIFY(m_menu->isVisible());
+        openMenuBeside(outside);
+        if (QTest::currentTestFailed())
+            return;
         if (how == QLatin1String("Esc"))
             QTest::keyClick(m_menu, Qt::Key_Escape);
         else if (how == QLatin1String("outside"))
@@ -480,6 +476,16 @@ private slots:
     }
 
 private:
+    // Shows a window of the program away from the menu (a click there is a click outside it) and
+    // opens the menu.
+    void openMenuBeside(QWidget& outside) {
+        outside.setGeometry(10, 10, 100, 100);
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outside));
+        m_menu->popupAt(400, 400);
+        QVERIFY(m_menu->isVisible());
+    }
+
     void showFloatingAt(const QPoint& place) {
         SettingSystem* system = CacheManage::getInstance()->settingSystem;
         system->setSupspendX(place.x());
