@@ -49,6 +49,28 @@ bool GlobalShortCut::handleNativeMessage(const void* message) {
 }
 
 void GlobalShortCut::onHotKey(int nativeKey, int nativeMods) {
+    // Windows posts the hot-key message, and a thread takes posted messages before its input: a
+    // click made just before the hot key is still in the queue when the hot key arrives, and Qt
+    // hands the clicks it takes from the queue to their widgets only in the pass after. So the hot
+    // key waits one pass for that delivery (the first queued call runs before it, the second one,
+    // queued from the first, after it): the page a double click asked for just before F5 opens
+    // first, and the one F5 asked for ends on top.
+    const QPointer<GlobalShortCut> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, nativeKey, nativeMods]() {
+            QMetaObject::invokeMethod(
+                self,
+                [self, nativeKey, nativeMods]() {
+                    if (self)
+                        self->emitHotKey(nativeKey, nativeMods);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void GlobalShortCut::emitHotKey(int nativeKey, int nativeMods) {
     const Combination combination(static_cast<uint>(nativeKey), static_cast<uint>(nativeMods));
     const auto found = m_hotkeys.constFind(combination);
     if (found == m_hotkeys.constEnd())

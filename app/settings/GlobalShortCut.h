@@ -11,7 +11,8 @@ class WinEventFilter;
 // System-wide hot keys as a Qt signal: each registered combination (Windows virtual-key code and
 // hot-key modifier bits 1 Alt, 2 Control, 4 Shift) carries a tag chosen by the caller, and a
 // pressed one is emitted as activated with its tag. The combinations go to the platform's hot
-// keys; their messages come back through the application's native event filter. GUI thread only.
+// keys; their messages come back through the application's native event filter, and activated
+// follows the input that reached the program before the hot key. GUI thread only.
 class GlobalShortCut : public QObject {
     Q_OBJECT
 public:
@@ -41,7 +42,9 @@ signals:
     void activated(uint nativeKey, uint nativeMods, uint tag);
 
 private:
+    // A pressed hot key: emitted once the input received before it has reached its widgets.
     void onHotKey(int nativeKey, int nativeMods);
+    void emitHotKey(int nativeKey, int nativeMods);
 
     QHash<Combination, uint> m_hotkeys;
     WinEventFilter* m_filter = nullptr;

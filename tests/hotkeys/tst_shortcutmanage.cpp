@@ -81,6 +81,9 @@ class TestShortCutManage : public QObject {
     void pressAt(qint64 now, int key, int mods = 0) {
         m_now = now;
         QVERIFY(m_hotKeys->press(key, mods));
+        // GlobalShortCut emits from queued calls.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents();
     }
 
 private slots:
