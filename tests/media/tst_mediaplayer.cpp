@@ -195,6 +195,9 @@ void TestMediaPlayer::realPlayerSkipsMissingClip() {
 
     player->addMedia(QList<QUrl>{a, gone, b}, 1);
     QTRY_VERIFY_WITH_TIMEOUT(player->backend()->mediaCount() == 0, 15000);
+    // Every error says what went wrong: the cashier reads it after "语音播报出错：".
+    for (const QList<QVariant>& args : errors)
+        QVERIFY(!args.first().toString().trimmed().isEmpty());
     if (errors.count() >= 3)
         QSKIP("this machine cannot play sound");
 
