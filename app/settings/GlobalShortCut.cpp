@@ -55,16 +55,12 @@ void GlobalShortCut::onHotKey(int nativeKey, int nativeMods) {
     // key waits one pass for that delivery (the first queued call runs before it, the second one,
     // queued from the first, after it): the page a double click asked for just before F5 opens
     // first, and the one F5 asked for ends on top.
-    const QPointer<GlobalShortCut> self(this);
+    // Both calls are queued to this object: they go with it when it is deleted before they run.
     QMetaObject::invokeMethod(
         this,
-        [self, nativeKey, nativeMods]() {
+        [this, nativeKey, nativeMods]() {
             QMetaObject::invokeMethod(
-                self,
-                [self, nativeKey, nativeMods]() {
-                    if (self)
-                        self->emitHotKey(nativeKey, nativeMods);
-                },
+                this, [this, nativeKey, nativeMods]() { emitHotKey(nativeKey, nativeMods); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);

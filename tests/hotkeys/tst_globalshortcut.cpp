@@ -130,6 +130,14 @@ private slots:
             QVERIFY(hotKeys->isRegistered(kF2, 0));
         }
         QVERIFY(hotKeys->registered().empty());
+
+        // Pressed just before it goes: what it had queued goes with it.
+        {
+            GlobalShortCut leaving;
+            leaving.registerHotKey(kF2, 0, 2);
+            QVERIFY(hotKeys->press(kF2, 0));
+        }
+        settle();
     }
 
     void theFilterConsumesOnlyClaimedHotKeyMessages() {
